@@ -12,27 +12,52 @@ namespace lw {
 
 // INI-style profile files in code page 932 with CR LF lines, read and written one key at a
 // time as the program has always relied on: every call opens the file afresh; nothing is cached.
+//
+// How a file is taken apart (the same for reading and writing):
+// - Lines end in LF, with or without a CR before it; a file of LF-only lines reads the same.
+// - A section header is "[", the name, "]"; blanks before "[" and around the name are allowed and
+//   anything after "]" is ignored. An entry is a key, "=", a value; blanks before and after the
+//   key are allowed. Any other line (no "=", a comment, a blank line) is not an entry and is kept.
+// - A UTF-8 byte order mark at the start of the file is skipped (and kept); the values are still
+//   code page 932.
+// - When a section name occurs more than once, only its first occurrence counts; within it, the
+//   first line of a key counts. Later duplicates are ignored by read() and never touched by write().
 namespace ProfileFile {
 
+// The section that both the settings file and the listing files keep everything in.
+inline constexpr QStringView BasicSection = u"basicsetting";
+
 // The value of `key` in `section` of the file at `path`; keys and sections match without regard to
-// letter case. Blanks around the value and one pair of enclosing quotes (" or ') are dropped.
-// Returns `defaultValue` when the file, the section or the key is missing (an empty value is not
-// missing). The result, default included, is cut to `bufferSize` - 1 bytes of its code-page form
-// and passed through TrimAtNul. Never fails.
+// ASCII letter case. Blanks around the value and one pair of enclosing quotes (" or ') are dropped.
+// Returns `defaultValue` when the file, the section or the key is missing, or the file cannot be
+// read (an empty value is not missing). The result, default included, is cut to `bufferSize` - 1
+// bytes of its code-page form (a double-byte character split by the cut is dropped whole;
+// `bufferSize` <= 1 gives the empty text) and passed through TrimAtNul. Never fails.
 QString read(const QString& path, QStringView section, QStringView key, const QString& defaultValue,
              int bufferSize);
 
-// Sets `key` in `section` to `value` (written unchanged, blanks included): an existing line is
-// replaced in place, a new one is added at the end of the section, a missing section is added at
-// the end of the file, a missing file is created (its folder must exist). Lines the call does not
-// touch keep their bytes. The file is replaced atomically: on failure nothing changes.
+// Sets `key` in `section` to `value`, written unchanged (blanks included; an empty value gives
+// "key="): an existing line is replaced in place (keeping its own line end), a new one is added
+// after the last entry line of the section, a missing section is added at the end of the file
+// with its header, a missing file is created (its folder must exist). New lines end in CR LF.
+// Lines the call does not touch keep their bytes. The file is replaced atomically.
+// Fails, changing nothing, when the path is empty, names a folder, or the file cannot be read or
+// replaced; and when the section, key or value would break the file's lines (a line break
+// anywhere, "=" in the key or a key starting with "[", "]" in the section, an empty key or
+// section). A value is cut at its first NUL, as the platform's C-string call always did.
 WriteResult write(const QString& path, QStringView section, QStringView key, QStringView value);
 
 using Entry = std::pair<QString, QString>; // key, value
 
 // Applies `entries` in order, each exactly as write() would, to one image of the file, and
 // replaces the file once: the bytes are those of the single writes made one after another.
+// Any entry that write() would refuse fails the whole call before the file is touched.
 WriteResult writeAll(const QString& path, QStringView section, const QList<Entry>& entries);
+
+// The longest start of `text` whose code-page form has at most `limit` bytes, without splitting a
+// character, then through TrimAtNul. The characters themselves are kept (one the code page lacks
+// counts as the one byte of its "?").
+QString cutToCodePageBytes(const QString& text, qsizetype limit);
 
 } // namespace ProfileFile
 } // namespace lw

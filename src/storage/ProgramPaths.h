@@ -9,17 +9,21 @@ namespace lw {
 // When the executable's folder is writable (a portable install, the build tree) everything lives
 // beside the executable, as sellers expect. When it is not (installed under /usr), the settings
 // file goes to the per-user configuration folder and the description file and browser profile to
-// the per-user data folder.
+// the per-user data folder, both of the application "Lotwright" (QStandardPaths' AppConfigLocation
+// and AppLocalDataLocation for that name, without organisation).
 struct ProgramPaths {
     QString executablePath;
     QString programFolder; // ends in the folder separator; holds temp.html and the browser profile
-    QString settingsPath;  // the executable's name without extension, then ".ini"
+    QString settingsPath;  // the executable's name without its last extension, then ".ini"
 
     // The description file that HtmlCode writes: programFolder + "temp.html".
     QString previewPath() const;
-    // The browser profile folder that Lotwright's own browser runs with.
+    // The browser profile folder that Lotwright's own browser runs with: programFolder +
+    // "browser-profile". Not created here: whoever starts the browser creates it (mode 0700).
     QString browserProfileFolder() const;
 
+    // Never fails. In the per-user case it creates the two per-user folders, so that the first
+    // settings write and the first description can succeed; it never creates the settings file.
     static ProgramPaths forExecutable(const QString& executablePath);
 };
 

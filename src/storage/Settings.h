@@ -26,6 +26,8 @@ public:
 
     // One profile read of `key`: the default when absent, cut to bufferSize - 1 bytes. Never fails.
     QString read(QStringView key, const QString& defaultValue, int bufferSize = 256) const;
+    // The same with the key's own default from settingDefinitions() (SettingsKeys.h), buffer 256.
+    QString read(QStringView key) const;
     // One profile write of `key`. Callers that stay silent on failure simply ignore the result.
     WriteResult write(QStringView key, QStringView value) const;
 
@@ -34,11 +36,13 @@ public:
     const QString& sellerId() const { return m_sellerId; }
     void setSellerId(const QString& id) { m_sellerId = id; }
 
-    // The fixed addresses built from the stored origins (defaults when absent; a trailing "/" of a
-    // stored origin is dropped).
+    // The fixed addresses built from the stored origins, read afresh: the default when absent or
+    // empty; trailing "/" of a stored origin are dropped.
     SiteAddresses siteAddresses() const;
 
 private:
+    QString origin(QStringView key) const;
+
     QString m_path;
     QString m_sellerId;
 };

@@ -1,0 +1,172 @@
+#include "storage/Cp932Codec.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace lw::Cp932Codec {
+namespace {
+
+constexpr char16_t Replacement = 0xFFFD;
+constexpr std::uint16_t Unmapped = 0xFFFF; // no valid code page 932 sequence starts with 0xFF
+
+bool isLeadByte(std::uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool isTrailByte(std::uint8_t b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
+// Both directions of the code page, taken once from glibc's CP932 converter. Lookups afterwards are
+// plain array reads: the listing loader decodes every value of 144 profile reads.
+struct Tables {
+    std::array<char16_t, 256> single{};         // Replacement for lead bytes and unused bytes
+    std::array<char16_t, 65536> twin{};         // indexed by lead << 8 | trail
+    std::array<std::uint16_t, 65536> encoded{}; // BMP unit -> byte (< 0x100) or lead << 8 | trail
+
+    Tables() {
+        single.fill(Replacement);
+        twin.fill(Replacement);
+        encoded.fill(Unmapped);
+
+        iconv_t toUnicode = iconv_open("UTF-16LE", "CP932");
+        iconv_t fromUnicode = iconv_open("CP932", "UTF-16LE");
+        if (toUnicode == reinterpret_cast<iconv_t>(-1) || fromUnicode == reinterpret_cast<iconv_t>(-1))
+            qFatal("glibc's CP932 converter is missing");
+
+        auto decodeOne = [&](const char* bytes, size_t size) -> char16_t {
+            char in[2] = {bytes[0], size > 1 ? bytes[1] : '\0'};
+            char out[8];
+            char* inPtr = in;
+            char* outPtr = out;
+            size_t inLeft = size;
+            size_t outLeft = sizeof out;
+            iconv(toUnicode, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(toUnicode, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) ||
+                inLeft != 0 || sizeof out - outLeft != 2)
+                return Replacement;
+            return static_cast<char16_t>(static_cast<std::uint8_t>(out[0]) | static_cast<std::uint8_t>(out[1])
+                                                                                 << 8);
+        };
+
+        for (int b = 0; b < 256; ++b) {
+            if (b < 0x80) {
+                single[b] = static_cast<char16_t>(b);
+                continue;
+            }
+            if (isLeadByte(static_cast<std::uint8_t>(b)))
+                continue;
+            const char byte = static_cast<char>(b);
+            single[b] = decodeOne(&byte, 1);
+        }
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!isLeadByte(static_cast<std::uint8_t>(lead)))
+                continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                if (!isTrailByte(static_cast<std::uint8_t>(trail)))
+                    continue;
+                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                twin[lead << 8 | trail] = decodeOne(pair, 2);
+            }
+        }
+
+        for (int u = 0; u < 65536; ++u) {
+            if (u < 0x80) {
+                encoded[u] = static_cast<std::uint16_t>(u);
+                continue;
+            }
+            if (u >= 0xD800 && u <= 0xDFFF)
+                continue;
+            char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+            char out[8];
+            char* inPtr = in;
+            char* outPtr = out;
+            size_t inLeft = 2;
+            size_t outLeft = sizeof out;
+            iconv(fromUnicode, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(fromUnicode, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) ||
+                inLeft != 0)
+                continue;
+            const size_t written = sizeof out - outLeft;
+            const auto b0 = static_cast<std::uint8_t>(out[0]);
+            if (written == 1 && !isLeadByte(b0))
+                encoded[u] = b0;
+            else if (written == 2 && isLeadByte(b0) && isTrailByte(static_cast<std::uint8_t>(out[1])))
+                encoded[u] = static_cast<std::uint16_t>(b0 << 8 | static_cast<std::uint8_t>(out[1]));
+        }
+
+        iconv_close(toUnicode);
+        iconv_close(fromUnicode);
+    }
+};
+
+const Tables& tables() {
+    static const std::unique_ptr<const Tables> instance = std::make_unique<const Tables>();
+    return *instance;
+}
+
+} // namespace
+
+QByteArray encode(QStringView text) {
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    const Tables* t = nullptr;
+    const char16_t* p = text.utf16();
+    const char16_t* end = p + text.size();
+    while (p != end) {
+        const char16_t u = *p++;
+        if (u < 0x80) {
+            out.append(static_cast<char>(u));
+            continue;
+        }
+        if (QChar::isHighSurrogate(u) && p != end && QChar::isLowSurrogate(*p)) {
+            ++p; // one character outside the BMP: never in the code page
+            out.append('?');
+            continue;
+        }
+        if (!t)
+            t = &tables();
+        const std::uint16_t e = t->encoded[u];
+        if (e == Unmapped)
+            out.append('?');
+        else if (e < 0x100)
+            out.append(static_cast<char>(e));
+        else {
+            out.append(static_cast<char>(e >> 8));
+            out.append(static_cast<char>(e & 0xFF));
+        }
+    }
+    return out;
+}
+
+QString decode(QByteArrayView bytes) {
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    const Tables* t = nullptr;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p != end) {
+        const std::uint8_t b = *p++;
+        if (b < 0x80) {
+            *o++ = b;
+            continue;
+        }
+        if (!t)
+            t = &tables();
+        if (isLeadByte(b)) {
+            if (p != end && isTrailByte(*p))
+                *o++ = t->twin[b << 8 | *p++];
+            else
+                *o++ = Replacement; // the next byte starts afresh
+            continue;
+        }
+        *o++ = t->single[b];
+    }
+    out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
+    return out;
+}
+
+} // namespace lw::Cp932Codec

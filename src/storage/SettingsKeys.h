@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+
+namespace lw {
+
+// The names of every key of the settings file, so that no other code spells them again.
+namespace SettingsKey {
+inline constexpr QStringView Left = u"Left";
+inline constexpr QStringView Top = u"Top";
+inline constexpr QStringView TopMost = u"TopMost";
+inline constexpr QStringView SellerId = u"txtID";
+inline constexpr std::array<QStringView, 4> TabButton = {u"Option1_0", u"Option1_1", u"Option1_2",
+                                                         u"Option1_3"};
+inline constexpr QStringView GotFocus = u"GotFocus";
+inline constexpr QStringView ListingFolder = u"QLXFILEPATH";
+inline constexpr QStringView TableWidth = u"Form2Text1_0";
+inline constexpr QStringView ItemWidth = u"Form2Text1_1";
+inline constexpr QStringView CellPadding = u"Form2Text1_2";
+inline constexpr QStringView FileTypeBox = u"Form2Check1_0";
+inline constexpr QStringView AuctionSiteOrigin = u"AuctionSiteOrigin";
+inline constexpr QStringView ImageOrigin = u"ImageOrigin";
+inline constexpr QStringView PaymentOrigin = u"PaymentOrigin";
+inline constexpr QStringView HomePageOrigin = u"HomePageOrigin";
+inline constexpr QStringView BrowserPath = u"BrowserPath";
+inline constexpr QStringView BrowserPort = u"BrowserPort";
+inline constexpr QStringView BrowserArguments = u"BrowserArguments";
+} // namespace SettingsKey
+
+// One key of the settings file with the default its readers pass.
+struct SettingDefinition {
+    enum class Default {
+        Constant,       // `defaultValue`
+        CallerSupplied, // not constant: the reader passes it ("Left", "Top": the window's place)
+        HomeFolder,     // the user's home folder, ending in "/"
+        NotRead,        // written only ("GotFocus")
+    };
+    QStringView key;
+    Default kind;
+    QStringView defaultValue; // for Default::Constant
+    QStringView meaning;
+};
+
+// Every key of the settings file, in the order of the settings table of the README.
+const QList<SettingDefinition>& settingDefinitions();
+
+// The default readers pass for `key`: the constant, or the home folder; the empty text for a key
+// whose default the caller supplies, one that is never read, and an unknown key.
+QString settingDefault(QStringView key);
+
+} // namespace lw
