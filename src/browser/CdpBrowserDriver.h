@@ -1,0 +1,76 @@
+#pragma once
+
+#include "browser/BrowserDriver.h"
+#include "browser/CdpConnection.h"
+#include "browser/DevToolsEndpoint.h"
+#include "storage/ProgramPaths.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace lw {
+
+class Settings;
+
+// The browser driver that speaks the Chrome DevTools Protocol to a Chromium-family browser on
+// 127.0.0.1. It reads "BrowserPath", "BrowserPort" and "BrowserArguments" afresh whenever it has to
+// find the browser, keeps one connection while the browser runs and finds it again after it went
+// away. openWindow() starts the browser when none answers; the other calls never do.
+class CdpBrowserDriver : public QObject, public BrowserDriver {
+    Q_OBJECT
+public:
+    // `settings` must outlive the driver.
+    CdpBrowserDriver(const Settings& settings, ProgramPaths paths, QObject* parent = nullptr);
+
+    void openWindow(const QString& address, BrowserCallback<Done> done) override;
+    void listWindows(BrowserCallback<QList<BrowserWindow>> done) override;
+    void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) override;
+    void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) override;
+    void elementsByName(const BrowserDocument& document, const QString& name,
+                        BrowserCallback<QList<BrowserElement>> done) override;
+    void setValue(const BrowserElement& element, const QString& text, BrowserCallback<Done> done) override;
+    using BrowserDriver::setValue;
+    void setChecked(const BrowserElement& element, bool checked, BrowserCallback<Done> done) override;
+    // All writes in one call to the page.
+    void applyWrites(const BrowserDocument& document, const QList<ElementWrite>& writes,
+                     BrowserCallback<QList<bool>> done) override;
+    void release(const BrowserDocument& document) override;
+
+    // Bounds for one protocol command and for a browser to come up after it was started.
+    void setTimeouts(int commandMs, int startMs);
+
+private:
+    enum class Reach { Connected, NoBrowser, Failed };
+    struct Connect {
+        bool startIfNone = false;
+        QString address;
+        std::function<void(Reach, bool addressOpened, const QString& error)> done;
+    };
+    void withConnection(bool startIfNone, const QString& address,
+                        std::function<void(Reach, bool addressOpened, const QString& error)> done);
+    void nextConnect();
+    void attempt(const Connect& request);
+    void connectTo(const QUrl& endpoint, bool addressOpened, const Connect& request);
+    void finishConnect(const Connect& request, Reach reach, bool addressOpened, const QString& error);
+
+    void browserProgram(std::function<void(QString)> done);
+    void runtimeCall(const QString& sessionId, const QJsonObject& params, BrowserCallback<QJsonObject> done);
+    template <typename T> void fail(BrowserCallback<T> done, QString reason);
+
+    const Settings& m_settings;
+    ProgramPaths m_paths;
+    DevToolsEndpoint m_endpoint;
+    CdpConnection m_connection;
+    QList<Connect> m_connectQueue;
+    bool m_connecting = false;
+    int m_connectTimeoutMs = 5000;
+    QString m_browserProgram;          // of the connected browser; empty until asked
+    QHash<QString, qint64> m_firstSeen; // target id -> order in which this driver first saw it
+    qint64 m_seenCounter = 0;
+};
+
+} // namespace lw

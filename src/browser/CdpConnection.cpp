@@ -1,0 +1,144 @@
+#include "browser/CdpConnection.h"
+
+#include "browser/CdpProtocol.h"
+
+#include <QMetaObject>
+#include <QNetworkProxy>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace lw {
+
+CdpConnection::CdpConnection(QObject* parent)
+    : QObject(parent)
+{
+    m_socket.setProxy(QNetworkProxy::NoProxy);
+    // A whole document or a long description fits in one message.
+    m_socket.setMaxAllowedIncomingMessageSize(256 * 1024 * 1024);
+    connect(&m_socket, &QWebSocket::textMessageReceived, this, &CdpConnection::onText);
+    connect(&m_socket, &QWebSocket::disconnected, this, &CdpConnection::onDisconnected);
+    connect(&m_socket, &QWebSocket::connected, this, [this] { finishOpen(QString()); });
+    connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
+        if (m_opening)
+            finishOpen(m_socket.errorString());
+    });
+}
+
+CdpConnection::~CdpConnection()
+{
+    m_socket.disconnect(this);
+    m_socket.abort();
+}
+
+template <typename T> void CdpConnection::later(BrowserCallback<T> done, QString reason)
+{
+    QMetaObject::invokeMethod(
+        this, [done = std::move(done), reason = std::move(reason)] { done(BrowserResult<T>::failure(reason)); },
+        Qt::QueuedConnection);
+}
+
+void CdpConnection::open(const QUrl& endpoint, int timeoutMs, BrowserCallback<Done> done)
+{
+    if (endpoint.scheme() != u"ws"_s || endpoint.host() != u"127.0.0.1"_s) {
+        later(std::move(done), u"only a DevTools endpoint on 127.0.0.1 is used"_s);
+        return;
+    }
+    if (m_opening)
+        finishOpen(u"superseded by another connection"_s);
+    if (m_socket.state() != QAbstractSocket::UnconnectedState) {
+        m_socket.abort();
+        failAll(u"the connection was replaced"_s);
+    }
+    m_opening = std::move(done);
+    const int serial = ++m_openSerial;
+    QTimer::singleShot(timeoutMs, this, [this, serial] {
+        if (m_opening && serial == m_openSerial) {
+            m_socket.abort();
+            finishOpen(u"the browser did not accept the connection in time"_s);
+        }
+    });
+    m_socket.open(endpoint);
+}
+
+void CdpConnection::finishOpen(const QString& error)
+{
+    if (!m_opening)
+        return;
+    BrowserCallback<Done> done = std::move(m_opening);
+    m_opening = nullptr;
+    done(error.isEmpty() ? BrowserStatus::success({}) : BrowserStatus::failure(error));
+}
+
+bool CdpConnection::isOpen() const
+{
+    return m_socket.state() == QAbstractSocket::ConnectedState;
+}
+
+void CdpConnection::close()
+{
+    if (m_opening)
+        finishOpen(u"the connection was closed"_s);
+    const bool wasOpen = m_socket.state() != QAbstractSocket::UnconnectedState;
+    m_socket.abort();
+    failAll(u"the connection was closed"_s);
+    if (wasOpen)
+        Q_EMIT closed();
+}
+
+void CdpConnection::call(const QString& method, const QJsonObject& params, const QString& sessionId,
+                         BrowserCallback<QJsonObject> done)
+{
+    if (!isOpen()) {
+        later(std::move(done), u"not connected to the browser"_s);
+        return;
+    }
+    const int id = m_nextId++;
+    m_pending.insert(id, std::move(done));
+    QTimer::singleShot(m_commandTimeoutMs, this, [this, id, method] {
+        auto found = m_pending.find(id);
+        if (found == m_pending.end())
+            return;
+        BrowserCallback<QJsonObject> timedOut = std::move(found.value());
+        m_pending.erase(found);
+        timedOut(BrowserResult<QJsonObject>::failure(method + u": the browser did not answer in time"_s));
+    });
+    m_socket.sendTextMessage(QString::fromUtf8(Cdp::command(id, method, params, sessionId)));
+}
+
+void CdpConnection::onText(const QString& text)
+{
+    const std::optional<Cdp::Message> message = Cdp::parseMessage(text.toUtf8());
+    if (!message)
+        return;
+    if (message->id == 0) {
+        Q_EMIT eventReceived(message->method, message->result, message->sessionId);
+        return;
+    }
+    auto found = m_pending.find(message->id);
+    if (found == m_pending.end())
+        return;
+    BrowserCallback<QJsonObject> done = std::move(found.value());
+    m_pending.erase(found);
+    if (message->error.isEmpty())
+        done(BrowserResult<QJsonObject>::success(message->result));
+    else
+        done(BrowserResult<QJsonObject>::failure(message->error));
+}
+
+void CdpConnection::onDisconnected()
+{
+    finishOpen(u"the browser closed the connection"_s);
+    failAll(u"the browser closed the connection"_s);
+    Q_EMIT closed();
+}
+
+void CdpConnection::failAll(const QString& reason)
+{
+    // Callbacks may issue new commands; take the current ones out first.
+    const QMap<int, BrowserCallback<QJsonObject>> pending = std::exchange(m_pending, {});
+    for (const BrowserCallback<QJsonObject>& done : pending)
+        done(BrowserResult<QJsonObject>::failure(reason));
+}
+
+} // namespace lw

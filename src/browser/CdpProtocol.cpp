@@ -1,0 +1,281 @@
+#include "browser/CdpProtocol.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace lw::Cdp {
+
+QByteArray command(int id, const QString& method, const QJsonObject& params, const QString& sessionId)
+{
+    QJsonObject message{{u"id"_s, id}, {u"method"_s, method}, {u"params"_s, params}};
+    if (!sessionId.isEmpty())
+        message.insert(u"sessionId"_s, sessionId);
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+std::optional<Message> parseMessage(const QByteArray& bytes)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    Message message;
+    message.sessionId = object.value(u"sessionId"_s).toString();
+    if (object.contains(u"id"_s)) {
+        message.id = object.value(u"id"_s).toInt();
+        if (message.id <= 0)
+            return std::nullopt;
+        if (object.contains(u"error"_s)) {
+            const QJsonObject error = object.value(u"error"_s).toObject();
+            message.error = error.value(u"message"_s).toString();
+            if (message.error.isEmpty())
+                message.error = u"error %1"_s.arg(error.value(u"code"_s).toInt());
+        } else {
+            message.result = object.value(u"result"_s).toObject();
+        }
+        return message;
+    }
+    message.method = object.value(u"method"_s).toString();
+    if (message.method.isEmpty())
+        return std::nullopt;
+    message.result = object.value(u"params"_s).toObject();
+    return message;
+}
+
+std::optional<ActivePort> parseActivePort(const QByteArray& bytes)
+{
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 2)
+        return std::nullopt;
+    bool isNumber = false;
+    const int port = lines.at(0).trimmed().toInt(&isNumber);
+    const QString path = QString::fromLatin1(lines.at(1).trimmed());
+    if (!isNumber || port <= 0 || port > 65535 || !path.startsWith(u"/devtools/browser/"_s))
+        return std::nullopt;
+    return ActivePort{port, path};
+}
+
+BrowserResult<QUrl> verifyVersion(const QByteArray& body, int port, const QString& expectedPath)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return BrowserResult<QUrl>::failure(u"the answer is not a DevTools version object"_s);
+    const QJsonObject version = document.object();
+    if (version.value(u"Browser"_s).toString().isEmpty())
+        return BrowserResult<QUrl>::failure(u"the answer names no browser"_s);
+    const QUrl reported(version.value(u"webSocketDebuggerUrl"_s).toString(), QUrl::StrictMode);
+    if (!reported.isValid() || reported.scheme() != u"ws"_s || reported.host() != u"127.0.0.1"_s ||
+        reported.port() != port || !reported.path().startsWith(u"/devtools/browser/"_s))
+        return BrowserResult<QUrl>::failure(u"the browser endpoint is not on this port"_s);
+    if (!expectedPath.isEmpty() && reported.path() != expectedPath)
+        return BrowserResult<QUrl>::failure(u"another browser answers on this port"_s);
+    QUrl endpoint;
+    endpoint.setScheme(u"ws"_s);
+    endpoint.setHost(u"127.0.0.1"_s);
+    endpoint.setPort(port);
+    endpoint.setPath(reported.path());
+    return BrowserResult<QUrl>::success(endpoint);
+}
+
+QList<TargetInfo> parseTargets(const QJsonObject& result)
+{
+    QList<TargetInfo> targets;
+    const QJsonArray infos = result.value(u"targetInfos"_s).toArray();
+    for (const QJsonValue& value : infos) {
+        const QJsonObject info = value.toObject();
+        TargetInfo target{info.value(u"targetId"_s).toString(), info.value(u"type"_s).toString(),
+                          info.value(u"url"_s).toString()};
+        if (!target.targetId.isEmpty())
+            targets.append(target);
+    }
+    return targets;
+}
+
+bool isSellerPage(const TargetInfo& target)
+{
+    static const QStringList internalSchemes{u"devtools:"_s,         u"chrome:"_s, u"chrome-extension:"_s,
+                                             u"chrome-untrusted:"_s, u"edge:"_s,   u"brave:"_s};
+    if (target.type != u"page"_s)
+        return false;
+    return std::none_of(internalSchemes.begin(), internalSchemes.end(), [&](const QString& scheme) {
+        return target.url.startsWith(scheme, Qt::CaseInsensitive);
+    });
+}
+
+std::optional<int> parseWindowId(const QJsonObject& result)
+{
+    const QJsonValue id = result.value(u"windowId"_s);
+    if (!id.isDouble())
+        return std::nullopt;
+    return id.toInt();
+}
+
+QString parseWindowState(const QJsonObject& result)
+{
+    return result.value(u"bounds"_s).toObject().value(u"windowState"_s).toString();
+}
+
+std::optional<qint64> parseBrowserPid(const QJsonObject& result)
+{
+    const QJsonArray processes = result.value(u"processInfo"_s).toArray();
+    for (const QJsonValue& value : processes) {
+        const QJsonObject process = value.toObject();
+        if (process.value(u"type"_s).toString() == u"browser"_s && process.value(u"id"_s).isDouble())
+            return static_cast<qint64>(process.value(u"id"_s).toDouble());
+    }
+    return std::nullopt;
+}
+
+QString addressFor(const QString& addressOrPath)
+{
+    if (addressOrPath.startsWith(u'/') && QDir::isAbsolutePath(addressOrPath))
+        return QUrl::fromLocalFile(addressOrPath).toString(QUrl::FullyEncoded);
+    return addressOrPath;
+}
+
+QJsonObject callOn(const QString& objectId, const QString& functionSource, const QJsonArray& arguments,
+                   bool returnByValue)
+{
+    QJsonArray callArguments;
+    for (const QJsonValue& argument : arguments)
+        callArguments.append(QJsonObject{{u"value"_s, argument}});
+    return QJsonObject{{u"objectId"_s, objectId},
+                       {u"functionDeclaration"_s, functionSource},
+                       {u"arguments"_s, callArguments},
+                       {u"returnByValue"_s, returnByValue},
+                       {u"silent"_s, true}};
+}
+
+BrowserResult<QJsonObject> runtimeResult(const QJsonObject& result)
+{
+    if (result.contains(u"exceptionDetails"_s)) {
+        const QJsonObject details = result.value(u"exceptionDetails"_s).toObject();
+        QString reason = details.value(u"exception"_s).toObject().value(u"description"_s).toString();
+        if (reason.isEmpty())
+            reason = details.value(u"text"_s).toString();
+        return BrowserResult<QJsonObject>::failure(reason.section(u'\n', 0, 0));
+    }
+    if (!result.value(u"result"_s).isObject())
+        return BrowserResult<QJsonObject>::failure(u"no result"_s);
+    return BrowserResult<QJsonObject>::success(result.value(u"result"_s).toObject());
+}
+
+namespace {
+
+// The element setters shared by the single calls and the batch: the value goes through the
+// element's native setter (so script frameworks that wrap the property see it), then input and
+// change are announced as typing would.
+const QString SetterHelpers = uR"js(
+  const announce = (el) => {
+    el.dispatchEvent(new Event('input', { bubbles: true }));
+    el.dispatchEvent(new Event('change', { bubbles: true }));
+  };
+  const viewOf = (el) => (el.ownerDocument && el.ownerDocument.defaultView) || window;
+  const setValue = (el, text) => {
+    const view = viewOf(el);
+    const kinds = [view.HTMLInputElement, view.HTMLTextAreaElement, view.HTMLSelectElement];
+    const kind = kinds.find((k) => el instanceof k);
+    if (kind)
+      Object.getOwnPropertyDescriptor(kind.prototype, 'value').set.call(el, String(text));
+    else if ('value' in el)
+      el.value = String(text);
+    else
+      throw new TypeError('the element has no value');
+    announce(el);
+  };
+  const setChecked = (el, on) => {
+    const view = viewOf(el);
+    if (!(el instanceof view.HTMLInputElement))
+      throw new TypeError('the element has no checked state');
+    Object.getOwnPropertyDescriptor(view.HTMLInputElement.prototype, 'checked').set.call(el, !!on);
+    announce(el);
+  };
+)js"_s;
+
+} // namespace
+
+const QString ElementsByNameFunction = uR"js(function (name) {
+  return Array.from(this.getElementsByName(String(name)));
+})js"_s;
+
+const QString SetValueFunction = u"function (text) {"_s + SetterHelpers + u"  setValue(this, text);\n  return true;\n}"_s;
+
+const QString SetCheckedFunction =
+    u"function (checked) {"_s + SetterHelpers + u"  setChecked(this, checked);\n  return true;\n}"_s;
+
+const QString ApplyWritesFunction = u"function (writes) {"_s + SetterHelpers + uR"js(
+  const outcomes = [];
+  for (const write of writes) {
+    try {
+      const el = this.getElementsByName(String(write.name)).item(write.position);
+      if (!el)
+        throw new RangeError('no element at this position');
+      if ('checked' in write)
+        setChecked(el, write.checked);
+      else
+        setValue(el, write.value);
+      outcomes.push(true);
+    } catch (e) {
+      outcomes.push(false);
+    }
+  }
+  return outcomes;
+})js"_s;
+
+QList<QString> parseArrayElements(const QJsonObject& result)
+{
+    QList<std::pair<int, QString>> indexed;
+    const QJsonArray properties = result.value(u"result"_s).toArray();
+    for (const QJsonValue& value : properties) {
+        const QJsonObject property = value.toObject();
+        bool isIndex = false;
+        const int index = property.value(u"name"_s).toString().toInt(&isIndex);
+        const QString objectId = property.value(u"value"_s).toObject().value(u"objectId"_s).toString();
+        if (isIndex && index >= 0 && !objectId.isEmpty())
+            indexed.append({index, objectId});
+    }
+    std::sort(indexed.begin(), indexed.end());
+    QList<QString> objectIds;
+    for (const auto& entry : std::as_const(indexed))
+        objectIds.append(entry.second);
+    return objectIds;
+}
+
+QJsonArray writesToJson(const QList<ElementWrite>& writes)
+{
+    QJsonArray array;
+    for (const ElementWrite& write : writes) {
+        QJsonObject object{{u"name"_s, write.name}, {u"position"_s, write.position}};
+        if (write.property == ElementWrite::Property::Checked)
+            object.insert(u"checked"_s, write.checked);
+        else
+            object.insert(u"value"_s, write.text);
+        array.append(object);
+    }
+    return array;
+}
+
+BrowserResult<QList<bool>> parseWriteOutcomes(const QJsonObject& runtimeResultObject, qsizetype count)
+{
+    const QJsonArray values = runtimeResultObject.value(u"value"_s).toArray();
+    if (values.size() != count)
+        return BrowserResult<QList<bool>>::failure(u"the page answered with the wrong number of outcomes"_s);
+    QList<bool> outcomes;
+    for (const QJsonValue& value : values) {
+        if (!value.isBool())
+            return BrowserResult<QList<bool>>::failure(u"the page answered with something else"_s);
+        outcomes.append(value.toBool());
+    }
+    return BrowserResult<QList<bool>>::success(outcomes);
+}
+
+} // namespace lw::Cdp

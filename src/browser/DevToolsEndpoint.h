@@ -1,0 +1,49 @@
+#pragma once
+
+#include "browser/BrowserConfig.h"
+#include "browser/BrowserTypes.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+namespace lw {
+
+// Finds the DevTools endpoint of Lotwright's browser on 127.0.0.1, and starts the browser when
+// none answers. Nothing is sent to a server before its /json/version has shown it to be the
+// browser expected: with port 0 the one whose endpoint path DevToolsActivePort names, with a fixed
+// port a well-formed DevTools answer on that port.
+class DevToolsEndpoint : public QObject {
+    Q_OBJECT
+public:
+    explicit DevToolsEndpoint(QObject* parent = nullptr);
+
+    // The verified ws:// address of the running browser's endpoint; fails when none answers (no
+    // DevToolsActivePort, nothing listening, or another program on the port).
+    void locate(const BrowserConfig& config, BrowserCallback<QUrl> done);
+
+    // Starts the browser detached, so that its windows outlive Lotwright, with `address` on its
+    // command line (not passed when empty or when it would read as an option), and waits for its
+    // endpoint. Fails with a message for the seller that names what to fix. The result's
+    // `addressOpened` says whether the browser got the address.
+    struct Launched {
+        QUrl endpoint;
+        bool addressOpened = false;
+    };
+    void launch(const BrowserConfig& config, const QString& address, BrowserCallback<Launched> done);
+
+    void setProbeTimeout(int ms) { m_probeTimeoutMs = ms; }
+    void setStartTimeout(int ms) { m_startTimeoutMs = ms; }
+
+private:
+    void probe(int port, const QString& expectedPath, BrowserCallback<QUrl> done);
+    void waitForStart(const BrowserConfig& config, const QString& program, qint64 deadline,
+                      Launched launched, BrowserCallback<Launched> done);
+
+    QNetworkAccessManager m_network;
+    int m_probeTimeoutMs = 3000;
+    int m_startTimeoutMs = 30000;
+};
+
+} // namespace lw
