@@ -1,5 +1,135 @@
-// Placeholder until the command line lands.
-int main()
-{
-    return 2;
+// lotwright-html: writes the description of a listing file, byte for byte as the window's Preview
+// writes it, for sellers who script.
+
+#include "html/HtmlCode.h"
+#include "storage/ListingFile.h"
+#include "storage/ProgramPaths.h"
+#include "storage/Settings.h"
+#include "storage/SettingsKeys.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum ExitCode { Success = 0, Failure = 1, Usage = 2 };
+
+void printError(const QString& message) {
+    std::fputs(qPrintable(u"lotwright-html: "_s + message + u'\n'), stderr);
+}
+
+int usageError(const QCommandLineParser& parser, const QString& message) {
+    printError(message);
+    std::fputs(qPrintable(parser.helpText()), stderr);
+    return Usage;
+}
+
+// The settings file the window uses when it runs from this folder.
+QString defaultSettingsPath() {
+    return lw::ProgramPaths::forExecutable(QCoreApplication::applicationDirPath() + u"/lotwright"_s)
+        .settingsPath;
+}
+
+// LoadListing reads an unreadable file as the empty listing; from the command line that is an error.
+bool checkReadable(const QString& path, QString* reason) {
+    if (!QFileInfo::exists(path)) {
+        *reason = u"no such file"_s;
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool writeToStandardOutput(const QByteArray& bytes, QString* reason) {
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
+        *reason = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"lotwright-html"_s);
+    QCoreApplication::setApplicationVersion(QString::number(LOTWRIGHT_VERSION_MAJOR) + u'.' +
+                                            QString::number(LOTWRIGHT_VERSION_MINOR) + u'.' +
+                                            QString::number(LOTWRIGHT_VERSION_PATCH));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Writes the HTML description of a listing file (.qlx) in code page 932 with CR LF line ends, "
+        "exactly as the window's Preview writes it."_s);
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption settingsOption(
+        u"settings"_s,
+        u"Settings file with the table dimensions, site hosts and seller ID (default: the one the "
+        "lotwright window beside this program uses)."_s,
+        u"FILE"_s);
+    const QCommandLineOption sellerIdOption(
+        u"seller-id"_s, u"Seller ID for the booth banner, instead of the settings file's."_s, u"TEXT"_s);
+    parser.addOption(settingsOption);
+    parser.addOption(sellerIdOption);
+    parser.addPositionalArgument(u"LISTING"_s, u"The listing file to read."_s);
+    parser.addPositionalArgument(u"OUTPUT"_s,
+                                 u"The file to write (replaced atomically); standard output when left out."_s,
+                                 u"[OUTPUT]"_s);
+
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser, parser.errorText());
+    if (parser.isSet(helpOption)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return Success;
+    }
+    if (parser.isSet(versionOption)) {
+        std::fputs(qPrintable(u"lotwright-html "_s + QCoreApplication::applicationVersion() + u'\n'), stdout);
+        return Success;
+    }
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.isEmpty())
+        return usageError(parser, u"missing LISTING"_s);
+    if (arguments.size() > 2)
+        return usageError(parser, u"too many arguments"_s);
+
+    const QString listingPath = arguments.at(0);
+    QString reason;
+    if (!checkReadable(listingPath, &reason)) {
+        printError(u"cannot read listing file %1: %2"_s.arg(listingPath, reason));
+        return Failure;
+    }
+
+    lw::Settings settings(parser.isSet(settingsOption) ? parser.value(settingsOption)
+                                                       : defaultSettingsPath());
+    settings.setSellerId(parser.isSet(sellerIdOption)
+                             ? parser.value(sellerIdOption)
+                             : settings.read(lw::SettingsKey::SellerId, QString(), 256));
+    const lw::Listing listing = lw::LoadListing(listingPath);
+
+    if (arguments.size() == 2) {
+        const QString outputPath = arguments.at(1);
+        const lw::WriteResult written = lw::HtmlCode(listing, settings, outputPath);
+        if (!written) {
+            printError(u"cannot write %1: %2"_s.arg(outputPath, written.errorString));
+            return Failure;
+        }
+        return Success;
+    }
+    if (!writeToStandardOutput(lw::HtmlBytes(listing, lw::ReadHtmlSettings(settings)), &reason)) {
+        printError(u"cannot write to standard output: %1"_s.arg(reason));
+        return Failure;
+    }
+    return Success;
 }

@@ -23,16 +23,23 @@ struct HtmlSettings {
 // is ignored. Pure.
 QString RgbToHtml(Colour colour);
 
-// The lines of the description, without line ends. Nothing is escaped: the seller's texts are
-// HTML on purpose. Pure.
+// The lines of the description, without line ends. Nothing is escaped or trimmed: the seller's
+// texts are HTML on purpose. The only change to any text: each CR LF of a row body becomes "<br>"
+// (a lone CR or LF stays). Rows, images and banners go in only when their state is Ticked. Pure.
 QStringList HtmlLines(const Listing& listing, const HtmlSettings& settings);
 
-// The lines in code page 932, each followed by CR LF. Pure.
+// The lines in code page 932, each followed by CR LF, the last one too; a character the code page
+// lacks becomes "?". Pure.
 QByteArray HtmlBytes(const Listing& listing, const HtmlSettings& settings);
 
-// Reads the three table dimensions from the settings file afresh (the empty text when absent),
-// takes the seller ID from memory, and replaces `previewPath` atomically with the description.
-// On failure the old file stays and the reason is returned.
+// The inputs HtmlCode takes from `settings` at the moment it runs: the three table dimensions
+// read afresh from the file ("Form2Text1_0" … "_2", 1024 buffer, the empty text when absent), the
+// seller ID held in memory and the site addresses. Never fails.
+HtmlSettings ReadHtmlSettings(const Settings& settings);
+
+// Writes HtmlBytes(listing, ReadHtmlSettings(settings)) to `previewPath`, replacing the file
+// atomically. On failure the old file stays as it was and the reason is returned; the caller
+// decides how to show it.
 WriteResult HtmlCode(const Listing& listing, const Settings& settings, const QString& previewPath);
 
 } // namespace lw

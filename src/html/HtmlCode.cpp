@@ -1,0 +1,207 @@
+#include "html/HtmlCode.h"
+
+#include "storage/Cp932Codec.h"
+#include "storage/SettingsKeys.h"
+
+#include <QSaveFile>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace lw {
+
+namespace {
+
+struct Inputs {
+    const Listing& listing;
+    const HtmlSettings& settings;
+};
+
+// How often a line is written: once, or once per image or per item row (index i).
+enum class Each { Once, Image, Row };
+
+struct LineRule {
+    Each each;
+    bool (*when)(const Inputs&, int i);
+    QString (*line)(const Inputs&, int i);
+};
+
+bool always(const Inputs&, int) {
+    return true;
+}
+bool imageTicked(const Inputs& in, int i) {
+    return in.listing.images[i].included == Ticked;
+}
+bool rowTicked(const Inputs& in, int i) {
+    return in.listing.rows[i].included == Ticked;
+}
+bool boothBannerTicked(const Inputs& in, int) {
+    return in.listing.showBoothBanner == Ticked;
+}
+bool paymentBannerTicked(const Inputs& in, int) {
+    return in.listing.showPaymentBanner == Ticked;
+}
+
+QString bodyHtml(const QString& body) {
+    // Left to right, without overlap; a lone CR or LF is not a pair and stays.
+    return QString(body).replace(u"\r\n"_s, u"<br>"_s);
+}
+
+// The description, top to bottom. Consecutive rules with the same repetition are written together
+// for each index, so a row's two lines stay side by side.
+const std::array<LineRule, 15> Lines{{
+    {Each::Once, always,
+     [](const Inputs&, int) -> QString {
+         return u"<META http-equiv=Content-Type content=\"text/html; charset=Shift_JIS\">"_s;
+     }},
+    {Each::Once, always,
+     [](const Inputs&, int) -> QString {
+         return u"<center>"_s;
+     }},
+    {Each::Image, imageTicked,
+     [](const Inputs& in, int i) -> QString {
+         return u"<a href="_s + in.settings.addresses.boothUrlPrefix + u"><img src="_s +
+                in.listing.images[i].url + u" border=0 /></a><br><br>"_s;
+     }},
+    {Each::Once, always,
+     [](const Inputs& in, int) -> QString {
+         return u"<table width="_s + in.settings.tableWidth + u" border=0 cellspacing=1 cellpadding="_s +
+                in.settings.cellPadding + u" bgcolor=#000000>"_s;
+     }},
+    {Each::Once, always,
+     [](const Inputs& in, int) -> QString {
+         return u"<tr><td colspan=2 align=center bgcolor="_s + RgbToHtml(in.listing.titleBackColor) + u">"_s +
+                in.listing.title + u"</td></tr>"_s;
+     }},
+    {Each::Row, rowTicked,
+     [](const Inputs& in, int i) -> QString {
+         const ItemRow& row = in.listing.rows[i];
+         return u"<tr><td width="_s + in.settings.itemWidth + u" align=center bgcolor="_s +
+                RgbToHtml(row.labelBackColor) + u">"_s + row.label + u"</td>"_s;
+     }},
+    {Each::Row, rowTicked,
+     [](const Inputs& in, int i) -> QString {
+         const ItemRow& row = in.listing.rows[i];
+         return u"<td bgcolor="_s + RgbToHtml(row.bodyBackColor) + u">"_s + bodyHtml(row.body) +
+                u"</td></tr>"_s;
+     }},
+    {Each::Once, always,
+     [](const Inputs&, int) -> QString {
+         return u"</table>"_s;
+     }},
+    {Each::Once, boothBannerTicked,
+     [](const Inputs& in, int) -> QString {
+         return u"<br>"_s + in.listing.boothBannerText + u"<br>"_s;
+     }},
+    {Each::Once, boothBannerTicked,
+     [](const Inputs& in, int) -> QString {
+         const SiteAddresses& a = in.settings.addresses;
+         return u"<a href="_s + a.boothUrlPrefix + in.settings.sellerId + u"><img src="_s +
+                a.boothBannerImageUrl + u" alt="_s + in.listing.boothBannerText + u" border=0 /></a>"_s;
+     }},
+    {Each::Once, always,
+     [](const Inputs&, int) -> QString {
+         return u"<br>"_s;
+     }},
+    {Each::Once, paymentBannerTicked,
+     [](const Inputs& in, int) -> QString {
+         return u"<br>"_s + in.listing.paymentBannerText + u"<br>"_s;
+     }},
+    {Each::Once, paymentBannerTicked,
+     [](const Inputs& in, int) -> QString {
+         const SiteAddresses& a = in.settings.addresses;
+         return u"<a href="_s + a.paymentSiteUrl + u"><img src="_s + a.paymentBannerImageUrl + u" alt="_s +
+                in.listing.paymentBannerText + u" border=0 /></a>"_s;
+     }},
+    {Each::Once, always,
+     [](const Inputs& in, int) -> QString {
+         return u"<br><br><a href="_s + in.settings.addresses.homePageUrl +
+                u"><font size=2>◆◆◆フォーム自動入力機能付き！Lotwrightとは？◆◆◆</font></a><br><br>"_s;
+     }},
+    {Each::Once, always,
+     [](const Inputs&, int) -> QString {
+         return u"</center>"_s;
+     }},
+}};
+
+int repetitions(Each each) {
+    switch (each) {
+    case Each::Image:
+        return Listing::ImageCount;
+    case Each::Row:
+        return Listing::RowCount;
+    case Each::Once:
+        break;
+    }
+    return 1;
+}
+
+} // namespace
+
+QString RgbToHtml(Colour colour) {
+    static constexpr char16_t Hex[] = u"0123456789ABCDEF";
+    const auto bits = static_cast<quint32>(colour);
+    QString html(7, u'#');
+    for (int component = 0; component < 3; ++component) {
+        const quint32 value = (bits >> (8 * component)) & 0xFFu;
+        html[1 + 2 * component] = QChar(Hex[value >> 4]);
+        html[2 + 2 * component] = QChar(Hex[value & 0xFu]);
+    }
+    return html;
+}
+
+QStringList HtmlLines(const Listing& listing, const HtmlSettings& settings) {
+    const Inputs in{listing, settings};
+    QStringList lines;
+    lines.reserve(2 * Listing::RowCount + Listing::ImageCount + 13);
+    for (std::size_t first = 0; first < Lines.size();) {
+        const Each each = Lines[first].each;
+        std::size_t end = first + 1;
+        while (each != Each::Once && end < Lines.size() && Lines[end].each == each)
+            ++end;
+        for (int i = 0; i < repetitions(each); ++i) {
+            for (std::size_t rule = first; rule < end; ++rule) {
+                if (Lines[rule].when(in, i))
+                    lines.append(Lines[rule].line(in, i));
+            }
+        }
+        first = end;
+    }
+    return lines;
+}
+
+QByteArray HtmlBytes(const Listing& listing, const HtmlSettings& settings) {
+    QByteArray bytes;
+    for (const QString& line : HtmlLines(listing, settings)) {
+        bytes += Cp932Codec::encode(line);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+HtmlSettings ReadHtmlSettings(const Settings& settings) {
+    constexpr int BufferSize = 1024;
+    HtmlSettings html;
+    html.tableWidth = settings.read(SettingsKey::TableWidth, QString(), BufferSize);
+    html.itemWidth = settings.read(SettingsKey::ItemWidth, QString(), BufferSize);
+    html.cellPadding = settings.read(SettingsKey::CellPadding, QString(), BufferSize);
+    html.sellerId = settings.sellerId();
+    html.addresses = settings.siteAddresses();
+    return html;
+}
+
+WriteResult HtmlCode(const Listing& listing, const Settings& settings, const QString& previewPath) {
+    const QByteArray bytes = HtmlBytes(listing, ReadHtmlSettings(settings));
+    QSaveFile file(previewPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return WriteResult::failure(reason);
+    }
+    if (!file.commit())
+        return WriteResult::failure(file.errorString());
+    return WriteResult::success();
+}
+
+} // namespace lw
