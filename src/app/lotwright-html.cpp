@@ -39,7 +39,7 @@ QString defaultSettingsPath() {
 // LoadListing reads an unreadable file as the empty listing; from the command line that is an error.
 bool checkReadable(const QString& path, QString* reason) {
     if (!QFileInfo::exists(path)) {
-        *reason = u"no such file"_s;
+        *reason = u"No such file or directory"_s;
         return false;
     }
     QFile file(path);
@@ -90,7 +90,7 @@ int main(int argc, char* argv[]) {
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser, parser.errorText());
-    if (parser.isSet(helpOption)) {
+    if (parser.isSet(helpOption) || parser.isSet(u"help-all"_s)) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         return Success;
     }
@@ -107,7 +107,7 @@ int main(int argc, char* argv[]) {
     const QString listingPath = arguments.at(0);
     QString reason;
     if (!checkReadable(listingPath, &reason)) {
-        printError(u"cannot read listing file %1: %2"_s.arg(listingPath, reason));
+        printError(u"cannot read listing file '%1': %2"_s.arg(listingPath, reason));
         return Failure;
     }
 
@@ -122,7 +122,7 @@ int main(int argc, char* argv[]) {
         const QString outputPath = arguments.at(1);
         const lw::WriteResult written = lw::HtmlCode(listing, settings, outputPath);
         if (!written) {
-            printError(u"cannot write %1: %2"_s.arg(outputPath, written.errorString));
+            printError(u"cannot write '%1': %2"_s.arg(outputPath, written.errorString));
             return Failure;
         }
         return Success;

@@ -241,12 +241,14 @@ void TestLotwrightHtml::versionAndHelp() {
     QCOMPARE(v.exitCode, 0);
     QCOMPARE(v.out, "lotwright-html " + version + '\n');
 
-    const Run h = run({u"--help"_s});
-    QCOMPARE(h.exitCode, 0);
-    QVERIFY(h.out.contains("Usage: "));
-    for (const char* word : {"--settings", "--seller-id", "LISTING", "[OUTPUT]", "--version"})
-        QVERIFY2(h.out.contains(word), word);
-    QCOMPARE(h.err, QByteArray());
+    for (const QString& option : {u"--help"_s, u"-h"_s, u"--help-all"_s}) {
+        const Run h = run({option});
+        QCOMPARE(h.exitCode, 0);
+        QVERIFY(h.out.contains("Usage: "));
+        for (const char* word : {"--settings", "--seller-id", "LISTING", "[OUTPUT]", "--version"})
+            QVERIFY2(h.out.contains(word), word);
+        QCOMPARE(h.err, QByteArray());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLotwrightHtml)
