@@ -1,0 +1,109 @@
+#include "storage/Cp932Codec.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestCp932Codec : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundTrip_data();
+    void roundTrip();
+    void encodeOnly_data();
+    void encodeOnly();
+    void decodeOnly_data();
+    void decodeOnly();
+    void wholeTableRoundTrips();
+};
+
+// Characters that are in the code page in one spelling: both directions agree.
+void TestCp932Codec::roundTrip_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("ASCII with backslash and tilde") << u"a\\~Z=1"_s << "a\\~Z=1"_ba;
+    QTest::newRow("circled digit one (NEC row 13)") << u"①"_s << "\x87\x40"_ba;
+    QTest::newRow("fullwidth tilde") << u"～"_s << "\x81\x60"_ba;
+    QTest::newRow("parenthesised kabushiki") << u"㈱"_s << "\x87\x8A"_ba;
+    QTest::newRow("taka variant (IBM extension)") << u"髙"_s << "\xFB\xFC"_ba;
+    QTest::newRow("ideographic space") << u"\u3000"_s << "\x81\x40"_ba;
+    QTest::newRow("half-width katakana") << u"ｱﾝｰ"_s << "\xB1\xDD\xB0"_ba;
+    QTest::newRow("hiragana and kanji") << u"あ漢"_s << "\x82\xA0\x8A\xBF"_ba;
+    QTest::newRow("second byte in ASCII letter range") << u"ア"_s << "\x83\x41"_ba;
+    QTest::newRow("user-defined area") << u"\uE000"_s << "\xF0\x40"_ba;
+    QTest::newRow("NUL kept") << u"a\0b"_s << QByteArray("a\0b", 3);
+    QTest::newRow("empty") << QString() << QByteArray();
+}
+
+void TestCp932Codec::roundTrip() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(lw::Cp932Codec::encode(text), bytes);
+    QCOMPARE(lw::Cp932Codec::decode(bytes), text);
+}
+
+void TestCp932Codec::encodeOnly_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("astral character is one question mark") << u"a𠮷b"_s << "a?b"_ba;
+    QTest::newRow("emoji is one question mark") << u"😀😀"_s << "??"_ba;
+    QTest::newRow("latin letter outside the code page") << u"é"_s << "?"_ba;
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD842)) << "?"_ba;
+    QTest::newRow("lone low surrogate before text") << (QString(QChar(0xDFB7)) + u"x"_s) << "?x"_ba;
+    QTest::newRow("NEC-selected duplicate goes to the IBM code") << u"纊"_s << "\xFA\x5C"_ba;
+    QTest::newRow("wave dash as the fullwidth tilde") << u"〜"_s << "\x81\x60"_ba;
+}
+
+void TestCp932Codec::encodeOnly() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(lw::Cp932Codec::encode(text), bytes);
+}
+
+void TestCp932Codec::decodeOnly_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    const QString bad = QString(QChar(0xFFFD));
+    QTest::newRow("unused single byte 0x80") << "\x80"_ba << bad;
+    QTest::newRow("unused single bytes 0xA0 0xFD 0xFE 0xFF") << "\xA0\xFD\xFE\xFF"_ba << bad.repeated(4);
+    QTest::newRow("lead byte at the end") << "a\x82"_ba << (u"a"_s + bad);
+    QTest::newRow("lead byte before CR LF keeps the line end") << "\x82\r\n"_ba << (bad + u"\r\n"_s);
+    QTest::newRow("unassigned pair is one replacement") << "\x85\x40z"_ba << (bad + u"z"_s);
+    QTest::newRow("NEC-selected IBM row") << "\xED\x40"_ba << u"纊"_s;
+}
+
+void TestCp932Codec::decodeOnly() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(lw::Cp932Codec::decode(bytes), text);
+}
+
+// Every double-byte code that decodes to a character encodes to a code that decodes to the same
+// character: nothing typed by a seller changes across a save and reload.
+void TestCp932Codec::wholeTableRoundTrips() {
+    int mapped = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0)
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const QByteArray pair(1, static_cast<char>(lead));
+            const QByteArray bytes = pair + static_cast<char>(trail);
+            const QString text = lw::Cp932Codec::decode(bytes);
+            QCOMPARE(text.size(), 1);
+            if (text[0] == QChar(0xFFFD))
+                continue;
+            ++mapped;
+            const QByteArray again = lw::Cp932Codec::encode(text);
+            QVERIFY2(lw::Cp932Codec::decode(again) == text, bytes.toHex().constData());
+        }
+    }
+    QVERIFY(mapped > 7900); // JIS X 0208 plus the vendor rows and the user-defined area
+}
+
+QTEST_GUILESS_MAIN(TestCp932Codec)
+#include "tst_cp932codec.moc"

@@ -1,0 +1,319 @@
+#include "storage/ProfileFile.h"
+
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using lw::ProfileFile::Entry;
+
+namespace {
+
+const QString Section = u"basicsetting"_s;
+
+// `count` copies of the two-byte code-page form of "あ".
+QByteArray doubleBytes(int count) {
+    return "\x82\xA0"_ba.repeated(count);
+}
+
+} // namespace
+
+class TestProfileFile : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void read_data();
+    void read();
+    void readMissingOrUnreadable();
+    void write_data();
+    void write();
+    void writeFailureChangesNothing_data();
+    void writeFailureChangesNothing();
+    void writeAllEqualsSingleWrites_data();
+    void writeAllEqualsSingleWrites();
+    void writtenValueReadsBack_data();
+    void writtenValueReadsBack();
+};
+
+void TestProfileFile::read_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("defaultValue");
+    QTest::addColumn<int>("bufferSize");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray h = "[basicsetting]\r\n"_ba;
+    QTest::newRow("plain value") << h + "k=v\r\n" << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
+    QTest::newRow("missing section gives default")
+        << "[other]\r\nk=v\r\n"_ba << Section << u"k"_s << u"d"_s << 256 << u"d"_s;
+    QTest::newRow("missing key gives default") << h + "x=v\r\n"
+                                               << Section << u"k"_s << u"d"_s << 256 << u"d"_s;
+    QTest::newRow("empty value is not missing") << h + "k=\r\n"
+                                                << Section << u"k"_s << u"d"_s << 256 << QString();
+    QTest::newRow("key matched without case") << h + "TxtId=v\r\n"
+                                              << Section << u"txtID"_s << u"d"_s << 256 << u"v"_s;
+    QTest::newRow("section matched without case")
+        << "[BasicSetting]\r\nk=v\r\n"_ba << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
+    QTest::newRow("blanks around value dropped") << h + "k= \t v  w \t \r\n"
+                                                 << Section << u"k"_s << u"d"_s << 256 << u"v  w"_s;
+    QTest::newRow("double quotes dropped, blanks inside kept")
+        << h + "k= \" v \" \r\n"
+        << Section << u"k"_s << u"d"_s << 256 << u" v "_s;
+    QTest::newRow("single quotes dropped") << h + "k='v'\r\n" << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
+    QTest::newRow("only one pair of quotes dropped") << h + "k=\"\"v\"\"\r\n"
+                                                     << Section << u"k"_s << u"d"_s << 256 << u"\"v\""_s;
+    QTest::newRow("mismatched quotes kept") << h + "k=\"v'\r\n"
+                                            << Section << u"k"_s << u"d"_s << 256 << u"\"v'"_s;
+    QTest::newRow("lone quote kept") << h + "k=\"\r\n" << Section << u"k"_s << u"d"_s << 256 << u"\""_s;
+    QTest::newRow("equals sign inside value") << h + "k=a=b\r\n"
+                                              << Section << u"k"_s << u"d"_s << 256 << u"a=b"_s;
+    QTest::newRow("blanks before key and section")
+        << "  [ basicsetting ]  \r\n\t k \t=v\r\n"_ba << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
+    QTest::newRow("text after the header's bracket ignored")
+        << "[basicsetting] ; note\r\nk=v\r\n"_ba << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
+    QTest::newRow("LF-only lines") << "[a]\nk=x\n[basicsetting]\nk=v\n"_ba << Section << u"k"_s << u"d"_s
+                                   << 256 << u"v"_s;
+    QTest::newRow("last line without line end") << h + "k=v" << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
+    QTest::newRow("UTF-8 byte order mark before the header")
+        << "\xEF\xBB\xBF[basicsetting]\r\nk=v\r\n"_ba << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
+    QTest::newRow("line without equals sign is no entry") << h + "k\r\n"
+                                                          << Section << u"k"_s << u"d"_s << 256 << u"d"_s;
+    QTest::newRow("first of a key present twice") << h + "k=1\r\nk=2\r\n"
+                                                  << Section << u"k"_s << u"d"_s << 256 << u"1"_s;
+    QTest::newRow("only the first of a section present twice")
+        << h + "a=1\r\n[other]\r\n" + h + "k=2\r\n"
+        << Section << u"k"_s << u"d"_s << 256 << u"d"_s;
+    QTest::newRow("key of the next section not seen") << h + "a=1\r\n[other]\r\nk=2\r\n"
+                                                      << Section << u"k"_s << u"d"_s << 256 << u"d"_s;
+    QTest::newRow("header without closing bracket is no header")
+        << "[basicsetting\r\nk=v\r\n"_ba << Section << u"k"_s << u"d"_s << 256 << u"d"_s;
+    QTest::newRow("code page value decoded") << h + "k=\x87\x40\x81\x60\x87\x8A\xFB\xFC\r\n"
+                                             << Section << u"k"_s << u"d"_s << 256 << u"①～㈱髙"_s;
+    QTest::newRow("invalid bytes become replacement characters")
+        << h + "k=a\x80\x85\x40\r\n"
+        << Section << u"k"_s << u"d"_s << 256 << u"a\uFFFD\uFFFD"_s;
+    QTest::newRow("NUL cuts the value")
+        << h + QByteArray("k=ab\0cd\r\n", 9) << Section << u"k"_s << u"d"_s << 256 << u"ab"_s;
+    QTest::newRow("second byte is not case-folded") << h + "\x83\x61=x\r\n"
+                                                    << Section << u"ア"_s << u"d"_s << 256 << u"d"_s;
+    QTest::newRow("bracket as second byte of a section name")
+        << "[\x83\x5D]\r\nk=v\r\n"_ba << u"ゾ"_s << u"k"_s << u"d"_s << 256 << u"v"_s;
+    QTest::newRow("300 single bytes cut to 255")
+        << h + "txtID=" + QByteArray(300, 'x') + "\r\n"
+        << Section << u"txtID"_s << u"d"_s << 256 << QString(255, u'x');
+    QTest::newRow("130 double-byte characters cut to 254 bytes")
+        << h + "txtID=" + doubleBytes(130) + "\r\n"
+        << Section << u"txtID"_s << u"d"_s << 256 << QString(127, u'あ');
+    QTest::newRow("split double-byte character dropped whole")
+        << h + "k=a\x82\xA0\x82\xA2\r\n"
+        << Section << u"k"_s << u"d"_s << 5 << u"aあ"_s;
+    QTest::newRow("quotes dropped before the cut") << h + "k=\"abcdef\"\r\n"
+                                                   << Section << u"k"_s << u"d"_s << 4 << u"abc"_s;
+    QTest::newRow("default is cut too")
+        << h << Section << u"k"_s << QString(300, u'x') << 256 << QString(255, u'x');
+    QTest::newRow("default cut by code-page bytes") << h << Section << u"k"_s << u"ああa"_s << 4 << u"あ"_s;
+    QTest::newRow("default keeps characters outside the code page")
+        << h << Section << u"k"_s << u"/home/zoë/"_s << 256 << u"/home/zoë/"_s;
+    QTest::newRow("buffer of one gives the empty text") << h + "k=v\r\n"
+                                                        << Section << u"k"_s << u"d"_s << 1 << QString();
+}
+
+void TestProfileFile::read() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, defaultValue);
+    QFETCH(int, bufferSize);
+    QFETCH(QString, expected);
+
+    lw::test::TempFolder dir;
+    const QString path = dir.write(u"p.ini"_s, file);
+    QCOMPARE(lw::ProfileFile::read(path, section, key, defaultValue, bufferSize), expected);
+}
+
+void TestProfileFile::readMissingOrUnreadable() {
+    lw::test::TempFolder dir;
+    QCOMPARE(lw::ProfileFile::read(dir.file(u"absent.ini"_s), Section, u"k", u"d"_s, 256), u"d"_s);
+    QCOMPARE(lw::ProfileFile::read(QString(), Section, u"k", u"d"_s, 256), u"d"_s);
+    QCOMPARE(lw::ProfileFile::read(dir.path(), Section, u"k", u"d"_s, 256), u"d"_s);
+}
+
+void TestProfileFile::write_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray h = "[basicsetting]\r\n"_ba;
+    QTest::newRow("missing file created") << false << QByteArray() << u"k"_s << u"v"_s << h + "k=v\r\n";
+    QTest::newRow("empty file gets the section") << true << QByteArray() << u"k"_s << u"v"_s << h + "k=v\r\n";
+    QTest::newRow("existing line replaced in place") << true << h + "a=1\r\nk=old value\r\nb=2\r\n"
+                                                     << u"k"_s << u"new"_s << h + "a=1\r\nk=new\r\nb=2\r\n";
+    QTest::newRow("key spelled as given when replaced") << true << h + " K = old\r\n"
+                                                        << u"k"_s << u"new"_s << h + "k=new\r\n";
+    QTest::newRow("replaced line keeps its LF line end")
+        << true << "[basicsetting]\nk=old\nb=2\n"_ba << u"k"_s << u"new"_s
+        << "[basicsetting]\nk=new\nb=2\n"_ba;
+    QTest::newRow("first of a key present twice replaced") << true << h + "k=1\r\nk=2\r\n"
+                                                           << u"k"_s << u"3"_s << h + "k=3\r\nk=2\r\n";
+    QTest::newRow("new entry after the last entry of the section")
+        << true << "[x]\r\nq=1\r\n"_ba + h + "a=1\r\n; note\r\n\r\n[z]\r\nw=1\r\n"
+        << u"k"_s << u"v"_s << "[x]\r\nq=1\r\n"_ba + h + "a=1\r\nk=v\r\n; note\r\n\r\n[z]\r\nw=1\r\n";
+    QTest::newRow("new entry right after a header without entries")
+        << true << h + "\r\n[z]\r\n"
+        << u"k"_s << u"v"_s << h + "k=v\r\n\r\n[z]\r\n";
+    QTest::newRow("new entry after a last line without line end")
+        << true << h + "a=1" << u"k"_s << u"v"_s << h + "a=1\r\nk=v\r\n";
+    QTest::newRow("missing section added at the end")
+        << true << "[other]\r\nx=1\r\n"_ba << u"k"_s << u"v"_s << "[other]\r\nx=1\r\n"_ba + h + "k=v\r\n";
+    QTest::newRow("missing section after a last line without line end")
+        << true << "[other]\r\nx=1"_ba << u"k"_s << u"v"_s << "[other]\r\nx=1\r\n"_ba + h + "k=v\r\n";
+    QTest::newRow("only the first of a section present twice is written")
+        << true << h + "a=1\r\n" + h + "b=1\r\n"
+        << u"k"_s << u"v"_s << h + "a=1\r\nk=v\r\n" + h + "b=1\r\n";
+    QTest::newRow("empty value gives key=") << true << h + "k=old\r\n" << u"k"_s << QString() << h + "k=\r\n";
+    QTest::newRow("blanks and quotes written unchanged")
+        << true << h << u"k"_s << u"  \"v\" "_s << h + "k=  \"v\" \r\n";
+    QTest::newRow("value in the code page, unknown character as question mark")
+        << true << h << u"k"_s << u"①～㈱髙😀"_s << h + "k=\x87\x40\x81\x60\x87\x8A\xFB\xFC?\r\n";
+    QTest::newRow("value cut at NUL") << true << h << u"k"_s << u"ab\0cd"_s << h + "k=ab\r\n";
+    QTest::newRow("untouched lines keep their bytes")
+        << true
+        << "\xEF\xBB\xBF; \x82\xA0\x80\tfree text\n[basicsetting]\r\nk=1\r\n \tjunk line\xFF\r\nz = 2 \n"_ba
+        << u"k"_s << u"2"_s
+        << "\xEF\xBB\xBF; \x82\xA0\x80\tfree text\n[basicsetting]\r\nk=2\r\n \tjunk line\xFF\r\nz = 2 \n"_ba;
+}
+
+void TestProfileFile::write() {
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, before);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+
+    lw::test::TempFolder dir;
+    const QString path = exists ? dir.write(u"p.ini"_s, before) : dir.file(u"p.ini"_s);
+    const lw::WriteResult result = lw::ProfileFile::write(path, Section, key, value);
+    QVERIFY2(result.ok, qPrintable(result.errorString));
+    QCOMPARE(dir.read(u"p.ini"_s), after);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"p.ini"_s});
+}
+
+void TestProfileFile::writeFailureChangesNothing_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("empty path") << u"empty path"_s << u"k"_s << u"v"_s;
+    QTest::newRow("missing folder") << u"missing folder"_s << u"k"_s << u"v"_s;
+    QTest::newRow("path is a folder") << u"folder"_s << u"k"_s << u"v"_s;
+    QTest::newRow("read-only file") << u"read-only file"_s << u"k"_s << u"v"_s;
+    QTest::newRow("read-only folder") << u"read-only folder"_s << u"k"_s << u"v"_s;
+    QTest::newRow("unreadable file") << u"unreadable file"_s << u"k"_s << u"v"_s;
+    QTest::newRow("CR LF in value") << u"file"_s << u"k"_s << u"a\r\n[x]"_s;
+    QTest::newRow("lone LF in value") << u"file"_s << u"k"_s << u"a\nb"_s;
+    QTest::newRow("equals sign in key") << u"file"_s << u"a=b"_s << u"v"_s;
+    QTest::newRow("key starting with a bracket") << u"file"_s << u"[k]"_s << u"v"_s;
+    QTest::newRow("empty key") << u"file"_s << QString() << u"v"_s;
+}
+
+void TestProfileFile::writeFailureChangesNothing() {
+    QFETCH(QString, setup);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    const bool permissionCase = setup.startsWith(u"read-only") || setup == u"unreadable file";
+    if (permissionCase && geteuid() == 0)
+        QSKIP("file permissions do not bind root");
+
+    lw::test::TempFolder dir;
+    const QByteArray before = "[basicsetting]\r\nk=old\r\n"_ba;
+    QString path = dir.write(u"sub/p.ini"_s, before);
+    const QString folder = dir.file(u"sub"_s);
+    if (setup == u"empty path")
+        path.clear();
+    else if (setup == u"missing folder")
+        path = dir.file(u"nowhere/p.ini"_s);
+    else if (setup == u"folder")
+        path = folder;
+    else if (setup == u"read-only file")
+        QFile::setPermissions(path, QFile::ReadOwner);
+    else if (setup == u"read-only folder")
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    else if (setup == u"unreadable file")
+        QFile::setPermissions(path, QFile::WriteOwner);
+
+    const lw::WriteResult result = lw::ProfileFile::write(path, Section, key, value);
+    const lw::WriteResult many =
+        lw::ProfileFile::writeAll(path, Section, {Entry(u"a"_s, u"1"_s), Entry(key, value)});
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(dir.file(u"sub/p.ini"_s), QFile::ReadOwner | QFile::WriteOwner);
+
+    QVERIFY(!result.ok);
+    QVERIFY(!result.errorString.isEmpty());
+    QVERIFY(!many.ok);
+    QCOMPARE(dir.read(u"sub/p.ini"_s), before);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"p.ini"_s});
+    QVERIFY(!QFile::exists(dir.file(u"nowhere"_s)));
+}
+
+void TestProfileFile::writeAllEqualsSingleWrites_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("before");
+
+    QTest::newRow("missing file") << false << QByteArray();
+    QTest::newRow("other sections after ours")
+        << true << "[basicsetting]\r\nb=old\r\n[later]\r\na=x\r\n\r\n[last]\r\nc=1"_ba;
+    QTest::newRow("unknown keys and free lines")
+        << true << "; head\r\n[basicsetting]\r\nzz=keep\r\n\r\nweird line\r\nA=old\r\n"_ba;
+    QTest::newRow("LF-only lines") << true << "[other]\nq=1\n[basicsetting]\nb=2\nx=y"_ba;
+    QTest::newRow("no section of ours, no final line end") << true << "[other]\r\nq=1"_ba;
+    QTest::newRow("byte order mark and duplicate section")
+        << true << "\xEF\xBB\xBF[basicsetting]\r\na=1\r\n[basicsetting]\r\nb=1\r\n"_ba;
+}
+
+void TestProfileFile::writeAllEqualsSingleWrites() {
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, before);
+
+    const QList<Entry> entries = {
+        {u"a"_s, u"1"_s},    {u"b"_s, u"two"_s}, {u"new"_s, QString()}, {u"a"_s, u" again "_s},
+        {u"日本"_s, u"①"_s}, {u"c"_s, u"3"_s},   {u"NEW"_s, u"x"_s},
+    };
+    lw::test::TempFolder dir;
+    const QString single = exists ? dir.write(u"single.ini"_s, before) : dir.file(u"single.ini"_s);
+    const QString all = exists ? dir.write(u"all.ini"_s, before) : dir.file(u"all.ini"_s);
+    for (const Entry& e : entries)
+        QVERIFY(lw::ProfileFile::write(single, Section, e.first, e.second).ok);
+    QVERIFY(lw::ProfileFile::writeAll(all, Section, entries).ok);
+    QCOMPARE(dir.read(u"all.ini"_s), dir.read(u"single.ini"_s));
+}
+
+void TestProfileFile::writtenValueReadsBack_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("Japanese vendor characters") << u"①～㈱髙　ｱ"_s << u"①～㈱髙　ｱ"_s;
+    QTest::newRow("blanks around dropped on reading") << u"  v  "_s << u"v"_s;
+    QTest::newRow("astral character as one question mark") << u"𠮷野家"_s << u"?野家"_s;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestProfileFile::writtenValueReadsBack() {
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+
+    lw::test::TempFolder dir;
+    const QString path = dir.file(u"p.ini"_s);
+    QVERIFY(lw::ProfileFile::write(path, Section, u"k", value).ok);
+    QCOMPARE(lw::ProfileFile::read(path, Section, u"K", u"default"_s, 256), expected);
+}
+
+QTEST_GUILESS_MAIN(TestProfileFile)
+#include "tst_profilefile.moc"
