@@ -50,7 +50,7 @@ QString bodyHtml(const QString& body) {
 
 // The description, top to bottom. Consecutive rules with the same repetition are written together
 // for each index, so a row's two lines stay side by side.
-const std::array<LineRule, 15> Lines{{
+constexpr std::array<LineRule, 15> Lines{{
     {Each::Once, always,
      [](const Inputs&, int) -> QString {
          return u"<META http-equiv=Content-Type content=\"text/html; charset=Shift_JIS\">"_s;
