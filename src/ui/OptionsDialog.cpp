@@ -1,18 +1,154 @@
 #include "ui/OptionsDialog.h"
 
-#include "storage/ProgramPaths.h"
+#include "platform/FileTypeAssociation.h"
+#include "platform/TopMost.h"
 #include "storage/Settings.h"
+#include "storage/SettingsKeys.h"
+#include "ui/TryParseWholeNumber.h"
+#include "ui_OptionsDialog.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
 
 namespace lw {
 
-// Placeholder until the dialog's own implementation lands.
-OptionsDialog::OptionsDialog(Settings& settings, const ProgramPaths& /*paths*/, QWidget* parent)
+namespace {
+
+const auto kProgramTitle = u"Lotwright"_s;
+const auto kProgramIcon = u":/icons/lotwright.svg"_s;
+constexpr int kBufferSize = 256;
+
+QString caption() {
+    return kProgramTitle + u"Ver"_s + QString::number(LOTWRIGHT_VERSION_MAJOR) + u'.' +
+           QString::number(LOTWRIGHT_VERSION_MINOR) + u'.' + QString::number(LOTWRIGHT_VERSION_PATCH);
+}
+
+} // namespace
+
+OptionsDialog::OptionsDialog(Settings& settings, const ProgramPaths& paths, QWidget* parent)
     : QDialog(parent)
+    , m_ui(std::make_unique<Ui::OptionsDialog>())
     , m_settings(settings)
-{
+    , m_paths(paths) {
+    m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    // A fixed single border with the close box only.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(QRect(screen->availableGeometry().center() - rect().center(), size()));
+
+    connect(m_ui->Command1_0, &QPushButton::clicked, this, [this] { onCommand1Click(0); });
+    connect(m_ui->Command1_1, &QPushButton::clicked, this, [this] { onCommand1Click(1); });
+    // The greyed state comes only from the file: once clicked, the box toggles between two states.
+    connect(m_ui->Check1_0, &QCheckBox::clicked, this, [this] { m_ui->Check1_0->setTristate(false); });
+
+    loadValues();
+    m_ui->Text1_0->setFocus();
 }
 
 OptionsDialog::~OptionsDialog() = default;
+
+void OptionsDialog::loadValues() {
+    winId(); // the native window has to exist for the stacking order to apply
+    SetTopMost(windowHandle());
+    setWindowTitle(caption());
+
+    m_ui->Text1_0->setText(m_settings.read(SettingsKey::TableWidth, QString(), kBufferSize));
+    m_ui->Text1_1->setText(m_settings.read(SettingsKey::ItemWidth, QString(), kBufferSize));
+    m_ui->Text1_2->setText(m_settings.read(SettingsKey::CellPadding, QString(), kBufferSize));
+
+    // Any stored state besides the three the box has shows unticked.
+    const QString state = m_settings.read(SettingsKey::FileTypeBox, u"0"_s, kBufferSize);
+    if (state == u"2")
+        m_ui->Check1_0->setCheckState(Qt::PartiallyChecked);
+    else
+        m_ui->Check1_0->setCheckState(state == u"1" ? Qt::Checked : Qt::Unchecked);
+
+    m_ui->txtID->setText(m_settings.read(SettingsKey::SellerId, QString(), kBufferSize));
+}
+
+void OptionsDialog::keyPressEvent(QKeyEvent* event) {
+    // Neither button is the default or the cancel button.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void OptionsDialog::onCommand1Click(int index) {
+    if (index == 0 && reportFirstFailedCheck())
+        return;
+    storeAndClose();
+}
+
+bool OptionsDialog::reportFirstFailedCheck() {
+    int tableWidth = 0;
+    int itemWidth = 0;
+    int cellPadding = 0;
+
+    QLineEdit* box = nullptr;
+    QString message;
+    if (!TryParseWholeNumber(m_ui->Text1_0->text(), tableWidth)) {
+        box = m_ui->Text1_0;
+        message = u"テーブル幅に誤りがあります"_s;
+    } else if (!TryParseWholeNumber(m_ui->Text1_1->text(), itemWidth)) {
+        box = m_ui->Text1_1;
+        message = u"項目幅に誤りがあります"_s;
+    } else if (!(itemWidth < tableWidth)) {
+        box = m_ui->Text1_1;
+        message = u"項目幅が広すぎます"_s;
+    } else if (!TryParseWholeNumber(m_ui->Text1_2->text(), cellPadding)) {
+        box = m_ui->Text1_2;
+        message = u"セル余白に誤りがあります"_s;
+    } else if (!(cellPadding <= 10)) {
+        box = m_ui->Text1_2;
+        message = u"セル余白が広すぎます"_s;
+    } else {
+        return false;
+    }
+
+    QMessageBox messageBox(QMessageBox::NoIcon, kProgramTitle, message, QMessageBox::Ok, this);
+    messageBox.exec();
+    box->setFocus();
+    return true;
+}
+
+int OptionsDialog::checkBoxState() const {
+    switch (m_ui->Check1_0->checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+void OptionsDialog::storeAndClose() {
+    const int state = checkBoxState();
+    // Failures of the registration and of the writes are not reported; the dialog closes all
+    // the same, and the seller ID takes the new text even when its write failed.
+    FileTypeAssociation::forProgram(m_paths.executablePath, kProgramIcon)
+        ->apply(FileTypeActionForCheckState(state));
+
+    m_settings.write(SettingsKey::TableWidth, m_ui->Text1_0->text());
+    m_settings.write(SettingsKey::ItemWidth, m_ui->Text1_1->text());
+    m_settings.write(SettingsKey::CellPadding, m_ui->Text1_2->text());
+    m_settings.write(SettingsKey::FileTypeBox, QString::number(state));
+    m_settings.write(SettingsKey::SellerId, m_ui->txtID->text());
+    m_settings.setSellerId(m_ui->txtID->text());
+    close();
+}
 
 } // namespace lw
