@@ -20,8 +20,7 @@ namespace {
 
 // The description as the file holds it: the bytes decoded from code page 932, cut at the first
 // NUL. Empty when the file cannot be read.
-QString readDescription(const QString& path)
-{
+QString readDescription(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
@@ -30,23 +29,20 @@ QString readDescription(const QString& path)
 
 } // namespace
 
-BrowserCommands::BrowserCommands(Settings& settings, ProgramPaths paths, BrowserDriver& driver, QObject* parent)
+BrowserCommands::BrowserCommands(Settings& settings, ProgramPaths paths, BrowserDriver& driver,
+                                 QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_paths(std::move(paths))
     , m_driver(driver)
-    , m_alive(std::make_shared<bool>(true))
-{
-}
+    , m_alive(std::make_shared<bool>(true)) {}
 
-BrowserCommands::~BrowserCommands()
-{
+BrowserCommands::~BrowserCommands() {
     *m_alive = false;
 }
 
 // Wraps a driver callback so that it does nothing once the commands are gone.
-template <typename T, typename F> static BrowserCallback<T> guarded(const std::shared_ptr<bool>& alive, F f)
-{
+template <typename T, typename F> static BrowserCallback<T> guarded(const std::shared_ptr<bool>& alive, F f) {
     return [weak = std::weak_ptr<bool>(alive), f = std::move(f)](BrowserResult<T> result) mutable {
         const std::shared_ptr<bool> living = weak.lock();
         if (living && *living)
@@ -54,8 +50,7 @@ template <typename T, typename F> static BrowserCallback<T> guarded(const std::s
     };
 }
 
-bool BrowserCommands::writeDescription(const Listing& listing)
-{
+bool BrowserCommands::writeDescription(const Listing& listing) {
     const QString path = m_paths.previewPath();
     const WriteResult written = HtmlCode(listing, m_settings, path);
     if (!written) {
@@ -66,8 +61,7 @@ bool BrowserCommands::writeDescription(const Listing& listing)
     return true;
 }
 
-void BrowserCommands::preview(const Listing& listing)
-{
+void BrowserCommands::preview(const Listing& listing) {
     if (!writeDescription(listing)) {
         Q_EMIT finished();
         return;
@@ -79,8 +73,7 @@ void BrowserCommands::preview(const Listing& listing)
                         }));
 }
 
-void BrowserCommands::openBoothPage(const Listing& listing)
-{
+void BrowserCommands::openBoothPage(const Listing& listing) {
     const QString address = m_settings.siteAddresses().boothUrlPrefix + m_settings.sellerId();
     m_driver.openWindow(address, guarded<Done>(m_alive, [this, listing](BrowserStatus opened) {
                             if (!opened.ok())
@@ -90,51 +83,55 @@ void BrowserCommands::openBoothPage(const Listing& listing)
                         }));
 }
 
-void BrowserCommands::openHomePage()
-{
-    m_driver.openWindow(m_settings.siteAddresses().homePageUrl, guarded<Done>(m_alive, [this](BrowserStatus opened) {
+void BrowserCommands::openHomePage() {
+    m_driver.openWindow(m_settings.siteAddresses().homePageUrl,
+                        guarded<Done>(m_alive, [this](BrowserStatus opened) {
                             if (!opened.ok())
                                 Q_EMIT failed(opened.error);
                             Q_EMIT finished();
                         }));
 }
 
-void BrowserCommands::paste(const Listing& listing)
-{
-    m_driver.listWindows(guarded<QList<BrowserWindow>>(m_alive, [this, listing](BrowserResult<QList<BrowserWindow>> windows) {
-        if (!windows.ok()) {
-            Q_EMIT failed(u"ブラウザーのウィンドウを調べられませんでした（%1）。"_s.arg(windows.error));
-            Q_EMIT finished();
-            return;
-        }
-        const QString program = resolveBrowserProgram(BrowserConfig::read(m_settings, m_paths).programSetting);
-        const std::optional<BrowserWindow> target = findTargetWindow(windows.value, program);
-        // The form must not get an old description: without a new file, nothing is filled.
-        if (!writeDescription(listing) || !target) {
-            Q_EMIT finished();
-            return;
-        }
-        fill(*target, listing);
-    }));
-}
-
-void BrowserCommands::fill(const BrowserWindow& target, const Listing& listing)
-{
-    m_driver.showWindow(target, guarded<Done>(m_alive, [this, target, listing](BrowserStatus) {
-        m_driver.document(target, guarded<BrowserDocument>(m_alive, [this, listing](BrowserResult<BrowserDocument> document) {
-            if (!document.ok()) {
+void BrowserCommands::paste(const Listing& listing) {
+    m_driver.listWindows(
+        guarded<QList<BrowserWindow>>(m_alive, [this, listing](BrowserResult<QList<BrowserWindow>> windows) {
+            if (!windows.ok()) {
+                Q_EMIT failed(u"ブラウザーのウィンドウを調べられませんでした（%1）。"_s.arg(windows.error));
                 Q_EMIT finished();
                 return;
             }
-            const QString description = readDescription(m_paths.previewPath());
-            const BrowserDocument page = document.value;
-            m_driver.applyWrites(page, FillWrites(listing, description),
-                                 guarded<QList<bool>>(m_alive, [this, page](BrowserResult<QList<bool>>) {
-                                     m_driver.release(page);
-                                     Q_EMIT finished();
-                                 }));
+            const QString program =
+                resolveBrowserProgram(BrowserConfig::read(m_settings, m_paths).programSetting);
+            const std::optional<BrowserWindow> target = findTargetWindow(windows.value, program);
+            // The form must not get an old description: without a new file, nothing is filled.
+            if (!writeDescription(listing) || !target) {
+                Q_EMIT finished();
+                return;
+            }
+            fill(*target, listing);
         }));
-    }));
+}
+
+void BrowserCommands::fill(const BrowserWindow& target, const Listing& listing) {
+    m_driver.showWindow(
+        target, guarded<Done>(m_alive, [this, target, listing](BrowserStatus) {
+            m_driver.document(
+                target,
+                guarded<BrowserDocument>(m_alive, [this, listing](BrowserResult<BrowserDocument> document) {
+                    if (!document.ok()) {
+                        Q_EMIT finished();
+                        return;
+                    }
+                    const QString description = readDescription(m_paths.previewPath());
+                    const BrowserDocument page = document.value;
+                    m_driver.applyWrites(
+                        page, FillWrites(listing, description),
+                        guarded<QList<bool>>(m_alive, [this, page](BrowserResult<QList<bool>>) {
+                            m_driver.release(page);
+                            Q_EMIT finished();
+                        }));
+                }));
+        }));
 }
 
 } // namespace lw

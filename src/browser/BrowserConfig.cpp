@@ -2,6 +2,7 @@
 
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
+#include "storage/SettingsKeys.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -11,28 +12,25 @@ using namespace Qt::StringLiterals;
 
 namespace lw {
 
-BrowserConfig BrowserConfig::read(const Settings& settings, const ProgramPaths& paths)
-{
+BrowserConfig BrowserConfig::read(const Settings& settings, const ProgramPaths& paths) {
     BrowserConfig config;
-    config.programSetting = settings.read(u"BrowserPath", QString()).trimmed();
+    config.programSetting = settings.read(SettingsKey::BrowserPath, QString()).trimmed();
     bool isNumber = false;
-    const int port = settings.read(u"BrowserPort", u"0"_s).trimmed().toInt(&isNumber);
+    const int port = settings.read(SettingsKey::BrowserPort, u"0"_s).trimmed().toInt(&isNumber);
     config.port = isNumber && port > 0 && port <= 65535 ? port : 0;
-    config.arguments = settings.read(u"BrowserArguments", QString(), 1024);
+    config.arguments = settings.read(SettingsKey::BrowserArguments, QString(), 1024);
     config.profileFolder = paths.browserProfileFolder();
     config.settingsPath = settings.path();
     return config;
 }
 
-const QStringList& knownBrowserPrograms()
-{
+const QStringList& knownBrowserPrograms() {
     static const QStringList programs{u"chromium"_s, u"google-chrome"_s, u"google-chrome-stable"_s,
                                       u"microsoft-edge"_s, u"brave-browser"_s};
     return programs;
 }
 
-QString resolveBrowserProgram(const QString& programSetting)
-{
+QString resolveBrowserProgram(const QString& programSetting) {
     if (programSetting.isEmpty()) {
         for (const QString& name : knownBrowserPrograms()) {
             const QString found = QStandardPaths::findExecutable(name);
@@ -48,8 +46,7 @@ QString resolveBrowserProgram(const QString& programSetting)
     return QStandardPaths::findExecutable(programSetting);
 }
 
-QStringList launchArguments(const BrowserConfig& config, const QString& address, bool asRoot)
-{
+QStringList launchArguments(const BrowserConfig& config, const QString& address, bool asRoot) {
     QStringList arguments{u"--remote-debugging-port=%1"_s.arg(config.port),
                           u"--user-data-dir=%1"_s.arg(config.profileFolder), u"--no-first-run"_s,
                           u"--no-default-browser-check"_s};

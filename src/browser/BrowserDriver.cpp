@@ -4,8 +4,7 @@
 
 namespace lw {
 
-void BrowserDriver::setValue(const BrowserElement& element, int number, BrowserCallback<Done> done)
-{
+void BrowserDriver::setValue(const BrowserElement& element, int number, BrowserCallback<Done> done) {
     setValue(element, QString::number(number), std::move(done));
 }
 
@@ -19,8 +18,7 @@ struct WriteChain : std::enable_shared_from_this<WriteChain> {
     QList<bool> outcomes;
     BrowserCallback<QList<bool>> done;
 
-    void next()
-    {
+    void next() {
         const qsizetype index = outcomes.size();
         if (index == writes.size()) {
             done(BrowserResult<QList<bool>>::success(outcomes));
@@ -28,22 +26,24 @@ struct WriteChain : std::enable_shared_from_this<WriteChain> {
         }
         const ElementWrite write = writes.at(index);
         auto self = shared_from_this();
-        driver->elementsByName(document, write.name, [self, write](BrowserResult<QList<BrowserElement>> found) {
-            if (!found.ok() || write.position < 0 || write.position >= found.value.size()) {
-                self->finish(false);
-                return;
-            }
-            const BrowserElement element = found.value.at(write.position);
-            auto made = [self](BrowserStatus status) { self->finish(status.ok()); };
-            if (write.property == ElementWrite::Property::Value)
-                self->driver->setValue(element, write.text, made);
-            else
-                self->driver->setChecked(element, write.checked, made);
-        });
+        driver->elementsByName(
+            document, write.name, [self, write](BrowserResult<QList<BrowserElement>> found) {
+                if (!found.ok() || write.position < 0 || write.position >= found.value.size()) {
+                    self->finish(false);
+                    return;
+                }
+                const BrowserElement element = found.value.at(write.position);
+                auto made = [self](BrowserStatus status) {
+                    self->finish(status.ok());
+                };
+                if (write.property == ElementWrite::Property::Value)
+                    self->driver->setValue(element, write.text, made);
+                else
+                    self->driver->setChecked(element, write.checked, made);
+            });
     }
 
-    void finish(bool made)
-    {
+    void finish(bool made) {
         outcomes.append(made);
         next();
     }
@@ -52,8 +52,7 @@ struct WriteChain : std::enable_shared_from_this<WriteChain> {
 } // namespace
 
 void BrowserDriver::applyWrites(const BrowserDocument& document, const QList<ElementWrite>& writes,
-                                BrowserCallback<QList<bool>> done)
-{
+                                BrowserCallback<QList<bool>> done) {
     auto chain = std::make_shared<WriteChain>();
     chain->driver = this;
     chain->document = document;

@@ -15,8 +15,7 @@ template <typename T> struct BrowserResult {
 
     bool ok() const { return error.isEmpty(); }
     static BrowserResult success(T v) { return {std::move(v), {}}; }
-    static BrowserResult failure(QString reason)
-    {
+    static BrowserResult failure(QString reason) {
         return {T{}, reason.isEmpty() ? QStringLiteral("unknown failure") : std::move(reason)};
     }
 };

@@ -17,36 +17,32 @@ namespace lw {
 CdpBrowserDriver::CdpBrowserDriver(const Settings& settings, ProgramPaths paths, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
-    , m_paths(std::move(paths))
-{
+    , m_paths(std::move(paths)) {
     connect(&m_connection, &CdpConnection::closed, this, [this] { m_browserProgram.clear(); });
 }
 
-void CdpBrowserDriver::setTimeouts(int commandMs, int startMs)
-{
+void CdpBrowserDriver::setTimeouts(int commandMs, int startMs) {
     m_connection.setCommandTimeout(commandMs);
     m_endpoint.setStartTimeout(startMs);
     m_connectTimeoutMs = commandMs;
 }
 
-template <typename T> void CdpBrowserDriver::fail(BrowserCallback<T> done, QString reason)
-{
+template <typename T> void CdpBrowserDriver::fail(BrowserCallback<T> done, QString reason) {
     QMetaObject::invokeMethod(
-        this, [done = std::move(done), reason = std::move(reason)] { done(BrowserResult<T>::failure(reason)); },
+        this,
+        [done = std::move(done), reason = std::move(reason)] { done(BrowserResult<T>::failure(reason)); },
         Qt::QueuedConnection);
 }
 
 // --- finding the browser -------------------------------------------------------------------------
 
 void CdpBrowserDriver::withConnection(bool startIfNone, const QString& address,
-                                      std::function<void(Reach, bool, const QString&)> done)
-{
+                                      std::function<void(Reach, bool, const QString&)> done) {
     m_connectQueue.append({startIfNone, address, std::move(done)});
     nextConnect();
 }
 
-void CdpBrowserDriver::nextConnect()
-{
+void CdpBrowserDriver::nextConnect() {
     if (m_connecting || m_connectQueue.isEmpty())
         return;
     const Connect request = m_connectQueue.takeFirst();
@@ -65,8 +61,7 @@ void CdpBrowserDriver::nextConnect()
     attempt(request);
 }
 
-void CdpBrowserDriver::attempt(const Connect& request)
-{
+void CdpBrowserDriver::attempt(const Connect& request) {
     const BrowserConfig config = BrowserConfig::read(m_settings, m_paths);
     m_endpoint.locate(config, [this, config, request](BrowserResult<QUrl> found) {
         if (found.ok()) {
@@ -77,18 +72,18 @@ void CdpBrowserDriver::attempt(const Connect& request)
             finishConnect(request, Reach::NoBrowser, false, QString());
             return;
         }
-        m_endpoint.launch(config, request.address, [this, request](BrowserResult<DevToolsEndpoint::Launched> launched) {
-            if (!launched.ok()) {
-                finishConnect(request, Reach::Failed, false, launched.error);
-                return;
-            }
-            connectTo(launched.value.endpoint, launched.value.addressOpened, request);
-        });
+        m_endpoint.launch(config, request.address,
+                          [this, request](BrowserResult<DevToolsEndpoint::Launched> launched) {
+                              if (!launched.ok()) {
+                                  finishConnect(request, Reach::Failed, false, launched.error);
+                                  return;
+                              }
+                              connectTo(launched.value.endpoint, launched.value.addressOpened, request);
+                          });
     });
 }
 
-void CdpBrowserDriver::connectTo(const QUrl& endpoint, bool addressOpened, const Connect& request)
-{
+void CdpBrowserDriver::connectTo(const QUrl& endpoint, bool addressOpened, const Connect& request) {
     m_connection.open(endpoint, m_connectTimeoutMs, [this, addressOpened, request](BrowserStatus opened) {
         if (!opened.ok()) {
             finishConnect(request, Reach::Failed, false,
@@ -99,15 +94,14 @@ void CdpBrowserDriver::connectTo(const QUrl& endpoint, bool addressOpened, const
     });
 }
 
-void CdpBrowserDriver::finishConnect(const Connect& request, Reach reach, bool addressOpened, const QString& error)
-{
+void CdpBrowserDriver::finishConnect(const Connect& request, Reach reach, bool addressOpened,
+                                     const QString& error) {
     m_connecting = false;
     request.done(reach, addressOpened, error);
     nextConnect();
 }
 
-void CdpBrowserDriver::browserProgram(std::function<void(QString)> done)
-{
+void CdpBrowserDriver::browserProgram(std::function<void(QString)> done) {
     if (!m_browserProgram.isEmpty()) {
         done(m_browserProgram);
         return;
@@ -125,8 +119,7 @@ void CdpBrowserDriver::browserProgram(std::function<void(QString)> done)
 
 // --- the interface ---------------------------------------------------------------------------------
 
-void CdpBrowserDriver::openWindow(const QString& address, BrowserCallback<Done> done)
-{
+void CdpBrowserDriver::openWindow(const QString& address, BrowserCallback<Done> done) {
     const QString url = Cdp::addressFor(address);
     withConnection(true, url, [this, url, done](Reach reach, bool addressOpened, const QString& error) {
         if (reach == Reach::Failed || reach == Reach::NoBrowser) {
@@ -140,15 +133,15 @@ void CdpBrowserDriver::openWindow(const QString& address, BrowserCallback<Done> 
         const QJsonObject params{{u"url"_s, url}, {u"newWindow"_s, true}};
         m_connection.call(u"Target.createTarget"_s, params, [done](BrowserResult<QJsonObject> created) {
             if (!created.ok())
-                done(BrowserStatus::failure(u"ブラウザーで新しいウィンドウを開けませんでした（%1）。"_s.arg(created.error)));
+                done(BrowserStatus::failure(
+                    u"ブラウザーで新しいウィンドウを開けませんでした（%1）。"_s.arg(created.error)));
             else
                 done(BrowserStatus::success({}));
         });
     });
 }
 
-void CdpBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done)
-{
+void CdpBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done) {
     withConnection(false, QString(), [this, done](Reach reach, bool, const QString& error) {
         if (reach == Reach::NoBrowser) {
             done(BrowserResult<QList<BrowserWindow>>::success({}));
@@ -192,45 +185,46 @@ void CdpBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done)
                 }
                 for (const Cdp::TargetInfo& page : pages) {
                     const QJsonObject params{{u"targetId"_s, page.targetId}};
-                    m_connection.call(u"Browser.getWindowForTarget"_s, params,
-                                      [gather, complete, page, program](BrowserResult<QJsonObject> window) {
-                                          const std::optional<int> windowId =
-                                              window.ok() ? Cdp::parseWindowId(window.value) : std::nullopt;
-                                          // A page without a window of its own is not one the seller sees.
-                                          if (windowId)
-                                              gather->windows.append({page.targetId, *windowId, program, page.url});
-                                          if (--gather->waiting == 0)
-                                              complete();
-                                      });
+                    m_connection.call(
+                        u"Browser.getWindowForTarget"_s, params,
+                        [gather, complete, page, program](BrowserResult<QJsonObject> window) {
+                            const std::optional<int> windowId =
+                                window.ok() ? Cdp::parseWindowId(window.value) : std::nullopt;
+                            // A page without a window of its own is not one the seller sees.
+                            if (windowId)
+                                gather->windows.append({page.targetId, *windowId, program, page.url});
+                            if (--gather->waiting == 0)
+                                complete();
+                        });
                 }
             });
         });
     });
 }
 
-void CdpBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<Done> done)
-{
+void CdpBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<Done> done) {
     const QJsonObject params{{u"targetId"_s, window.targetId}};
-    m_connection.call(u"Browser.getWindowForTarget"_s, params, [this, done](BrowserResult<QJsonObject> found) {
-        const std::optional<int> windowId = found.ok() ? Cdp::parseWindowId(found.value) : std::nullopt;
-        if (!windowId) {
-            done(BrowserStatus::failure(found.ok() ? u"no window"_s : found.error));
-            return;
-        }
-        if (Cdp::parseWindowState(found.value) != u"minimized"_s) {
-            done(BrowserStatus::success({}));
-            return;
-        }
-        const QJsonObject bounds{{u"windowState"_s, u"normal"_s}};
-        m_connection.call(u"Browser.setWindowBounds"_s, {{u"windowId"_s, *windowId}, {u"bounds"_s, bounds}},
-                          [done](BrowserResult<QJsonObject> restored) {
-                              done(restored.ok() ? BrowserStatus::success({}) : BrowserStatus::failure(restored.error));
-                          });
-    });
+    m_connection.call(
+        u"Browser.getWindowForTarget"_s, params, [this, done](BrowserResult<QJsonObject> found) {
+            const std::optional<int> windowId = found.ok() ? Cdp::parseWindowId(found.value) : std::nullopt;
+            if (!windowId) {
+                done(BrowserStatus::failure(found.ok() ? u"no window"_s : found.error));
+                return;
+            }
+            if (Cdp::parseWindowState(found.value) != u"minimized"_s) {
+                done(BrowserStatus::success({}));
+                return;
+            }
+            const QJsonObject bounds{{u"windowState"_s, u"normal"_s}};
+            m_connection.call(
+                u"Browser.setWindowBounds"_s, {{u"windowId"_s, *windowId}, {u"bounds"_s, bounds}},
+                [done](BrowserResult<QJsonObject> restored) {
+                    done(restored.ok() ? BrowserStatus::success({}) : BrowserStatus::failure(restored.error));
+                });
+        });
 }
 
-void CdpBrowserDriver::document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done)
-{
+void CdpBrowserDriver::document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) {
     const QJsonObject attach{{u"targetId"_s, window.targetId}, {u"flatten"_s, true}};
     m_connection.call(u"Target.attachToTarget"_s, attach, [this, done](BrowserResult<QJsonObject> attached) {
         const QString sessionId = attached.value.value(u"sessionId"_s).toString();
@@ -241,9 +235,9 @@ void CdpBrowserDriver::document(const BrowserWindow& window, BrowserCallback<Bro
         const QJsonObject evaluate{{u"expression"_s, u"document"_s}, {u"silent"_s, true}};
         m_connection.call(u"Runtime.evaluate"_s, evaluate, sessionId,
                           [this, done, sessionId](BrowserResult<QJsonObject> answer) {
-                              BrowserResult<QJsonObject> value = answer.ok()
-                                                                     ? Cdp::runtimeResult(answer.value)
-                                                                     : BrowserResult<QJsonObject>::failure(answer.error);
+                              BrowserResult<QJsonObject> value =
+                                  answer.ok() ? Cdp::runtimeResult(answer.value)
+                                              : BrowserResult<QJsonObject>::failure(answer.error);
                               const QString objectId = value.value.value(u"objectId"_s).toString();
                               if (!value.ok() || objectId.isEmpty() ||
                                   value.value.value(u"className"_s).toString() != u"HTMLDocument"_s) {
@@ -258,49 +252,48 @@ void CdpBrowserDriver::document(const BrowserWindow& window, BrowserCallback<Bro
 }
 
 void CdpBrowserDriver::runtimeCall(const QString& sessionId, const QJsonObject& params,
-                                   BrowserCallback<QJsonObject> done)
-{
-    m_connection.call(u"Runtime.callFunctionOn"_s, params, sessionId, [done](BrowserResult<QJsonObject> answer) {
-        done(answer.ok() ? Cdp::runtimeResult(answer.value) : answer);
-    });
+                                   BrowserCallback<QJsonObject> done) {
+    m_connection.call(u"Runtime.callFunctionOn"_s, params, sessionId,
+                      [done](BrowserResult<QJsonObject> answer) {
+                          done(answer.ok() ? Cdp::runtimeResult(answer.value) : answer);
+                      });
 }
 
 void CdpBrowserDriver::elementsByName(const BrowserDocument& document, const QString& name,
-                                      BrowserCallback<QList<BrowserElement>> done)
-{
+                                      BrowserCallback<QList<BrowserElement>> done) {
     const QString sessionId = document.sessionId;
-    runtimeCall(sessionId, Cdp::callOn(document.objectId, Cdp::ElementsByNameFunction, {name}, false),
-                [this, sessionId, done](BrowserResult<QJsonObject> array) {
-                    const QString arrayId = array.value.value(u"objectId"_s).toString();
-                    if (!array.ok() || arrayId.isEmpty()) {
-                        done(BrowserResult<QList<BrowserElement>>::failure(array.ok() ? u"no array"_s : array.error));
-                        return;
-                    }
-                    const QJsonObject params{{u"objectId"_s, arrayId}, {u"ownProperties"_s, true}};
-                    m_connection.call(u"Runtime.getProperties"_s, params, sessionId,
-                                      [sessionId, done](BrowserResult<QJsonObject> properties) {
-                                          if (!properties.ok()) {
-                                              done(BrowserResult<QList<BrowserElement>>::failure(properties.error));
-                                              return;
-                                          }
-                                          QList<BrowserElement> elements;
-                                          for (const QString& objectId : Cdp::parseArrayElements(properties.value))
-                                              elements.append({sessionId, objectId});
-                                          done(BrowserResult<QList<BrowserElement>>::success(elements));
-                                      });
-                });
+    runtimeCall(
+        sessionId, Cdp::callOn(document.objectId, Cdp::ElementsByNameFunction, {name}, false),
+        [this, sessionId, done](BrowserResult<QJsonObject> array) {
+            const QString arrayId = array.value.value(u"objectId"_s).toString();
+            if (!array.ok() || arrayId.isEmpty()) {
+                done(BrowserResult<QList<BrowserElement>>::failure(array.ok() ? u"no array"_s : array.error));
+                return;
+            }
+            const QJsonObject params{{u"objectId"_s, arrayId}, {u"ownProperties"_s, true}};
+            m_connection.call(u"Runtime.getProperties"_s, params, sessionId,
+                              [sessionId, done](BrowserResult<QJsonObject> properties) {
+                                  if (!properties.ok()) {
+                                      done(BrowserResult<QList<BrowserElement>>::failure(properties.error));
+                                      return;
+                                  }
+                                  QList<BrowserElement> elements;
+                                  for (const QString& objectId : Cdp::parseArrayElements(properties.value))
+                                      elements.append({sessionId, objectId});
+                                  done(BrowserResult<QList<BrowserElement>>::success(elements));
+                              });
+        });
 }
 
-void CdpBrowserDriver::setValue(const BrowserElement& element, const QString& text, BrowserCallback<Done> done)
-{
+void CdpBrowserDriver::setValue(const BrowserElement& element, const QString& text,
+                                BrowserCallback<Done> done) {
     runtimeCall(element.sessionId, Cdp::callOn(element.objectId, Cdp::SetValueFunction, {text}, true),
                 [done](BrowserResult<QJsonObject> set) {
                     done(set.ok() ? BrowserStatus::success({}) : BrowserStatus::failure(set.error));
                 });
 }
 
-void CdpBrowserDriver::setChecked(const BrowserElement& element, bool checked, BrowserCallback<Done> done)
-{
+void CdpBrowserDriver::setChecked(const BrowserElement& element, bool checked, BrowserCallback<Done> done) {
     runtimeCall(element.sessionId, Cdp::callOn(element.objectId, Cdp::SetCheckedFunction, {checked}, true),
                 [done](BrowserResult<QJsonObject> set) {
                     done(set.ok() ? BrowserStatus::success({}) : BrowserStatus::failure(set.error));
@@ -308,19 +301,18 @@ void CdpBrowserDriver::setChecked(const BrowserElement& element, bool checked, B
 }
 
 void CdpBrowserDriver::applyWrites(const BrowserDocument& document, const QList<ElementWrite>& writes,
-                                   BrowserCallback<QList<bool>> done)
-{
+                                   BrowserCallback<QList<bool>> done) {
     const qsizetype count = writes.size();
     runtimeCall(document.sessionId,
-                Cdp::callOn(document.objectId, Cdp::ApplyWritesFunction, {Cdp::writesToJson(writes)}, true),
+                Cdp::callOn(document.objectId, Cdp::ApplyWritesFunction,
+                            QJsonArray{QJsonValue(Cdp::writesToJson(writes))}, true),
                 [done, count](BrowserResult<QJsonObject> outcome) {
                     done(outcome.ok() ? Cdp::parseWriteOutcomes(outcome.value, count)
                                       : BrowserResult<QList<bool>>::failure(outcome.error));
                 });
 }
 
-void CdpBrowserDriver::release(const BrowserDocument& document)
-{
+void CdpBrowserDriver::release(const BrowserDocument& document) {
     if (document.sessionId.isEmpty() || !m_connection.isOpen())
         return;
     m_connection.call(u"Target.detachFromTarget"_s, {{u"sessionId"_s, document.sessionId}},

@@ -68,7 +68,7 @@ private:
     QList<Connect> m_connectQueue;
     bool m_connecting = false;
     int m_connectTimeoutMs = 5000;
-    QString m_browserProgram;          // of the connected browser; empty until asked
+    QString m_browserProgram;           // of the connected browser; empty until asked
     QHash<QString, qint64> m_firstSeen; // target id -> order in which this driver first saw it
     qint64 m_seenCounter = 0;
 };

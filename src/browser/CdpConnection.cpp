@@ -11,35 +11,33 @@ using namespace Qt::StringLiterals;
 namespace lw {
 
 CdpConnection::CdpConnection(QObject* parent)
-    : QObject(parent)
-{
+    : QObject(parent) {
     m_socket.setProxy(QNetworkProxy::NoProxy);
     // A whole document or a long description fits in one message.
     m_socket.setMaxAllowedIncomingMessageSize(256 * 1024 * 1024);
     connect(&m_socket, &QWebSocket::textMessageReceived, this, &CdpConnection::onText);
     connect(&m_socket, &QWebSocket::disconnected, this, &CdpConnection::onDisconnected);
     connect(&m_socket, &QWebSocket::connected, this, [this] { finishOpen(QString()); });
-    connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
-        if (m_opening)
-            finishOpen(m_socket.errorString());
-    });
+    connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this](QAbstractSocket::SocketError) {
+                if (m_opening)
+                    finishOpen(m_socket.errorString());
+            });
 }
 
-CdpConnection::~CdpConnection()
-{
+CdpConnection::~CdpConnection() {
     m_socket.disconnect(this);
     m_socket.abort();
 }
 
-template <typename T> void CdpConnection::later(BrowserCallback<T> done, QString reason)
-{
+template <typename T> void CdpConnection::later(BrowserCallback<T> done, QString reason) {
     QMetaObject::invokeMethod(
-        this, [done = std::move(done), reason = std::move(reason)] { done(BrowserResult<T>::failure(reason)); },
+        this,
+        [done = std::move(done), reason = std::move(reason)] { done(BrowserResult<T>::failure(reason)); },
         Qt::QueuedConnection);
 }
 
-void CdpConnection::open(const QUrl& endpoint, int timeoutMs, BrowserCallback<Done> done)
-{
+void CdpConnection::open(const QUrl& endpoint, int timeoutMs, BrowserCallback<Done> done) {
     if (endpoint.scheme() != u"ws"_s || endpoint.host() != u"127.0.0.1"_s) {
         later(std::move(done), u"only a DevTools endpoint on 127.0.0.1 is used"_s);
         return;
@@ -61,8 +59,7 @@ void CdpConnection::open(const QUrl& endpoint, int timeoutMs, BrowserCallback<Do
     m_socket.open(endpoint);
 }
 
-void CdpConnection::finishOpen(const QString& error)
-{
+void CdpConnection::finishOpen(const QString& error) {
     if (!m_opening)
         return;
     BrowserCallback<Done> done = std::move(m_opening);
@@ -70,13 +67,11 @@ void CdpConnection::finishOpen(const QString& error)
     done(error.isEmpty() ? BrowserStatus::success({}) : BrowserStatus::failure(error));
 }
 
-bool CdpConnection::isOpen() const
-{
+bool CdpConnection::isOpen() const {
     return m_socket.state() == QAbstractSocket::ConnectedState;
 }
 
-void CdpConnection::close()
-{
+void CdpConnection::close() {
     if (m_opening)
         finishOpen(u"the connection was closed"_s);
     const bool wasOpen = m_socket.state() != QAbstractSocket::UnconnectedState;
@@ -87,8 +82,7 @@ void CdpConnection::close()
 }
 
 void CdpConnection::call(const QString& method, const QJsonObject& params, const QString& sessionId,
-                         BrowserCallback<QJsonObject> done)
-{
+                         BrowserCallback<QJsonObject> done) {
     if (!isOpen()) {
         later(std::move(done), u"not connected to the browser"_s);
         return;
@@ -106,8 +100,7 @@ void CdpConnection::call(const QString& method, const QJsonObject& params, const
     m_socket.sendTextMessage(QString::fromUtf8(Cdp::command(id, method, params, sessionId)));
 }
 
-void CdpConnection::onText(const QString& text)
-{
+void CdpConnection::onText(const QString& text) {
     const std::optional<Cdp::Message> message = Cdp::parseMessage(text.toUtf8());
     if (!message)
         return;
@@ -126,15 +119,13 @@ void CdpConnection::onText(const QString& text)
         done(BrowserResult<QJsonObject>::failure(message->error));
 }
 
-void CdpConnection::onDisconnected()
-{
+void CdpConnection::onDisconnected() {
     finishOpen(u"the browser closed the connection"_s);
     failAll(u"the browser closed the connection"_s);
     Q_EMIT closed();
 }
 
-void CdpConnection::failAll(const QString& reason)
-{
+void CdpConnection::failAll(const QString& reason) {
     // Callbacks may issue new commands; take the current ones out first.
     const QMap<int, BrowserCallback<QJsonObject>> pending = std::exchange(m_pending, {});
     for (const BrowserCallback<QJsonObject>& done : pending)

@@ -2,8 +2,8 @@
 
 #include "browser/BrowserTypes.h"
 
-#include <QMap>
 #include <QJsonObject>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -31,8 +31,7 @@ public:
     // Sends one command; `sessionId` addresses a page attached with flatten mode.
     void call(const QString& method, const QJsonObject& params, const QString& sessionId,
               BrowserCallback<QJsonObject> done);
-    void call(const QString& method, const QJsonObject& params, BrowserCallback<QJsonObject> done)
-    {
+    void call(const QString& method, const QJsonObject& params, BrowserCallback<QJsonObject> done) {
         call(method, params, QString(), std::move(done));
     }
 

@@ -12,16 +12,14 @@ using namespace Qt::StringLiterals;
 
 namespace lw::Cdp {
 
-QByteArray command(int id, const QString& method, const QJsonObject& params, const QString& sessionId)
-{
+QByteArray command(int id, const QString& method, const QJsonObject& params, const QString& sessionId) {
     QJsonObject message{{u"id"_s, id}, {u"method"_s, method}, {u"params"_s, params}};
     if (!sessionId.isEmpty())
         message.insert(u"sessionId"_s, sessionId);
     return QJsonDocument(message).toJson(QJsonDocument::Compact);
 }
 
-std::optional<Message> parseMessage(const QByteArray& bytes)
-{
+std::optional<Message> parseMessage(const QByteArray& bytes) {
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
@@ -50,8 +48,7 @@ std::optional<Message> parseMessage(const QByteArray& bytes)
     return message;
 }
 
-std::optional<ActivePort> parseActivePort(const QByteArray& bytes)
-{
+std::optional<ActivePort> parseActivePort(const QByteArray& bytes) {
     const QList<QByteArray> lines = bytes.split('\n');
     if (lines.size() < 2)
         return std::nullopt;
@@ -63,8 +60,7 @@ std::optional<ActivePort> parseActivePort(const QByteArray& bytes)
     return ActivePort{port, path};
 }
 
-BrowserResult<QUrl> verifyVersion(const QByteArray& body, int port, const QString& expectedPath)
-{
+BrowserResult<QUrl> verifyVersion(const QByteArray& body, int port, const QString& expectedPath) {
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
@@ -86,8 +82,7 @@ BrowserResult<QUrl> verifyVersion(const QByteArray& body, int port, const QStrin
     return BrowserResult<QUrl>::success(endpoint);
 }
 
-QList<TargetInfo> parseTargets(const QJsonObject& result)
-{
+QList<TargetInfo> parseTargets(const QJsonObject& result) {
     QList<TargetInfo> targets;
     const QJsonArray infos = result.value(u"targetInfos"_s).toArray();
     for (const QJsonValue& value : infos) {
@@ -100,8 +95,7 @@ QList<TargetInfo> parseTargets(const QJsonObject& result)
     return targets;
 }
 
-bool isSellerPage(const TargetInfo& target)
-{
+bool isSellerPage(const TargetInfo& target) {
     static const QStringList internalSchemes{u"devtools:"_s,         u"chrome:"_s, u"chrome-extension:"_s,
                                              u"chrome-untrusted:"_s, u"edge:"_s,   u"brave:"_s};
     if (target.type != u"page"_s)
@@ -111,21 +105,18 @@ bool isSellerPage(const TargetInfo& target)
     });
 }
 
-std::optional<int> parseWindowId(const QJsonObject& result)
-{
+std::optional<int> parseWindowId(const QJsonObject& result) {
     const QJsonValue id = result.value(u"windowId"_s);
     if (!id.isDouble())
         return std::nullopt;
     return id.toInt();
 }
 
-QString parseWindowState(const QJsonObject& result)
-{
+QString parseWindowState(const QJsonObject& result) {
     return result.value(u"bounds"_s).toObject().value(u"windowState"_s).toString();
 }
 
-std::optional<qint64> parseBrowserPid(const QJsonObject& result)
-{
+std::optional<qint64> parseBrowserPid(const QJsonObject& result) {
     const QJsonArray processes = result.value(u"processInfo"_s).toArray();
     for (const QJsonValue& value : processes) {
         const QJsonObject process = value.toObject();
@@ -135,16 +126,14 @@ std::optional<qint64> parseBrowserPid(const QJsonObject& result)
     return std::nullopt;
 }
 
-QString addressFor(const QString& addressOrPath)
-{
+QString addressFor(const QString& addressOrPath) {
     if (addressOrPath.startsWith(u'/') && QDir::isAbsolutePath(addressOrPath))
         return QUrl::fromLocalFile(addressOrPath).toString(QUrl::FullyEncoded);
     return addressOrPath;
 }
 
 QJsonObject callOn(const QString& objectId, const QString& functionSource, const QJsonArray& arguments,
-                   bool returnByValue)
-{
+                   bool returnByValue) {
     QJsonArray callArguments;
     for (const QJsonValue& argument : arguments)
         callArguments.append(QJsonObject{{u"value"_s, argument}});
@@ -155,8 +144,7 @@ QJsonObject callOn(const QString& objectId, const QString& functionSource, const
                        {u"silent"_s, true}};
 }
 
-BrowserResult<QJsonObject> runtimeResult(const QJsonObject& result)
-{
+BrowserResult<QJsonObject> runtimeResult(const QJsonObject& result) {
     if (result.contains(u"exceptionDetails"_s)) {
         const QJsonObject details = result.value(u"exceptionDetails"_s).toObject();
         QString reason = details.value(u"exception"_s).toObject().value(u"description"_s).toString();
@@ -207,7 +195,8 @@ const QString ElementsByNameFunction = uR"js(function (name) {
   return Array.from(this.getElementsByName(String(name)));
 })js"_s;
 
-const QString SetValueFunction = u"function (text) {"_s + SetterHelpers + u"  setValue(this, text);\n  return true;\n}"_s;
+const QString SetValueFunction =
+    u"function (text) {"_s + SetterHelpers + u"  setValue(this, text);\n  return true;\n}"_s;
 
 const QString SetCheckedFunction =
     u"function (checked) {"_s + SetterHelpers + u"  setChecked(this, checked);\n  return true;\n}"_s;
@@ -231,8 +220,7 @@ const QString ApplyWritesFunction = u"function (writes) {"_s + SetterHelpers + u
   return outcomes;
 })js"_s;
 
-QList<QString> parseArrayElements(const QJsonObject& result)
-{
+QList<QString> parseArrayElements(const QJsonObject& result) {
     QList<std::pair<int, QString>> indexed;
     const QJsonArray properties = result.value(u"result"_s).toArray();
     for (const QJsonValue& value : properties) {
@@ -250,8 +238,7 @@ QList<QString> parseArrayElements(const QJsonObject& result)
     return objectIds;
 }
 
-QJsonArray writesToJson(const QList<ElementWrite>& writes)
-{
+QJsonArray writesToJson(const QList<ElementWrite>& writes) {
     QJsonArray array;
     for (const ElementWrite& write : writes) {
         QJsonObject object{{u"name"_s, write.name}, {u"position"_s, write.position}};
@@ -264,8 +251,7 @@ QJsonArray writesToJson(const QList<ElementWrite>& writes)
     return array;
 }
 
-BrowserResult<QList<bool>> parseWriteOutcomes(const QJsonObject& runtimeResultObject, qsizetype count)
-{
+BrowserResult<QList<bool>> parseWriteOutcomes(const QJsonObject& runtimeResultObject, qsizetype count) {
     const QJsonArray values = runtimeResultObject.value(u"value"_s).toArray();
     if (values.size() != count)
         return BrowserResult<QList<bool>>::failure(u"the page answered with the wrong number of outcomes"_s);

@@ -38,8 +38,8 @@ public:
 
 private:
     void probe(int port, const QString& expectedPath, BrowserCallback<QUrl> done);
-    void waitForStart(const BrowserConfig& config, const QString& program, qint64 deadline,
-                      Launched launched, BrowserCallback<Launched> done);
+    void waitForStart(const BrowserConfig& config, const QString& program, qint64 deadline, Launched launched,
+                      BrowserCallback<Launched> done);
 
     QNetworkAccessManager m_network;
     int m_probeTimeoutMs = 3000;

@@ -4,8 +4,7 @@ using namespace Qt::StringLiterals;
 
 namespace lw {
 
-const QList<FillRow>& fillTable()
-{
+const QList<FillRow>& fillTable() {
     using K = FillKind;
     using S = FillSource;
     static const QList<FillRow> rows{
@@ -57,8 +56,7 @@ const QList<FillRow>& fillTable()
 
 namespace {
 
-QString textOf(const FillRow& row, const Listing& listing, const QString& description)
-{
+QString textOf(const FillRow& row, const Listing& listing, const QString& description) {
     switch (row.source) {
     case FillSource::Title:
         return listing.title;
@@ -73,25 +71,21 @@ QString textOf(const FillRow& row, const Listing& listing, const QString& descri
     }
 }
 
-int optionOf(const FillRow& row, const Listing& listing)
-{
+int optionOf(const FillRow& row, const Listing& listing) {
     return row.source == FillSource::ShippingPayer ? listing.shippingPayer : listing.shipTiming;
 }
 
-ElementWrite valueWrite(const FillRow& row, QString text)
-{
+ElementWrite valueWrite(const FillRow& row, QString text) {
     return {row.name.toString(), row.position, ElementWrite::Property::Value, std::move(text), false};
 }
 
-ElementWrite checkedWrite(const FillRow& row, int position, bool checked)
-{
+ElementWrite checkedWrite(const FillRow& row, int position, bool checked) {
     return {row.name.toString(), position, ElementWrite::Property::Checked, QString(), checked};
 }
 
 } // namespace
 
-QList<ElementWrite> FillWrites(const Listing& listing, const QString& description)
-{
+QList<ElementWrite> FillWrites(const Listing& listing, const QString& description) {
     QList<ElementWrite> writes;
     for (const FillRow& row : fillTable()) {
         switch (row.kind) {

@@ -20,12 +20,12 @@ enum class FillKind {
 enum class FillSource { Title, Description, City, Amount, Choice, Flag, ShippingPayer, ShipTiming };
 
 struct FillRow {
-    QStringView name;  // the element name, exactly
-    int position;      // among the elements of that name; an option pair adds the selected button
+    QStringView name; // the element name, exactly
+    int position;     // among the elements of that name; an option pair adds the selected button
     FillKind kind;
     FillSource source;
-    int index;         // into amounts, choices or flags
-    int offset;        // added to a choice
+    int index;  // into amounts, choices or flags
+    int offset; // added to a choice
 };
 
 // The 42 rows, in the order of the writes.

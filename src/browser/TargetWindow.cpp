@@ -6,16 +6,14 @@ namespace lw {
 
 namespace {
 
-QString canonicalUpper(const QString& path)
-{
+QString canonicalUpper(const QString& path) {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return (canonical.isEmpty() ? path : canonical).toUpper();
 }
 
 } // namespace
 
-bool isSameProgram(const QString& windowProgram, const QString& browserProgram)
-{
+bool isSameProgram(const QString& windowProgram, const QString& browserProgram) {
     if (windowProgram.isEmpty() || browserProgram.isEmpty())
         return false;
     const QString window = canonicalUpper(windowProgram);
@@ -27,8 +25,8 @@ bool isSameProgram(const QString& windowProgram, const QString& browserProgram)
     return windowInfo.fileName() == browserInfo.fileName() || windowInfo.path() == browserInfo.path();
 }
 
-std::optional<BrowserWindow> findTargetWindow(const QList<BrowserWindow>& windows, const QString& browserProgram)
-{
+std::optional<BrowserWindow> findTargetWindow(const QList<BrowserWindow>& windows,
+                                              const QString& browserProgram) {
     for (const BrowserWindow& window : windows) {
         if (isSameProgram(window.programPath, browserProgram))
             return window;

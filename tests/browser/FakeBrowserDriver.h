@@ -1,0 +1,48 @@
+#pragma once
+
+#include "browser/BrowserDriver.h"
+
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+namespace lw::test {
+
+// A browser driver with a page held in memory: elements by name, each with or without a value
+// and a checked state. Every call answers from the event loop and is written to `log`.
+class FakeBrowserDriver : public QObject, public BrowserDriver {
+public:
+    struct Element {
+        bool hasValue = true;
+        bool hasChecked = true;
+        QString value;
+        bool checked = false;
+    };
+
+    QList<BrowserWindow> windows;
+    QString listError; // listWindows fails with it when set
+    QString openError; // openWindow fails with it when set
+    bool documentFails = false;
+    QSet<QString> failingLookups;
+    QMap<QString, QList<Element>> page;
+    QStringList log; // "open <address>", "show <target>", "document <target>", "value name#i=text", ...
+    QStringList opened;
+
+    void openWindow(const QString& address, BrowserCallback<Done> done) override;
+    void listWindows(BrowserCallback<QList<BrowserWindow>> done) override;
+    void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) override;
+    void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) override;
+    void elementsByName(const BrowserDocument& document, const QString& name,
+                        BrowserCallback<QList<BrowserElement>> done) override;
+    void setValue(const BrowserElement& element, const QString& text, BrowserCallback<Done> done) override;
+    using BrowserDriver::setValue;
+    void setChecked(const BrowserElement& element, bool checked, BrowserCallback<Done> done) override;
+    void release(const BrowserDocument& document) override;
+
+private:
+    Element* find(const BrowserElement& element);
+    template <typename T> void answer(BrowserCallback<T> done, BrowserResult<T> result);
+};
+
+} // namespace lw::test

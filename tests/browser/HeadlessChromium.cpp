@@ -1,0 +1,205 @@
+#include "HeadlessChromium.h"
+
+#include "browser/CdpProtocol.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace lw::test {
+
+namespace {
+constexpr int Patience = 30000;
+}
+
+QStringList HeadlessChromium::standardSwitches() {
+    QStringList switches{u"--headless=new"_s,
+                         u"--disable-gpu"_s,
+                         u"--no-first-run"_s,
+                         u"--no-default-browser-check"_s,
+                         u"--disable-background-networking"_s,
+                         u"--disable-component-update"_s,
+                         u"--disable-sync"_s,
+                         u"--disable-dev-shm-usage"_s};
+    if (geteuid() == 0)
+        switches.append(u"--no-sandbox"_s);
+    return switches;
+}
+
+HeadlessChromium::~HeadlessChromium() {
+    stop();
+}
+
+bool HeadlessChromium::start(const QString& profileFolder) {
+    QDir().mkpath(profileFolder);
+    QFile::remove(QDir(profileFolder).filePath(u"DevToolsActivePort"_s));
+    QStringList arguments = standardSwitches();
+    arguments << u"--user-data-dir=%1"_s.arg(profileFolder) << u"--remote-debugging-port=0"_s
+              << u"about:blank"_s;
+    m_process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_process.start(u"/usr/bin/chromium"_s, arguments);
+    if (!m_process.waitForStarted(Patience)) {
+        m_error = u"chromium did not start: "_s + m_process.errorString();
+        return false;
+    }
+    return connectTo(profileFolder, Patience);
+}
+
+bool HeadlessChromium::attach(const QString& profileFolder) {
+    return connectTo(profileFolder, Patience);
+}
+
+bool HeadlessChromium::connectTo(const QString& profileFolder, int timeoutMs) {
+    const QString portFile = QDir(profileFolder).filePath(u"DevToolsActivePort"_s);
+    std::optional<Cdp::ActivePort> active;
+    const bool found = QTest::qWaitFor(
+        [&] {
+            QFile file(portFile);
+            active = file.open(QIODevice::ReadOnly) ? Cdp::parseActivePort(file.readAll()) : std::nullopt;
+            return active.has_value();
+        },
+        timeoutMs);
+    if (!found) {
+        m_error = u"no DevToolsActivePort in "_s + profileFolder;
+        return false;
+    }
+    m_port = active->port;
+    QUrl endpoint;
+    endpoint.setScheme(u"ws"_s);
+    endpoint.setHost(u"127.0.0.1"_s);
+    endpoint.setPort(active->port);
+    endpoint.setPath(active->browserPath);
+    std::optional<BrowserStatus> opened;
+    m_connection.open(endpoint, timeoutMs, [&](BrowserStatus status) { opened = status; });
+    if (!QTest::qWaitFor([&] { return opened.has_value(); }, timeoutMs) || !opened->ok()) {
+        m_error = u"cannot connect: "_s + (opened ? opened->error : u"timeout"_s);
+        return false;
+    }
+    return true;
+}
+
+void HeadlessChromium::stop() {
+    if (m_connection.isOpen()) {
+        // The browser answers Browser.close and then goes away; either is fine.
+        bool gone = false;
+        QObject::connect(&m_connection, &CdpConnection::closed, &m_connection, [&gone] { gone = true; });
+        m_connection.call(u"Browser.close"_s, {}, [](BrowserResult<QJsonObject>) {});
+        QTest::qWaitFor([&] { return gone; }, 10000);
+        m_connection.disconnect();
+        m_connection.close();
+    }
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+qint64 HeadlessChromium::pid() const {
+    return m_process.processId();
+}
+
+std::optional<QJsonObject> HeadlessChromium::call(const QString& method, const QJsonObject& params,
+                                                  const QString& sessionId) {
+    auto answer = std::make_shared<std::optional<BrowserResult<QJsonObject>>>();
+    m_connection.call(method, params, sessionId,
+                      [answer](BrowserResult<QJsonObject> result) { *answer = result; });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, Patience)) {
+        m_error = method + u": no answer"_s;
+        return std::nullopt;
+    }
+    if (!(*answer)->ok()) {
+        m_error = method + u": "_s + (*answer)->error;
+        return std::nullopt;
+    }
+    return (*answer)->value;
+}
+
+QList<QJsonObject> HeadlessChromium::pages() {
+    QList<std::pair<int, QJsonObject>> ordered;
+    const std::optional<QJsonObject> targets = call(u"Target.getTargets"_s);
+    if (!targets)
+        return {};
+    for (const QJsonValue& value : targets->value(u"targetInfos"_s).toArray()) {
+        const QJsonObject info = value.toObject();
+        const Cdp::TargetInfo target{info.value(u"targetId"_s).toString(), info.value(u"type"_s).toString(),
+                                     info.value(u"url"_s).toString()};
+        if (!Cdp::isSellerPage(target))
+            continue;
+        const std::optional<QJsonObject> window =
+            call(u"Browser.getWindowForTarget"_s, {{u"targetId"_s, target.targetId}});
+        if (window)
+            ordered.append({window->value(u"windowId"_s).toInt(), info});
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<QJsonObject> result;
+    for (const auto& entry : std::as_const(ordered))
+        result.append(entry.second);
+    return result;
+}
+
+QString HeadlessChromium::open(const QString& url) {
+    const std::optional<QJsonObject> created =
+        call(u"Target.createTarget"_s, {{u"url"_s, url}, {u"newWindow"_s, true}});
+    if (!created)
+        return QString();
+    const QString targetId = created->value(u"targetId"_s).toString();
+    return waitLoaded(targetId) ? targetId : QString();
+}
+
+bool HeadlessChromium::waitLoaded(const QString& targetId) {
+    return QTest::qWaitFor(
+        [&] { return evaluate(targetId, u"document.readyState"_s).toString() == u"complete"_s; }, Patience);
+}
+
+QJsonValue HeadlessChromium::evaluate(const QString& targetId, const QString& expression) {
+    const std::optional<QJsonObject> attached =
+        call(u"Target.attachToTarget"_s, {{u"targetId"_s, targetId}, {u"flatten"_s, true}});
+    if (!attached)
+        return QJsonValue(QJsonValue::Undefined);
+    const QString sessionId = attached->value(u"sessionId"_s).toString();
+    const std::optional<QJsonObject> answer = call(
+        u"Runtime.evaluate"_s,
+        {{u"expression"_s, expression}, {u"returnByValue"_s, true}, {u"awaitPromise"_s, true}}, sessionId);
+    call(u"Target.detachFromTarget"_s, {{u"sessionId"_s, sessionId}});
+    if (!answer || answer->contains(u"exceptionDetails"_s))
+        return QJsonValue(QJsonValue::Undefined);
+    return answer->value(u"result"_s).toObject().value(u"value"_s);
+}
+
+void HeadlessChromium::closeAllPages() {
+    const std::optional<QJsonObject> targets = call(u"Target.getTargets"_s);
+    if (!targets)
+        return;
+    for (const QJsonValue& value : targets->value(u"targetInfos"_s).toArray()) {
+        const QJsonObject info = value.toObject();
+        if (info.value(u"type"_s).toString() == u"page"_s)
+            call(u"Target.closeTarget"_s, {{u"targetId"_s, info.value(u"targetId"_s).toString()}});
+    }
+    QTest::qWaitFor(
+        [&] {
+            const std::optional<QJsonObject> now = call(u"Target.getTargets"_s);
+            if (!now)
+                return true;
+            const QJsonArray infos = now->value(u"targetInfos"_s).toArray();
+            return std::none_of(infos.begin(), infos.end(), [](const QJsonValue& v) {
+                return v.toObject().value(u"type"_s).toString() == u"page"_s;
+            });
+        },
+        Patience);
+}
+
+} // namespace lw::test

@@ -1,0 +1,379 @@
+// The browser commands' own logic against a driver with a page held in memory: which window Paste
+// fills, the order and the guarding of its writes, and what the seller is told.
+#include "FakeBrowserDriver.h"
+#include "browser/BrowserCommands.h"
+#include "browser/FillTable.h"
+#include "storage/Cp932Codec.h"
+#include "storage/Settings.h"
+#include "storage/SettingsKeys.h"
+#include "storage/TextHelpers.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using lw::test::FakeBrowserDriver;
+
+namespace {
+
+// Every element of the auction form, a radio pair for the two option rows.
+QMap<QString, QList<FakeBrowserDriver::Element>> wholeForm() {
+    QMap<QString, QList<FakeBrowserDriver::Element>> page;
+    for (const lw::FillRow& row : lw::fillTable()) {
+        page[row.name.toString()].append(FakeBrowserDriver::Element{});
+        if (row.kind == lw::FillKind::OptionPair)
+            page[row.name.toString()].append(FakeBrowserDriver::Element{});
+    }
+    return page;
+}
+
+lw::Listing sampleListing() {
+    lw::Listing listing;
+    listing.title = u"𠮷の<b>タイトル</b>"_s;
+    listing.amounts = {u"1000"_s, QString(), u"300"_s, u"5000"_s, u"800"_s};
+    listing.city = u"横浜市 中区"_s;
+    listing.choices = {2, 5, 23, 3, 47, 8, 0};
+    listing.flags[0] = lw::Ticked;
+    listing.flags[1] = lw::Greyed;
+    listing.flags[2] = lw::Ticked;
+    listing.flags[24] = lw::Ticked;
+    listing.flags[25] = lw::Greyed;
+    listing.shippingPayer = 1;
+    listing.shipTiming = 0;
+    listing.rows[0].included = lw::Ticked;
+    listing.rows[0].body = u"𠮷野家\r\n二行目"_s;
+    return listing;
+}
+
+QStringList writesOf(const QStringList& log) {
+    QStringList writes;
+    for (const QString& line : log) {
+        if (line.startsWith(u"value "_s) || line.startsWith(u"checked "_s))
+            writes.append(line);
+    }
+    return writes;
+}
+
+} // namespace
+
+class BrowserCommandsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<lw::test::TempFolder> m_folder;
+    std::unique_ptr<lw::Settings> m_settings;
+    std::unique_ptr<FakeBrowserDriver> m_driver;
+    std::unique_ptr<lw::BrowserCommands> m_commands;
+    lw::ProgramPaths m_paths;
+    QString m_browser; // the browser program named in the settings
+
+    QString makeProgram(const QString& relativePath) {
+        const QString path = m_folder->write(relativePath, "#!/bin/sh\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    // Runs one command to its end; false when it did not finish.
+    bool run(const std::function<void()>& command) {
+        QSignalSpy finished(m_commands.get(), &lw::BrowserCommands::finished);
+        command();
+        return finished.count() == 1 || finished.wait(5000);
+    }
+
+    QString descriptionInFile() const {
+        QFile file(m_paths.previewPath());
+        return file.open(QIODevice::ReadOnly) ? lw::TrimAtNul(lw::Cp932Codec::decode(file.readAll()))
+                                              : QString();
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_folder = std::make_unique<lw::test::TempFolder>();
+        m_paths.executablePath = m_folder->file(u"lotwright"_s);
+        m_paths.programFolder = m_folder->path() + u"/"_s;
+        m_paths.settingsPath = m_folder->file(u"lotwright.ini"_s);
+        m_settings = std::make_unique<lw::Settings>(m_paths.settingsPath);
+        m_browser = makeProgram(u"bin/chromium"_s);
+        m_settings->write(lw::SettingsKey::BrowserPath, m_browser);
+        m_driver = std::make_unique<FakeBrowserDriver>();
+        m_driver->page = wholeForm();
+        m_commands = std::make_unique<lw::BrowserCommands>(*m_settings, m_paths, *m_driver);
+    }
+
+    void cleanup() {
+        m_commands.reset();
+        m_driver.reset();
+        m_settings.reset();
+        m_folder.reset();
+    }
+
+    void pasteChoosesTheTarget_data() {
+        QTest::addColumn<QStringList>("programs"); // relative to the temporary folder; "=" the browser
+        QTest::addColumn<int>("target");
+
+        QTest::newRow("first browser window, though another follows") << QStringList{u"="_s, u"="_s} << 0;
+        QTest::newRow("other programs are passed over") << QStringList{u"usr/bin/nautilus"_s, u"="_s} << 1;
+        QTest::newRow("path in other letter case") << QStringList{u"BIN/CHROMIUM"_s} << 0;
+        QTest::newRow("executable that the launcher runs") << QStringList{u"lib/chromium/chromium"_s} << 0;
+        QTest::newRow("executable beside the launcher") << QStringList{u"bin/chrome"_s} << 0;
+        QTest::newRow("no window") << QStringList{} << -1;
+        QTest::newRow("only other programs") << QStringList{u"usr/bin/nautilus"_s, u"opt/x/firefox"_s} << -1;
+        QTest::newRow("window without a known program") << QStringList{QString()} << -1;
+    }
+
+    void pasteChoosesTheTarget() {
+        QFETCH(QStringList, programs);
+        QFETCH(int, target);
+        for (int i = 0; i < programs.size(); ++i) {
+            const QString& program = programs.at(i);
+            const QString path = program == u"="_s   ? m_browser
+                                 : program.isEmpty() ? QString()
+                                                     : m_folder->path() + u"/"_s + program;
+            m_driver->windows.append({u"window%1"_s.arg(i), i + 1, path, u"https://example.test/"_s});
+        }
+
+        QSignalSpy failed(m_commands.get(), &lw::BrowserCommands::failed);
+        QVERIFY(run([&] { m_commands->paste(sampleListing()); }));
+
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(QFile::exists(m_paths.previewPath()));
+        const QStringList documents = m_driver->log.filter(u"document "_s);
+        if (target < 0) {
+            QVERIFY(documents.isEmpty());
+            QVERIFY(writesOf(m_driver->log).isEmpty());
+        } else {
+            QCOMPARE(documents, QStringList{u"document window%1"_s.arg(target)});
+            QCOMPARE(m_driver->log.filter(u"show "_s), QStringList{u"show window%1"_s.arg(target)});
+            QVERIFY(!writesOf(m_driver->log).isEmpty());
+        }
+    }
+
+    void pasteWritesTheFormInOrder() {
+        m_driver->windows.append({u"form"_s, 1, m_browser, u"https://example.test/sell"_s});
+        QVERIFY(run([&] { m_commands->paste(sampleListing()); }));
+
+        const QString description = descriptionInFile();
+        QVERIFY(description.startsWith(
+            u"<META http-equiv=Content-Type content=\"text/html; charset=Shift_JIS\">\r\n"_s));
+        QVERIFY(description.contains(u"?野家<br>二行目"_s)); // as the file holds it, not as typed
+
+        const QStringList expected{
+            u"value Title#0=𠮷の<b>タイトル</b>"_s,
+            u"value Description#0="_s + description,
+            u"value Quantity#0=3"_s,
+            u"value StartPrice#0=1000"_s,
+            u"value Duration#0=7"_s,
+            u"checked minBidRating#0=false"_s,
+            u"checked minBidRating#0=true"_s,
+            u"checked AutoExtension#0=false"_s,
+            u"value BidOrBuyPrice#0="_s,
+            u"value numResubmit#0=3"_s,
+            u"value ClosingTime#0=23"_s,
+            u"value loc_cd#0=48"_s,
+            u"value city#0=横浜市 中区"_s,
+            u"checked ypmOK#0=false"_s,
+            u"checked ypmOK#0=true"_s,
+            u"checked aspj1#0=false"_s,
+            u"checked aspj14#0=false"_s,
+            u"checked aspj14#0=true"_s,
+            u"checked aspj8#0=false"_s,
+            u"checked aspj9#0=false"_s,
+            u"checked aspj10#0=false"_s,
+            u"checked aspj11#0=false"_s,
+            u"checked aspj2#0=false"_s,
+            u"checked aspj3#0=false"_s,
+            u"checked aspj4#0=false"_s,
+            u"checked ycc#0=false"_s,
+            u"checked aspj7#0=false"_s,
+            u"checked shipping#1=true"_s,
+            u"checked shiptime#0=true"_s,
+            u"checked intlOK#0=false"_s,
+            u"checked ypkOK#0=false"_s,
+            u"checked escj1#0=false"_s,
+            u"checked escj6#0=false"_s,
+            u"checked showCase1#0=false"_s,
+            u"checked showCase2#0=false"_s,
+            u"checked showCase3#0=false"_s,
+            u"checked boldSelected#0=false"_s,
+            u"checked highlightlistingSelected#0=false"_s,
+            u"checked postagefreeSelected#0=false"_s,
+            u"checked wrappingSelected#0=false"_s,
+            u"checked affiliate#0=false"_s,
+            u"value giftSelected#0=8"_s,
+            u"value featuredAmount#0=300"_s,
+            u"value JpBuyNowPrice#0=5000"_s,
+            u"value ReservePrice#0=800"_s,
+        };
+        QCOMPARE(writesOf(m_driver->log), expected);
+        QCOMPARE(m_driver->log.filter(u"release "_s), QStringList{u"release form"_s});
+    }
+
+    void unselectedChoicesAndOptions_data() {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("Quantity") << u"Quantity"_s << u"0"_s;
+        QTest::newRow("Duration") << u"Duration"_s << u"1"_s;
+        QTest::newRow("numResubmit") << u"numResubmit"_s << u"-1"_s;
+        QTest::newRow("ClosingTime") << u"ClosingTime"_s << u"-1"_s;
+        QTest::newRow("loc_cd") << u"loc_cd"_s << u"0"_s;
+        QTest::newRow("giftSelected") << u"giftSelected"_s << u"-1"_s;
+    }
+
+    void unselectedChoicesAndOptions() {
+        QFETCH(QString, element);
+        QFETCH(QString, value);
+        lw::Listing listing;
+        listing.choices.fill(lw::NoChoice);
+        m_driver->windows.append({u"form"_s, 1, m_browser, QString()});
+        QVERIFY(run([&] { m_commands->paste(listing); }));
+
+        QCOMPARE(m_driver->page.value(element).at(0).value, value);
+        // Neither option button selected: the radio groups are not touched.
+        QVERIFY(writesOf(m_driver->log).filter(u"shipping"_s).isEmpty());
+        QVERIFY(writesOf(m_driver->log).filter(u"shiptime"_s).isEmpty());
+    }
+
+    void eachWriteIsGuardedOnItsOwn() {
+        m_driver->windows.append({u"form"_s, 1, m_browser, QString()});
+        m_driver->page.remove(u"Title"_s);                // no such element
+        m_driver->failingLookups.insert(u"StartPrice"_s); // the lookup itself fails
+        m_driver->page[u"city"_s][0].hasValue = false;    // does not take a value
+        m_driver->page[u"ypmOK"_s][0].hasChecked = false; // does not take a checked state
+        m_driver->page[u"shipping"_s].removeLast();       // fewer elements than the position
+        m_driver->page[u"aspj14"_s][0].checked = true;
+
+        QSignalSpy failed(m_commands.get(), &lw::BrowserCommands::failed);
+        QVERIFY(run([&] { m_commands->paste(sampleListing()); }));
+
+        QCOMPARE(failed.count(), 0);
+        const QStringList writes = writesOf(m_driver->log);
+        for (const QString& skipped :
+             {u"Title#"_s, u"StartPrice#"_s, u"city#"_s, u"ypmOK#"_s, u"shipping#"_s})
+            QVERIFY2(writes.filter(skipped).isEmpty(), qPrintable(skipped));
+        QCOMPARE(writes.size(), 45 - 6);
+        QCOMPARE(writes.first(), u"value Description#0="_s + descriptionInFile());
+        QCOMPARE(writes.last(), u"value ReservePrice#0=800"_s);
+        QCOMPARE(m_driver->page.value(u"aspj14"_s).at(0).checked, true);
+    }
+
+    void pasteWithoutDocumentWritesNothing() {
+        m_driver->windows.append({u"form"_s, 1, m_browser, QString()});
+        m_driver->documentFails = true;
+        QSignalSpy failed(m_commands.get(), &lw::BrowserCommands::failed);
+        QVERIFY(run([&] { m_commands->paste(sampleListing()); }));
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(writesOf(m_driver->log).isEmpty());
+        QVERIFY(QFile::exists(m_paths.previewPath()));
+    }
+
+    void unreadableWindowListIsReported() {
+        m_driver->listError = u"timeout"_s;
+        QSignalSpy failed(m_commands.get(), &lw::BrowserCommands::failed);
+        QVERIFY(run([&] { m_commands->paste(sampleListing()); }));
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(failed.at(0).at(0).toString().contains(u"ブラウザー"_s));
+        QVERIFY(writesOf(m_driver->log).isEmpty());
+    }
+
+    void unwritableDescriptionStopsTheCommand_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("preview") << u"preview"_s;
+        QTest::newRow("paste") << u"paste"_s;
+        QTest::newRow("booth page") << u"booth"_s;
+    }
+
+    void unwritableDescriptionStopsTheCommand() {
+        QFETCH(QString, command);
+        // The program folder is a file, so temp.html cannot be written there.
+        m_folder->write(u"not-a-folder"_s, "x");
+        m_paths.programFolder = m_folder->file(u"not-a-folder"_s) + u"/"_s;
+        m_commands = std::make_unique<lw::BrowserCommands>(*m_settings, m_paths, *m_driver);
+        m_driver->windows.append({u"form"_s, 1, m_browser, QString()});
+
+        QSignalSpy failed(m_commands.get(), &lw::BrowserCommands::failed);
+        QVERIFY(run([&] {
+            if (command == u"preview"_s)
+                m_commands->preview(sampleListing());
+            else if (command == u"paste"_s)
+                m_commands->paste(sampleListing());
+            else
+                m_commands->openBoothPage(sampleListing());
+        }));
+
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(failed.at(0).at(0).toString().contains(m_paths.previewPath()));
+        QVERIFY(writesOf(m_driver->log).isEmpty());
+        // Only the booth page opens its window before it writes the description.
+        QCOMPARE(m_driver->opened.size(), command == u"booth"_s ? 1 : 0);
+    }
+
+    void previewOpensTheFileJustWritten() {
+        lw::Listing listing = sampleListing();
+        QVERIFY(run([&] { m_commands->preview(listing); }));
+        QCOMPARE(m_driver->opened, QStringList{m_paths.previewPath()});
+        QVERIFY(descriptionInFile().contains(u"<b>タイトル</b>"_s));
+
+        listing.title = u"二度目"_s;
+        QVERIFY(run([&] { m_commands->preview(listing); }));
+        QCOMPARE(m_driver->opened.size(), 2);
+        QVERIFY(descriptionInFile().contains(u"二度目"_s));
+    }
+
+    void boothPageAddress_data() {
+        QTest::addColumn<QString>("sellerId");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("plain") << u"seller_01"_s;
+        QTest::newRow("spaces and Japanese") << u"出品 者 ＃1"_s;
+    }
+
+    void boothPageAddress() {
+        QFETCH(QString, sellerId);
+        m_settings->setSellerId(sellerId);
+        QVERIFY(run([&] { m_commands->openBoothPage(sampleListing()); }));
+        QCOMPARE(m_driver->opened, QStringList{m_settings->siteAddresses().boothUrlPrefix + sellerId});
+        QVERIFY(m_settings->siteAddresses().boothUrlPrefix.endsWith(u"/jp/booth/"_s));
+        QVERIFY(descriptionInFile().contains(u"<b>タイトル</b>"_s));
+    }
+
+    void browserFailuresReachTheSeller_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("preview") << u"preview"_s;
+        QTest::newRow("booth page") << u"booth"_s;
+        QTest::newRow("home page") << u"home"_s;
+    }
+
+    void browserFailuresReachTheSeller() {
+        QFETCH(QString, command);
+        m_driver->openError = u"ブラウザーが見つかりません。"_s;
+        QSignalSpy failed(m_commands.get(), &lw::BrowserCommands::failed);
+        QVERIFY(run([&] {
+            if (command == u"preview"_s)
+                m_commands->preview(sampleListing());
+            else if (command == u"booth"_s)
+                m_commands->openBoothPage(sampleListing());
+            else
+                m_commands->openHomePage();
+        }));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), m_driver->openError);
+        if (command == u"booth"_s)
+            QVERIFY(QFile::exists(m_paths.previewPath()));
+        if (command == u"home"_s)
+            QCOMPARE(m_driver->opened, QStringList{m_settings->siteAddresses().homePageUrl});
+    }
+
+    void answersAfterTheCommandsAreGoneAreIgnored() {
+        m_driver->windows.append({u"form"_s, 1, m_browser, QString()});
+        m_commands->paste(sampleListing());
+        m_commands.reset();
+        QTest::qWait(50);
+        QVERIFY(writesOf(m_driver->log).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(BrowserCommandsTest)
+#include "tst_browsercommands.moc"

@@ -1,0 +1,329 @@
+// The DevTools messages, the endpoint check, the program rules and the connection's own
+// guarantees (timeouts, a browser that goes away), without a browser.
+#include "browser/BrowserConfig.h"
+#include "browser/CdpConnection.h"
+#include "browser/CdpProtocol.h"
+#include "browser/TargetWindow.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+class BrowserProtocolTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void activePortFile_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("as the browser writes it")
+            << QByteArray("39767\n/devtools/browser/eb78-99\n") << 39767 << u"/devtools/browser/eb78-99"_s;
+        QTest::newRow("CR LF lines") << QByteArray("9222\r\n/devtools/browser/x\r\n") << 9222
+                                     << u"/devtools/browser/x"_s;
+        QTest::newRow("port only") << QByteArray("9222\n") << 0 << QString();
+        QTest::newRow("empty") << QByteArray() << 0 << QString();
+        QTest::newRow("port not a number") << QByteArray("abc\n/devtools/browser/x\n") << 0 << QString();
+        QTest::newRow("port out of range") << QByteArray("70000\n/devtools/browser/x\n") << 0 << QString();
+        QTest::newRow("path of a page") << QByteArray("9222\n/devtools/page/x\n") << 0 << QString();
+    }
+
+    void activePortFile() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, port);
+        QFETCH(QString, path);
+        const std::optional<lw::Cdp::ActivePort> active = lw::Cdp::parseActivePort(bytes);
+        QCOMPARE(active.has_value(), port != 0);
+        if (active) {
+            QCOMPARE(active->port, port);
+            QCOMPARE(active->browserPath, path);
+        }
+    }
+
+    void versionAnswer_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expectedPath");
+        QTest::addColumn<QString>("endpoint"); // empty: refused
+
+        const QByteArray good = "{\"Browser\":\"Chrome/156\",\"webSocketDebuggerUrl\":\"ws://127.0.0.1:4000/"
+                                "devtools/browser/abc\"}";
+        QTest::newRow("the expected browser")
+            << good << u"/devtools/browser/abc"_s << u"ws://127.0.0.1:4000/devtools/browser/abc"_s;
+        QTest::newRow("fixed port, any browser")
+            << good << QString() << u"ws://127.0.0.1:4000/devtools/browser/abc"_s;
+        QTest::newRow("another browser on the port") << good << u"/devtools/browser/other"_s << QString();
+        QTest::newRow("not JSON") << QByteArray("<html>hello</html>") << QString() << QString();
+        QTest::newRow("JSON without Browser")
+            << QByteArray("{\"webSocketDebuggerUrl\":\"ws://127.0.0.1:4000/devtools/browser/abc\"}")
+            << QString() << QString();
+        QTest::newRow("endpoint on another host")
+            << QByteArray(
+                   "{\"Browser\":\"x\",\"webSocketDebuggerUrl\":\"ws://10.0.0.5:4000/devtools/browser/abc\"}")
+            << QString() << QString();
+        QTest::newRow("endpoint on another port")
+            << QByteArray("{\"Browser\":\"x\",\"webSocketDebuggerUrl\":\"ws://127.0.0.1:4001/devtools/"
+                          "browser/abc\"}")
+            << QString() << QString();
+        QTest::newRow("secure or foreign scheme")
+            << QByteArray("{\"Browser\":\"x\",\"webSocketDebuggerUrl\":\"wss://127.0.0.1:4000/devtools/"
+                          "browser/abc\"}")
+            << QString() << QString();
+        QTest::newRow("a page endpoint")
+            << QByteArray(
+                   "{\"Browser\":\"x\",\"webSocketDebuggerUrl\":\"ws://127.0.0.1:4000/devtools/page/abc\"}")
+            << QString() << QString();
+    }
+
+    void versionAnswer() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expectedPath);
+        QFETCH(QString, endpoint);
+        const lw::BrowserResult<QUrl> verified = lw::Cdp::verifyVersion(body, 4000, expectedPath);
+        QCOMPARE(verified.ok(), !endpoint.isEmpty());
+        if (verified.ok())
+            QCOMPARE(verified.value.toString(), endpoint);
+    }
+
+    void sellerPages_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("seen");
+        QTest::newRow("web page") << u"page"_s << u"https://auctions.example/sell"_s << true;
+        QTest::newRow("local file") << u"page"_s << u"file:///tmp/temp.html"_s << true;
+        QTest::newRow("blank page") << u"page"_s << u"about:blank"_s << true;
+        QTest::newRow("service worker") << u"service_worker"_s << u"https://a.example/sw.js"_s << false;
+        QTest::newRow("browser's own UI")
+            << u"browser_ui"_s << u"chrome://omnibox-popup.top-chrome/"_s << false;
+        QTest::newRow("internal page") << u"page"_s << u"chrome://settings/"_s << false;
+        QTest::newRow("developer tools")
+            << u"page"_s << u"devtools://devtools/bundled/inspector.html"_s << false;
+        QTest::newRow("extension page") << u"page"_s << u"chrome-extension://abc/popup.html"_s << false;
+        QTest::newRow("iframe") << u"iframe"_s << u"https://a.example/frame"_s << false;
+    }
+
+    void sellerPages() {
+        QFETCH(QString, type);
+        QFETCH(QString, url);
+        QFETCH(bool, seen);
+        QCOMPARE(lw::Cdp::isSellerPage({u"id"_s, type, url}), seen);
+    }
+
+    void addresses_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("file path") << u"/home/s/Lotwright/temp.html"_s
+                                   << u"file:///home/s/Lotwright/temp.html"_s;
+        QTest::newRow("file path with space and Japanese")
+            << u"/home/s/出品 用/temp.html"_s << u"file:///home/s/%E5%87%BA%E5%93%81%20%E7%94%A8/temp.html"_s;
+        QTest::newRow("web address unchanged")
+            << u"https://a.example/jp/booth/出品 者"_s << u"https://a.example/jp/booth/出品 者"_s;
+        QTest::newRow("empty seller ID")
+            << u"https://a.example/jp/booth/"_s << u"https://a.example/jp/booth/"_s;
+    }
+
+    void addresses() {
+        QFETCH(QString, given);
+        QFETCH(QString, opened);
+        QCOMPARE(lw::Cdp::addressFor(given), opened);
+    }
+
+    void messages() {
+        const QJsonObject sent =
+            QJsonDocument::fromJson(lw::Cdp::command(7, u"Target.getTargets"_s, {}, u"S1"_s)).object();
+        QCOMPARE(sent.value(u"id"_s).toInt(), 7);
+        QCOMPARE(sent.value(u"method"_s).toString(), u"Target.getTargets"_s);
+        QCOMPARE(sent.value(u"sessionId"_s).toString(), u"S1"_s);
+        QVERIFY(!QJsonDocument::fromJson(lw::Cdp::command(8, u"X.y"_s, {}, QString()))
+                     .object()
+                     .contains(u"sessionId"_s));
+
+        const auto answer = lw::Cdp::parseMessage("{\"id\":3,\"result\":{\"a\":1}}");
+        QVERIFY(answer && answer->id == 3 && answer->error.isEmpty() &&
+                answer->result.value(u"a"_s).toInt() == 1);
+        const auto error =
+            lw::Cdp::parseMessage("{\"id\":4,\"error\":{\"code\":-32000,\"message\":\"No target\"}}");
+        QVERIFY(error && error->id == 4 && error->error == u"No target"_s);
+        const auto event =
+            lw::Cdp::parseMessage("{\"method\":\"Target.targetCreated\",\"params\":{\"x\":2}}");
+        QVERIFY(event && event->id == 0 && event->method == u"Target.targetCreated"_s);
+        QVERIFY(!lw::Cdp::parseMessage("[1,2]"));
+        QVERIFY(!lw::Cdp::parseMessage("{\"id\":0}"));
+        QVERIFY(!lw::Cdp::parseMessage("not json"));
+
+        const QJsonObject thrown{
+            {u"exceptionDetails"_s,
+             QJsonObject{
+                 {u"text"_s, u"Uncaught"_s},
+                 {u"exception"_s, QJsonObject{{u"description"_s, u"TypeError: no value\n at x"_s}}}}}};
+        QCOMPARE(lw::Cdp::runtimeResult(thrown).error, u"TypeError: no value"_s);
+        QCOMPARE(lw::Cdp::parseWriteOutcomes(QJsonObject{{u"value"_s, QJsonArray{true, false}}}, 2).value,
+                 (QList<bool>{true, false}));
+        QVERIFY(!lw::Cdp::parseWriteOutcomes(QJsonObject{{u"value"_s, QJsonArray{true}}}, 2).ok());
+    }
+
+    void sellerTextIsDataNotScript() {
+        // Whatever the seller typed travels as a JSON value beside the fixed function.
+        const QString hostile = u"'); document.forms[0].submit(); ('"_s;
+        const QJsonObject params =
+            lw::Cdp::callOn(u"obj"_s, lw::Cdp::ApplyWritesFunction,
+                            QJsonArray{QJsonValue(lw::Cdp::writesToJson(
+                                {{u"Title"_s, 0, lw::ElementWrite::Property::Value, hostile, false}}))},
+                            true);
+        QCOMPARE(params.value(u"functionDeclaration"_s).toString(), lw::Cdp::ApplyWritesFunction);
+        QVERIFY(!lw::Cdp::ApplyWritesFunction.contains(u"submit"_s));
+        const QJsonObject write = params.value(u"arguments"_s)
+                                      .toArray()
+                                      .at(0)
+                                      .toObject()
+                                      .value(u"value"_s)
+                                      .toArray()
+                                      .at(0)
+                                      .toObject();
+        QCOMPARE(write.value(u"value"_s).toString(), hostile);
+    }
+
+    void launchArguments_data() {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<bool>("asRoot");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList common{u"--user-data-dir=/p/browser profile"_s, u"--no-first-run"_s,
+                                 u"--no-default-browser-check"_s};
+        QTest::newRow("defaults") << 0 << QString() << false << u"file:///p/temp.html"_s
+                                  << (QStringList{u"--remote-debugging-port=0"_s} + common +
+                                      QStringList{u"file:///p/temp.html"_s});
+        QTest::newRow("fixed port, quoted extra words, root")
+            << 9333 << u"--headless=new \"--lang=ja JP\""_s << true << QString()
+            << (QStringList{u"--remote-debugging-port=9333"_s} + common +
+                QStringList{u"--headless=new"_s, u"--lang=ja JP"_s, u"--no-sandbox"_s});
+    }
+
+    void launchArguments() {
+        QFETCH(int, port);
+        QFETCH(QString, extra);
+        QFETCH(bool, asRoot);
+        QFETCH(QString, address);
+        QFETCH(QStringList, expected);
+        lw::BrowserConfig config;
+        config.port = port;
+        config.arguments = extra;
+        config.profileFolder = u"/p/browser profile"_s;
+        QCOMPARE(lw::launchArguments(config, address, asRoot), expected);
+    }
+
+    void sameProgram_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("browser");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("same path") << u"/usr/lib/chromium/chromium"_s << u"/usr/lib/chromium/chromium"_s
+                                   << true;
+        QTest::newRow("letter case") << u"/USR/LIB/Chromium/CHROMIUM"_s << u"/usr/lib/chromium/chromium"_s
+                                     << true;
+        QTest::newRow("Debian launcher") << u"/usr/lib/chromium/chromium"_s << u"/usr/bin/chromium"_s << true;
+        QTest::newRow("launcher beside the executable")
+            << u"/opt/google/chrome/chrome"_s << u"/opt/google/chrome/google-chrome"_s << true;
+        QTest::newRow("another browser")
+            << u"/opt/brave.com/brave/brave"_s << u"/usr/lib/chromium/chromium"_s << false;
+        QTest::newRow("no program known") << QString() << u"/usr/bin/chromium"_s << false;
+        QTest::newRow("no browser configured") << u"/usr/lib/chromium/chromium"_s << QString() << false;
+    }
+
+    void sameProgram() {
+        QFETCH(QString, window);
+        QFETCH(QString, browser);
+        QFETCH(bool, same);
+        QCOMPARE(lw::isSameProgram(window, browser), same);
+    }
+
+    // --- the connection, against a WebSocket server that plays the browser ---------------------
+
+    void connectionMatchesAnswersAndEvents() {
+        QWebSocketServer server(u"fake"_s, QWebSocketServer::NonSecureMode);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QWebSocket* peer = nullptr;
+        connect(&server, &QWebSocketServer::newConnection, this, [&] {
+            peer = server.nextPendingConnection();
+            connect(peer, &QWebSocket::textMessageReceived, peer, [&](const QString& text) {
+                const QJsonObject sent = QJsonDocument::fromJson(text.toUtf8()).object();
+                const int id = sent.value(u"id"_s).toInt();
+                peer->sendTextMessage(u"{\"method\":\"Page.loadEventFired\",\"params\":{}}"_s);
+                if (sent.value(u"method"_s).toString() == u"Bad.method"_s)
+                    peer->sendTextMessage(
+                        u"{\"id\":%1,\"error\":{\"code\":-32601,\"message\":\"not found\"}}"_s.arg(id));
+                else if (sent.value(u"method"_s).toString() != u"Never.answered"_s)
+                    peer->sendTextMessage(u"{\"id\":%1,\"result\":{\"echo\":\"%2\"}}"_s.arg(id).arg(
+                        sent.value(u"method"_s).toString()));
+            });
+        });
+
+        lw::CdpConnection connection;
+        connection.setCommandTimeout(300);
+        std::optional<lw::BrowserStatus> opened;
+        QUrl url(u"ws://127.0.0.1/devtools/browser/x"_s);
+        url.setPort(server.serverPort());
+        connection.open(url, 5000, [&](lw::BrowserStatus s) { opened = s; });
+        QTRY_VERIFY(opened.has_value());
+        QVERIFY2(opened->ok(), qPrintable(opened->error));
+
+        QSignalSpy events(&connection, &lw::CdpConnection::eventReceived);
+        QStringList answers;
+        for (const QString& method : {u"A.one"_s, u"Bad.method"_s, u"Never.answered"_s, u"B.two"_s}) {
+            connection.call(method, {}, [&answers, method](lw::BrowserResult<QJsonObject> r) {
+                answers.append(method + u": "_s +
+                               (r.ok() ? r.value.value(u"echo"_s).toString() : u"failed"_s));
+            });
+        }
+        QTRY_COMPARE(answers.size(), 4);
+        QCOMPARE(answers, (QStringList{u"A.one: A.one"_s, u"Bad.method: failed"_s, u"B.two: B.two"_s,
+                                       u"Never.answered: failed"_s}));
+        QVERIFY(events.count() >= 4);
+
+        // The browser goes away with a command pending: it fails at once, not at its timeout.
+        connection.setCommandTimeout(60000);
+        std::optional<lw::BrowserResult<QJsonObject>> pending;
+        QSignalSpy closed(&connection, &lw::CdpConnection::closed);
+        connection.call(u"Never.answered"_s, {}, [&](lw::BrowserResult<QJsonObject> r) { pending = r; });
+        QTRY_VERIFY(peer != nullptr);
+        QTest::qWait(50);
+        peer->close();
+        QTRY_VERIFY_WITH_TIMEOUT(pending.has_value(), 5000);
+        QVERIFY(!pending->ok());
+        QCOMPARE(closed.count(), 1);
+
+        std::optional<lw::BrowserResult<QJsonObject>> afterwards;
+        connection.call(u"A.one"_s, {}, [&](lw::BrowserResult<QJsonObject> r) { afterwards = r; });
+        QVERIFY(!afterwards.has_value()); // never inside the call
+        QTRY_VERIFY(afterwards.has_value());
+        QVERIFY(!afterwards->ok());
+    }
+
+    void connectionRefusesOtherHostsAndSilentServers() {
+        lw::CdpConnection connection;
+        std::optional<lw::BrowserStatus> opened;
+        connection.open(QUrl(u"ws://192.0.2.1:9222/devtools/browser/x"_s), 5000,
+                        [&](lw::BrowserStatus s) { opened = s; });
+        QTRY_VERIFY(opened.has_value());
+        QVERIFY(!opened->ok());
+
+        // A server that accepts TCP but never completes the WebSocket handshake.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QUrl url(u"ws://127.0.0.1/devtools/browser/x"_s);
+        url.setPort(silent.serverPort());
+        opened.reset();
+        connection.open(url, 300, [&](lw::BrowserStatus s) { opened = s; });
+        QTRY_VERIFY_WITH_TIMEOUT(opened.has_value(), 5000);
+        QVERIFY(!opened->ok());
+    }
+};
+
+QTEST_GUILESS_MAIN(BrowserProtocolTest)
+#include "tst_browserprotocol.moc"
