@@ -1,7 +1,5 @@
 #include "platform/FileTypeAssociationWindows.h"
 
-#include "storage/TextHelpers.h"
-
 #include <QDir>
 #include <QFileInfo>
 
@@ -47,10 +45,10 @@ WriteResult setDefaultValue(const QString& subKey, const QString& value) {
     return WriteResult::success();
 }
 
+// The program folder with exactly one "\" before the executable's name, and ".exe" always.
 QString programFile(const QString& executablePath) {
     const QFileInfo info(executablePath);
-    return WithTrailingBackslash(QDir::toNativeSeparators(info.absolutePath())) + info.completeBaseName() +
-           u".exe"_s;
+    return QDir::toNativeSeparators(QDir(info.absolutePath()).filePath(info.completeBaseName() + u".exe"_s));
 }
 
 } // namespace

@@ -168,6 +168,7 @@ private Q_SLOTS:
     void registerOpensListingsWithProgram();
     void removeUntiesTypeAndKeepsOtherDefaults();
     void leaveAloneTouchesNothing();
+    void failedStepDoesNotStopTheOthers();
     void registerAgainIsStableAndFollowsMovedProgram();
     void foldersFollowBaseDirectoryRules_data();
     void foldersFollowBaseDirectoryRules();
@@ -330,6 +331,16 @@ void TestFileTypeAssociation::leaveAloneTouchesNothing() {
     QCOMPARE(readAll(type.desktopEntryPath()), entry);
     QCOMPARE(readAll(type.mimeAppsListPath()), list);
     QCOMPARE(fileTypeOf(listingPath), FileTypeAssociationXdg::mimeType());
+}
+
+void TestFileTypeAssociation::failedStepDoesNotStopTheOthers() {
+    // The data folder cannot be created: a file stands in its place.
+    m_home->write(u"data"_s, "not a folder");
+    auto type = association(installProgram(u"bin/lotwright"_s));
+    QVERIFY(!type.apply(FileTypeAction::Register).ok);
+    QCOMPARE(readAll(type.mimeAppsListPath()),
+             "[Default Applications]\napplication/x-lotwright-listing=lotwright-listing.desktop\n");
+    QCOMPARE(readAll(m_home->file(u"data"_s)), "not a folder");
 }
 
 void TestFileTypeAssociation::registerAgainIsStableAndFollowsMovedProgram() {

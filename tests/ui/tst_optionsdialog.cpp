@@ -93,6 +93,7 @@ private Q_SLOTS:
     void closeBoxStoresNothing();
     void closingAppliesRegistration_data();
     void closingAppliesRegistration();
+    void failedRegistrationIsSilent();
     void storedValuesReachTheNextDescription();
     void outlivesMainWindowAndEndsProgramLast();
 
@@ -471,6 +472,21 @@ void TestOptionsDialog::closingAppliesRegistration() {
         if (registeredBefore)
             QCOMPARE(entry, entryBefore);
     }
+}
+
+void TestOptionsDialog::failedRegistrationIsSilent() {
+    m_home->write(u"data"_s, "not a folder"); // XDG_DATA_HOME cannot be created
+    QVERIFY(open());
+    type("txtID", u"seller"_s);
+    QTest::mouseClick(checkBox(), Qt::LeftButton);
+
+    const Shown shown = answeringMessageBoxes([this] { QTest::mouseClick(button(1), Qt::LeftButton); });
+    QCOMPARE(shown.count, 0);
+    QTRY_VERIFY(m_dialog.isNull());
+    QVERIFY(!registered());
+    QCOMPARE(stored(lw::SettingsKey::FileTypeBox), u"1"_s);
+    QCOMPARE(stored(lw::SettingsKey::SellerId), u"seller"_s);
+    QCOMPARE(m_settings->sellerId(), u"seller"_s);
 }
 
 void TestOptionsDialog::storedValuesReachTheNextDescription() {
