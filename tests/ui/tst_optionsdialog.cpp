@@ -469,6 +469,13 @@ void TestOptionsDialog::closingAppliesRegistration() {
     if (registeredAfter) {
         const QByteArray entry = m_home->read(u"data/applications/lotwright-listing.desktop"_s);
         QVERIFY(entry.contains(QByteArray("Exec=\"" + m_paths.executablePath.toUtf8() + "\" %f\n")));
+        // The dialog registers with the program's own icon.
+        if (storedAfter == u"1") {
+            QFile programIcon(u":/icons/lotwright.svg"_s);
+            QVERIFY(programIcon.open(QIODevice::ReadOnly));
+            QCOMPARE(m_home->read(u"data/icons/hicolor/scalable/apps/lotwright.svg"_s),
+                     programIcon.readAll());
+        }
         if (registeredBefore)
             QCOMPARE(entry, entryBefore);
     }
