@@ -1,0 +1,172 @@
+#include "ui/WidgetValues.h"
+
+#include "model/BodyText.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
+
+#include <array>
+
+namespace lw::WidgetValues {
+
+void makeTwoStateOnClick(QCheckBox* box) {
+    if (!box)
+        return;
+    // A tristate box cycles through three states; once it has left the greyed state it drops
+    // tristate again, so the greyed state is never reached by clicking.
+    QObject::connect(box, &QCheckBox::stateChanged, box, [box](int state) {
+        if (state != Qt::PartiallyChecked)
+            box->setTristate(false);
+    });
+}
+
+void setCheck(QCheckBox* box, CheckState state) {
+    if (!box)
+        return;
+    if (state == Greyed) {
+        box->setTristate(true);
+        box->setCheckState(Qt::PartiallyChecked);
+        return;
+    }
+    box->setCheckState(state == Ticked ? Qt::Checked : Qt::Unchecked);
+    box->setTristate(false);
+}
+
+CheckState check(const QCheckBox* box) {
+    if (!box)
+        return Unticked;
+    switch (box->checkState()) {
+    case Qt::Checked:
+        return Ticked;
+    case Qt::PartiallyChecked:
+        return Greyed;
+    case Qt::Unchecked:
+        break;
+    }
+    return Unticked;
+}
+
+void setOption(QRadioButton* first, QRadioButton* second, int state) {
+    if (!first || !second)
+        return;
+    if (state == 0 || state == 1) {
+        (state == 0 ? first : second)->setChecked(true);
+        return;
+    }
+    for (QRadioButton* button : {first, second}) {
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+}
+
+int option(const QRadioButton* first, const QRadioButton* second) {
+    if (first && first->isChecked())
+        return 0;
+    if (second && second->isChecked())
+        return 1;
+    return NoOption;
+}
+
+void setChoice(QComboBox* box, int position) {
+    if (!box)
+        return;
+    box->setCurrentIndex(position >= 0 && position < box->count() ? position : -1);
+}
+
+int choice(const QComboBox* box) {
+    if (!box)
+        return NoChoice;
+    const int index = box->currentIndex();
+    if (index < 0 || box->itemText(index) != box->currentText())
+        return NoChoice;
+    return index;
+}
+
+void setBody(QPlainTextEdit* box, const QString& text) {
+    if (box)
+        box->setPlainText(BodyText::toEditor(text));
+}
+
+QString editorText(const QPlainTextEdit* box) {
+    if (!box)
+        return {};
+    // toPlainText() would also turn no-break spaces into spaces; the raw text keeps them and
+    // has one separator character per line break, as the cursor positions count them.
+    QString text = box->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
+QString body(const QPlainTextEdit* box) {
+    return BodyText::fromEditor(editorText(box));
+}
+
+namespace {
+
+constexpr Colour SystemColourFlag = Colour(0x80000000);
+
+// System colour indices and the palette colour that stands for each.
+struct SystemColour {
+    int index;
+    QPalette::ColorRole role;
+};
+constexpr std::array<SystemColour, 8> SystemColours = {{
+    {4, QPalette::Window},     // menu background
+    {5, QPalette::Base},       // window background: every text box's start colour
+    {7, QPalette::Text},       // menu text
+    {8, QPalette::Text},       // window text
+    {13, QPalette::Highlight}, // selection
+    {14, QPalette::HighlightedText},
+    {15, QPalette::Button},     // button face
+    {18, QPalette::ButtonText}, // button text
+}};
+
+} // namespace
+
+QColor displayColour(Colour colour, const QPalette& palette) {
+    if ((colour & SystemColourFlag) == 0)
+        return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    const int index = colour & 0xFF;
+    for (const SystemColour& system : SystemColours) {
+        if (system.index == index)
+            return palette.color(QPalette::Active, system.role);
+    }
+    return palette.color(QPalette::Active, QPalette::Base);
+}
+
+Colour packedColour(const QColor& colour) {
+    const QColor rgb = colour.toRgb();
+    return Colour(rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16));
+}
+
+void setBackground(QWidget* box, Colour colour) {
+    if (!box)
+        return;
+    QPalette palette = box->palette();
+    const QColor shown = displayColour(colour, QApplication::palette(box));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, shown);
+    box->setPalette(palette);
+}
+
+void setFace(QPushButton* button, const QColor& colour) {
+    if (!button)
+        return;
+    QPalette palette = button->palette();
+    const QColor caption = colour.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Button, colour);
+        palette.setColor(group, QPalette::ButtonText, caption);
+    }
+    button->setPalette(palette);
+}
+
+} // namespace lw::WidgetValues
