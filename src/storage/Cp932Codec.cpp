@@ -112,34 +112,41 @@ const Tables& tables() {
 
 QByteArray encode(QStringView text) {
     QByteArray out;
-    out.reserve(text.size() * 2);
+    encodeAppend(text, out);
+    return out;
+}
+
+void encodeAppend(QStringView text, QByteArray& out) {
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * 2);
+    char* o = out.data() + start;
     const Tables* t = nullptr;
     const char16_t* p = text.utf16();
     const char16_t* end = p + text.size();
     while (p != end) {
         const char16_t u = *p++;
         if (u < 0x80) {
-            out.append(static_cast<char>(u));
+            *o++ = static_cast<char>(u);
             continue;
         }
         if (QChar::isHighSurrogate(u) && p != end && QChar::isLowSurrogate(*p)) {
             ++p; // one character outside the BMP: never in the code page
-            out.append('?');
+            *o++ = '?';
             continue;
         }
         if (!t)
             t = &tables();
         const std::uint16_t e = t->encoded[u];
-        if (e == Unmapped)
-            out.append('?');
-        else if (e < 0x100)
-            out.append(static_cast<char>(e));
-        else {
-            out.append(static_cast<char>(e >> 8));
-            out.append(static_cast<char>(e & 0xFF));
+        if (e == Unmapped) {
+            *o++ = '?';
+        } else if (e < 0x100) {
+            *o++ = static_cast<char>(e);
+        } else {
+            *o++ = static_cast<char>(e >> 8);
+            *o++ = static_cast<char>(e & 0xFF);
         }
     }
-    return out;
+    out.truncate(o - out.constData());
 }
 
 QString decode(QByteArrayView bytes) {

@@ -13,6 +13,8 @@ namespace Cp932Codec {
 
 // Never fails: a character the code page cannot represent (𠮷, an emoji) becomes one "?".
 QByteArray encode(QStringView text);
+// The same, appended to `out` (for building a line without intermediate copies).
+void encodeAppend(QStringView text, QByteArray& out);
 
 // Never fails: a byte sequence that is not code page 932 becomes U+FFFD.
 QString decode(QByteArrayView bytes);

@@ -221,6 +221,7 @@ void TestProfileFile::writeFailureChangesNothing_data() {
     QTest::newRow("equals sign in key") << u"file"_s << u"a=b"_s << u"v"_s;
     QTest::newRow("key starting with a bracket") << u"file"_s << u"[k]"_s << u"v"_s;
     QTest::newRow("empty key") << u"file"_s << QString() << u"v"_s;
+    QTest::newRow("blank before key, never found again") << u"file"_s << u" k"_s << u"v"_s;
 }
 
 void TestProfileFile::writeFailureChangesNothing() {
