@@ -4,11 +4,12 @@
 
 namespace lw {
 
-// The part of `text` before its first NUL (U+0000); a text without NUL is returned whole.
+// The part of `text` before its first NUL (U+0000); a text without NUL is returned whole. Pure.
 QString TrimAtNul(const QString& text);
 
-// `folder` ending in exactly the separator it already has, else followed by the platform's
-// folder separator ("/" here). The empty text gives the separator alone.
+// `folder` unchanged when it already ends in the folder separator, which is "/" on this platform
+// (a "\\" is an ordinary character here), otherwise `folder` followed by "/". The empty text gives
+// "/". Pure.
 QString WithTrailingBackslash(const QString& folder);
 
 } // namespace lw
