@@ -8,7 +8,7 @@ namespace lw {
 QString TrimAtNul(const QString& text);
 
 // `folder` unchanged when it already ends in the folder separator, which is "/" on this platform
-// (a "\\" is an ordinary character here), otherwise `folder` followed by "/". The empty text gives
+// (a backslash is an ordinary character here), otherwise `folder` followed by "/". The empty text gives
 // "/". Pure.
 QString WithTrailingBackslash(const QString& folder);
 
