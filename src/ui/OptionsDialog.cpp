@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +58,7 @@ OptionsDialog::~OptionsDialog() = default;
 void OptionsDialog::loadValues() {
     winId(); // the native window has to exist for the stacking order to apply
     SetTopMost(windowHandle());
+    overrideWindowFlags(windowHandle()->flags()); // keep the widget's record of the flags in step
     setWindowTitle(caption());
 
     m_ui->Text1_0->setText(m_settings.read(SettingsKey::TableWidth, QString(), kBufferSize));

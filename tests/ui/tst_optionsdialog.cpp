@@ -8,9 +8,11 @@
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
 #include "support/TempFolder.h"
+#include "ui/MainWindow.h"
 #include "ui/OptionsDialog.h"
 #include "ui/TryParseWholeNumber.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -44,7 +46,7 @@ struct Shown {
     int buttons = 0;
 };
 
-// Answers every message box that comes up while `action` runs with its OK button.
+// Answers every message box that comes up while `action` runs with its OK (or else No) button.
 template <typename Action> Shown answeringMessageBoxes(Action action) {
     Shown shown;
     QTimer timer;
@@ -58,8 +60,11 @@ template <typename Action> Shown answeringMessageBoxes(Action action) {
         shown.text = box->text();
         shown.icon = box->icon();
         shown.buttons = int(box->buttons().size());
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-            QTest::mouseClick(ok, Qt::LeftButton);
+        QAbstractButton* answer = box->button(QMessageBox::Ok);
+        if (!answer)
+            answer = box->button(QMessageBox::No);
+        if (answer)
+            QTest::mouseClick(answer, Qt::LeftButton);
         else
             box->reject();
     });
@@ -524,40 +529,48 @@ void TestOptionsDialog::storedValuesReachTheNextDescription() {
 }
 
 void TestOptionsDialog::outlivesMainWindowAndEndsProgramLast() {
-    // A plain top-level window stands in for the main window: what matters is that the dialog is
-    // a window of its own that keeps the program running.
-    auto* mainWindow = new QWidget;
-    mainWindow->setAttribute(Qt::WA_DeleteOnClose);
-    mainWindow->resize(200, 100);
+    QPointer<lw::MainWindow> mainWindow = new lw::MainWindow(*m_settings, m_paths, QString());
     mainWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
-    QVERIFY(open());
+    auto* options = mainWindow->findChild<QAction*>(u"mnuT_Option"_s);
+    QVERIFY(options);
+    options->trigger();
+    m_dialog = mainWindow->optionsDialog();
+    QVERIFY(m_dialog);
+    QVERIFY(m_dialog->isVisible());
     type("Text1_0", u"600"_s);
     type("Text1_1", u"150"_s);
     type("Text1_2", u"5"_s);
     type("txtID", u"after main"_s);
 
+    bool mainClosed = false;
     bool openAfterMainClosed = false;
     bool watchdogFired = false;
-    QTimer::singleShot(0, mainWindow, [&] {
-        mainWindow->close();
-        QTimer::singleShot(200, m_dialog, [&] {
-            openAfterMainClosed = m_dialog && m_dialog->isVisible();
-            QTest::mouseClick(button(0), Qt::LeftButton);
+    // The main window's shutdown asks whether to save; the answer is No.
+    const Shown shown = answeringMessageBoxes([&] {
+        QTimer::singleShot(0, mainWindow, [&] {
+            mainClosed = mainWindow->close();
+            QTimer::singleShot(200, m_dialog, [&] {
+                openAfterMainClosed = m_dialog && m_dialog->isVisible();
+                QTest::mouseClick(button(0), Qt::LeftButton);
+            });
         });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, this, [&] {
+            watchdogFired = true;
+            QCoreApplication::quit();
+        });
+        watchdog.start(10000);
+        QApplication::exec(); // ends when the last window closes
     });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, this, [&] {
-        watchdogFired = true;
-        QCoreApplication::quit();
-    });
-    watchdog.start(10000);
-    QApplication::exec(); // ends when the last window closes
-    watchdog.stop();
+    delete mainWindow;
 
+    QVERIFY(mainClosed);
+    QCOMPARE(shown.text, u"ファイルを上書き保存しますか？"_s);
     QVERIFY(openAfterMainClosed);
     QVERIFY(!watchdogFired);
+    QVERIFY(m_dialog.isNull());
     QCOMPARE(m_settings->sellerId(), u"after main"_s);
     QCOMPARE(stored(lw::SettingsKey::SellerId), u"after main"_s);
 }
