@@ -118,7 +118,15 @@ void DevToolsEndpoint::launch(const BrowserConfig& config, const QString& addres
     launched.addressOpened = !address.isEmpty() && !address.startsWith(u'-');
     const QStringList arguments =
         launchArguments(config, launched.addressOpened ? address : QString(), geteuid() == 0);
-    if (!QProcess::startDetached(program, arguments, config.profileFolder)) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(config.profileFolder);
+    // The browser's chatter is not Lotwright's to show.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
         fail(
             u"ブラウザー「%1」を起動できませんでした。設定ファイル「%2」の BrowserPath と BrowserArguments を"
             u"確かめてください。"_s.arg(program, config.settingsPath));

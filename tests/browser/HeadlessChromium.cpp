@@ -47,7 +47,6 @@ bool HeadlessChromium::start(const QString& profileFolder) {
     QStringList arguments = standardSwitches();
     arguments << u"--user-data-dir=%1"_s.arg(profileFolder) << u"--remote-debugging-port=0"_s
               << u"about:blank"_s;
-    m_process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.start(u"/usr/bin/chromium"_s, arguments);
@@ -58,9 +57,27 @@ bool HeadlessChromium::start(const QString& profileFolder) {
     return connectTo(profileFolder, Patience);
 }
 
-bool HeadlessChromium::attach(const QString& profileFolder) {
-    return connectTo(profileFolder, Patience);
+bool HeadlessChromium::attach(const QString& profileFolder, int timeoutMs) {
+    if (!connectTo(profileFolder, timeoutMs))
+        return false;
+    if (const std::optional<QJsonObject> info = call(u"SystemInfo.getProcessInfo"_s))
+        m_browserPid = Cdp::parseBrowserPid(*info).value_or(0);
+    return true;
 }
+
+namespace {
+
+// Whether the process has ended (gone, or a zombie nobody has reaped yet).
+bool hasEnded(qint64 pid) {
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+}
+
+} // namespace
 
 bool HeadlessChromium::connectTo(const QString& profileFolder, int timeoutMs) {
     const QString portFile = QDir(profileFolder).filePath(u"DevToolsActivePort"_s);
@@ -100,6 +117,10 @@ void HeadlessChromium::stop() {
         QTest::qWaitFor([&] { return gone; }, 10000);
         m_connection.disconnect();
         m_connection.close();
+    }
+    if (m_browserPid != 0) {
+        QTest::qWaitFor([&] { return hasEnded(m_browserPid); }, 10000);
+        m_browserPid = 0;
     }
     if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(10000)) {
         m_process.kill();

@@ -27,7 +27,7 @@ public:
     // Starts /usr/bin/chromium on `profileFolder` with --remote-debugging-port=0 and connects.
     bool start(const QString& profileFolder);
     // Connects to a browser that someone else started on `profileFolder` (its DevToolsActivePort).
-    bool attach(const QString& profileFolder);
+    bool attach(const QString& profileFolder, int timeoutMs = 30000);
     // Closes the browser through the protocol and waits for it to end.
     void stop();
     QString error() const { return m_error; }
@@ -54,6 +54,7 @@ private:
     CdpConnection m_connection;
     QString m_error;
     int m_port = 0;
+    qint64 m_browserPid = 0; // of a browser this object did not start
 };
 
 } // namespace lw::test

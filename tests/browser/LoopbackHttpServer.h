@@ -14,6 +14,7 @@ public:
                                 QByteArray contentType = "text/html; charset=utf-8");
     bool start();
     int port() const { return serverPort(); }
+    void setBody(QByteArray body) { m_body = std::move(body); }
     const QByteArrayList& requestLines() const { return m_requestLines; }
 
 private:
