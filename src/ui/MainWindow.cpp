@@ -126,8 +126,8 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     // Start-up, in its fixed order.
     setWindowTitle(caption());
     fillChoiceLists();
+    winId(); // the native window: its frame is measured next, and top-most mode acts on it
     placeWindow();
-    winId(); // top-most mode acts on the native window: make sure it exists
     if (parseBool(m_settings.read(SettingsKey::TopMost, u"True"_s, SettingsBuffer)))
         ToggleTopMost();
     m_settings.setSellerId(m_settings.read(SettingsKey::SellerId, QString(), SettingsBuffer));

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "storage/ProgramPaths.h"
+#include "storage/Settings.h"
+#include "support/TempFolder.h"
+#include "ui/MainWindow.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace lw::test {
+
+// A temporary program folder with a settings file ("lotwright.ini") and a MainWindow started on
+// it. Destroying the fixture does not close the window, so no shutdown question comes up.
+class WindowFixture {
+public:
+    // `settingsLines` become the "basicsetting" section (CR LF lines); nullopt writes no file.
+    explicit WindowFixture(
+        const std::optional<QStringList>& settingsLines = QStringList{QStringLiteral("TopMost=False")},
+        const QString& arguments = QString());
+    ~WindowFixture();
+
+    MainWindow& window() { return *m_window; }
+    Settings& settings() { return *m_settings; }
+    const TempFolder& folder() const { return m_folder; }
+    QString settingsPath() const { return m_paths.settingsPath; }
+    QByteArray settingsBytes() const { return m_folder.read(QStringLiteral("lotwright.ini")); }
+
+    // Shows the window and waits until it is active, so that focus moves as on a desktop.
+    bool showActive();
+
+    template <typename T> T* find(const QString& name) const { return m_window->findChild<T*>(name); }
+
+    static QByteArray iniBytes(const QStringList& lines);
+
+private:
+    TempFolder m_folder;
+    ProgramPaths m_paths;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+using Answer = std::function<void(QWidget* dialog)>;
+
+// Runs `action`; each modal dialog that comes up meanwhile is handed to the next answer in
+// order. A dialog beyond the answers is rejected and reported as "unexpected <class>".
+// Returns the class names of the dialogs seen, in order.
+QStringList answering(QList<Answer> answers, const std::function<void()>& action);
+
+// Answers: a button of a message box, a colour, a text, a file name, or Cancel on any dialog.
+Answer clickButton(int standardButton);
+Answer chooseColour(const QColor& colour);
+Answer typeText(const QString& text);
+Answer chooseFile(const QString& path);
+Answer cancel();
+
+} // namespace lw::test

@@ -1,0 +1,1169 @@
+// The main window on the real widgets (offscreen), with a real settings file and real listing
+// files in a temporary program folder; every dialog is answered the way a seller would.
+#include "WindowFixture.h"
+
+#include "html/HtmlCode.h"
+#include "model/ChoiceLists.h"
+#include "storage/Cp932Codec.h"
+#include "storage/ListingFile.h"
+#include "storage/ProfileFile.h"
+#include "ui/OptionsDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextCursor>
+#include <QWindow>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using namespace lw;
+using lw::test::answering;
+using lw::test::WindowFixture;
+
+namespace {
+
+QString name(QStringView stem, int index) {
+    return stem + u'_' + QString::number(index);
+}
+
+bool isTopMost(MainWindow& window) {
+    return window.windowHandle() && window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// Which of the 15 body boxes are not hidden.
+QList<int> shownBodies(WindowFixture& f) {
+    QList<int> shown;
+    for (int n = 0; n < Listing::RowCount; ++n) {
+        if (!f.find<QPlainTextEdit>(name(u"Text2", n))->isHidden())
+            shown << n;
+    }
+    return shown;
+}
+
+QList<int> shownPages(WindowFixture& f) {
+    QList<int> shown;
+    for (int n = 0; n < 4; ++n) {
+        if (!f.find<QWidget>(name(u"Frame1", n))->isHidden())
+            shown << n;
+    }
+    return shown;
+}
+
+// The widget whose focus sets activeField `field`.
+QWidget* fieldBox(WindowFixture& f, int field) {
+    if (field == 50)
+        return f.find<QLineEdit>(u"Text3"_s);
+    if (field < 15)
+        return f.find<QLineEdit>(name(u"Text1", field));
+    return f.find<QPlainTextEdit>(name(u"Text2", field - 15));
+}
+
+// Gives the focus to the box of `field` with the mouse, as the seller would.
+void clickInto(WindowFixture& f, int field) {
+    if (field >= 15 && field < 30)
+        clickInto(f, field - 15); // a body is shown once its caption had the focus
+    QWidget* box = fieldBox(f, field);
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(box))
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton);
+    else
+        QTest::mouseClick(box, Qt::LeftButton);
+}
+
+QColor baseColour(QWidget* box) {
+    return box->palette().color(QPalette::Active, QPalette::Base);
+}
+
+QColor faceColour(QWidget* button) {
+    return button->palette().color(QPalette::Active, QPalette::Button);
+}
+
+QString readKey(const QString& path, const QString& key) {
+    return ProfileFile::read(path, ProfileFile::BasicSection, key, u"<absent>"_s, 1024);
+}
+
+// The place and size of the window's frame, in twips.
+QSize outerSizeTwips() {
+    WindowFixture f;
+    return f.window().frameGeometry().size() * 15;
+}
+
+QSize screenTwips() {
+    return QGuiApplication::primaryScreen()->geometry().size() * 15;
+}
+
+// The centred place: the spare room rounded half to even, then halved dropping the fraction.
+QPoint centredPixels() {
+    const QSize spare = screenTwips() - outerSizeTwips();
+    const auto half = [](int twips) {
+        return int(std::lround(double(qint64(std::nearbyint(double(twips))) / 2) / 15));
+    };
+    return {half(spare.width()), half(spare.height())};
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layout_data();
+    void layout();
+    void windowIsFixed();
+    void menus_data();
+    void menus();
+
+    void focusTracking();
+    void tabIntoCaption();
+    void pageSwitching();
+    void topMostWithAboutAndOptions_data();
+    void topMostWithAboutAndOptions();
+    void optionsDialogIsOneAndModeless();
+    void aboutBox();
+
+    void startUpPlace_data();
+    void startUpPlace();
+    void startUpState_data();
+    void startUpState();
+    void commandLine_data();
+    void commandLine();
+
+    void shutdownWritesInOrder();
+    void shutdownAnswers_data();
+    void shutdownAnswers();
+    void shutdownMinimized();
+    void failedSaveKeepsWindowOpen();
+    void yesWithoutFileAsksForOne_data();
+    void yesWithoutFileAsksForOne();
+
+    void openAndSaveAs_data();
+    void openAndSaveAs();
+    void fileDialogSetUp();
+
+    void markup_data();
+    void markup();
+    void markupTwiceFindsNoSelection();
+    void colourDialogRemembersLastColour();
+
+    void rowMoves_data();
+    void rowMoves();
+    void backgroundColour_data();
+    void backgroundColour();
+
+    void greyedBoxOnlyFromFile();
+    void typedChoiceSelectsNothing();
+    void optionPairsStartEmpty();
+    void browserCommandsCarryTheListing_data();
+    void browserCommandsCarryTheListing();
+    void browserError();
+};
+
+// ---- layout
+
+void TestMainWindow::layout_data() {
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QRect>("twips"); // relative to the parent; height -1: not checked
+    QTest::addColumn<QString>("caption");
+
+    const auto row = [](const char* object, const char* cls, QRect twips, const QString& caption) {
+        QTest::newRow(object) << QString::fromLatin1(object) << QString::fromLatin1(cls) << twips << caption;
+    };
+    row("Option1_0", "QRadioButton", {120, 120, 1095, 255}, u"商品情報"_s);
+    row("Option1_3", "QRadioButton", {1440, 120, 1215, 255}, u"画像設定"_s);
+    row("Option1_1", "QRadioButton", {2760, 120, 1095, 255}, u"詳細設定"_s);
+    row("Option1_2", "QRadioButton", {4080, 120, 1695, 255}, u"有料設定その他"_s);
+    for (int n = 0; n < 4; ++n)
+        QTest::newRow(qPrintable(name(u"Frame1", n)))
+            << name(u"Frame1", n) << u"QGroupBox"_s << QRect(120, 360, 7575, 5895) << QString();
+    row("Command4_2", "QPushButton", {120, 6360, 1455, 375}, u"出品中商品表示"_s);
+    row("Command4_0", "QPushButton", {4680, 6360, 1455, 375}, u"プレビュー"_s);
+    row("Command4_1", "QPushButton", {6240, 6360, 1455, 375}, u"貼り付け"_s);
+    // Page 0
+    row("Text3", "QLineEdit", {2280, 240, 5175, 270}, QString());
+    row("Check1_0", "QCheckBox", {120, 240, 255, 255}, QString());
+    row("Check1_14", "QCheckBox", {120, 240 + 360 * 14, 255, 255}, QString());
+    row("Text1_0", "QLineEdit", {360, 240, 1815, 270}, QString());
+    row("Text1_14", "QLineEdit", {360, 240 + 360 * 14, 1815, 270}, QString());
+    row("Text2_0", "QPlainTextEdit", {2280, 600, 5175, 4695}, QString());
+    row("Text2_14", "QPlainTextEdit", {2280, 600, 5175, 4695}, QString());
+    row("Command3_0", "QPushButton", {240, 5595, 855, 240}, u"▲"_s);
+    row("Command3_1", "QPushButton", {1200, 5595, 855, 240}, u"▼"_s);
+    row("Command2", "QPushButton", {2280, 5400, 735, 375}, u"背景色"_s);
+    row("Command1_0", "QPushButton", {3000, 5400, 375, 375}, QString());
+    row("Command1_3", "QPushButton", {4080, 5400, 375, 375}, QString());
+    row("Command1_4", "QPushButton", {4440, 5400, 735, 375}, u"文字色"_s);
+    row("Command1_6", "QPushButton", {5160, 5400, 735, 375}, u"サイズ"_s);
+    row("Combo1_6", "QComboBox", {5880, 5400, 615, -1}, QString());
+    row("Command1_5", "QPushButton", {6480, 5400, 735, 375}, u"リンク"_s);
+    // Page 1
+    row("Label1_3", "QLabel", {3120, 240, 1455, 255}, u"オークション期間："_s);
+    row("Combo1_1", "QComboBox", {4560, 240, 975, -1}, QString());
+    row("Frame9", "QGroupBox", {120, 720, 7335, 975}, u"追加オプション"_s);
+    row("Check3_24", "QCheckBox", {120, 240, 1935, 255}, u"入札者評価制限"_s);
+    row("Combo1_2", "QComboBox", {3840, 600, 2895, -1}, QString());
+    row("Frame3", "QGroupBox", {120, 1800, 7335, 1695}, u"販売方法"_s);
+    row("Check3_2", "QCheckBox", {120, 960, 2535, 255}, u"Yahoo!ネットバンキング対応"_s);
+    row("Check3_4", "QCheckBox", {2760, 240, 2175, 255}, u"ジャパンネット銀行対応"_s);
+    row("Check3_11", "QCheckBox", {5040, 1320, 1935, 255}, u"その他"_s);
+    row("Option2_1", "QRadioButton", {120, 600, 2055, 255}, u"出品者が送料を負担"_s);
+    row("Option3_1", "QRadioButton", {120, 600, 2295, 255}, u"オークション終了時に発送"_s);
+    row("Text4_1", "QLineEdit", {3480, 360, 1815, 270}, QString());
+    // Page 2
+    row("Check3_13", "QCheckBox", {2280, 240, 2655, 375}, u"Yahoo!ゆうパックで発送する"_s);
+    row("Check3_15", "QCheckBox", {2280, 240, 2295, 495}, u"イオンレジオークション"_s);
+    row("Check3_16", "QCheckBox", {120, 240, 1935, 375}, u"100円ショーケース"_s);
+    row("Check3_21", "QCheckBox", {120, 2040, 2415, 375}, u"送料無料アイコン"_s);
+    row("Label1_9", "QLabel", {3000, 1080, 1695, 255}, u"注目のオークション："_s);
+    row("Combo1_5", "QComboBox", {4320, 2160, 1335, -1}, QString());
+    row("Check2_1", "QCheckBox", {120, 5160, 2895, 255}, u"Yahoo!かんたん決済バナー表示"_s);
+    row("Text4_2", "QLineEdit", {3000, 5160, 4335, 270}, QString());
+    // Page 3
+    row("Frame10", "QGroupBox", {120, 240, 7335, 3855}, u"外部画像のURL"_s);
+    row("Check4_9", "QCheckBox", {120, 240 + 360 * 9, 255, 255}, QString());
+    row("Text6_9", "QLineEdit", {360, 240 + 360 * 9, 6855, 270}, QString());
+}
+
+void TestMainWindow::layout() {
+    QFETCH(QString, object);
+    QFETCH(QString, className);
+    QFETCH(QRect, twips);
+    QFETCH(QString, caption);
+
+    WindowFixture f;
+    QWidget* widget = f.find<QWidget>(object);
+    QVERIFY2(widget, qPrintable(object));
+    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
+    const QRect place = widget->geometry();
+    QCOMPARE(place.topLeft() * 15, twips.topLeft());
+    QCOMPARE(place.width() * 15, twips.width());
+    if (twips.height() >= 0)
+        QCOMPARE(place.height() * 15, twips.height());
+
+    QString shown;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        shown = button->text();
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        shown = label->text();
+    else if (auto* frame = qobject_cast<QGroupBox*>(widget))
+        shown = frame->title();
+    QCOMPARE(shown, caption);
+
+    // Every caption fits its control at the window's font.
+    if (qobject_cast<QPushButton*>(widget))
+        QVERIFY2(widget->fontMetrics().horizontalAdvance(caption) + 6 <= place.width(), qPrintable(object));
+    else if (!caption.isEmpty() && !qobject_cast<QGroupBox*>(widget))
+        QVERIFY2(widget->sizeHint().width() <= place.width() + 1, qPrintable(object));
+}
+
+void TestMainWindow::windowIsFixed() {
+    WindowFixture f;
+    MainWindow& w = f.window();
+    QCOMPARE(w.centralWidget()->size(), QSize(7815 / 15, 6855 / 15));
+    QVERIFY(w.menuBar()->geometry().bottom() < w.centralWidget()->geometry().top());
+    QVERIFY(!w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(w.windowFlags().testFlag(Qt::CustomizeWindowHint));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QCOMPARE(w.size(), w.minimumSize());
+    QVERIFY(!w.windowIcon().isNull());
+    QVERIFY(!w.windowIcon().pixmap(32, 32).isNull());
+}
+
+void TestMainWindow::menus_data() {
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("mnuF") << u"mnuF"_s << u"ファイル(&F)"_s;
+    QTest::newRow("mnuF_Open_0") << u"mnuF_Open_0"_s << u"開く(&O)"_s;
+    QTest::newRow("mnuF_Open_1") << u"mnuF_Open_1"_s << u"名前を付けて保存(&A)"_s;
+    QTest::newRow("mnuFileExit") << u"mnuFileExit"_s << u"終了(&X)"_s;
+    QTest::newRow("mnuT") << u"mnuT"_s << u"ツール(&T)"_s;
+    QTest::newRow("mnuT_Option") << u"mnuT_Option"_s << u"オプション(&O)"_s;
+    QTest::newRow("mnuT_TopMost") << u"mnuT_TopMost"_s << u"常に手前に表示(&T)"_s;
+    QTest::newRow("mnuT_Website") << u"mnuT_Website"_s << u"Lotwrightホームページ(&W)"_s;
+    QTest::newRow("mnuH_About") << u"mnuH_About"_s << u"バージョン情報(&A)"_s;
+}
+
+void TestMainWindow::menus() {
+    QFETCH(QString, object);
+    QFETCH(QString, caption);
+    WindowFixture f;
+    if (auto* menu = f.find<QMenu>(object)) {
+        QCOMPARE(menu->title(), caption);
+        return;
+    }
+    auto* action = f.find<QAction>(object);
+    QVERIFY(action);
+    QCOMPARE(action->text(), caption);
+    QVERIFY(action->shortcut().isEmpty());
+    QCOMPARE(action->isCheckable(), object == u"mnuT_TopMost"_s);
+    // The File menu holds Open, Save As, a separator and Exit; the Tools menu its five lines.
+    const QList<QAction*> file = f.find<QMenu>(u"mnuF"_s)->actions();
+    QCOMPARE(file.size(), 4);
+    QVERIFY(file.at(2)->isSeparator());
+    QCOMPARE(f.find<QMenu>(u"mnuT"_s)->actions().size(), 5);
+}
+
+// ---- navigation
+
+void TestMainWindow::focusTracking() {
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    QVERIFY(f.showActive());
+    QCOMPARE(f.window().activeField(), 0);
+    QCOMPARE(shownBodies(f).size(), 15); // nothing had the focus yet
+
+    clickInto(f, 7);
+    QCOMPARE(f.window().activeField(), 7);
+    QCOMPARE(shownBodies(f), QList<int>{7});
+
+    QTest::mouseClick(f.find<QPlainTextEdit>(u"Text2_7"_s)->viewport(), Qt::LeftButton);
+    QCOMPARE(f.window().activeField(), 22);
+
+    clickInto(f, 50);
+    QCOMPARE(f.window().activeField(), 50);
+    QCOMPARE(shownBodies(f), QList<int>{7});
+
+    // Buttons and other boxes leave it alone.
+    QTest::mouseClick(
+        f.find<QPushButton>(u"Command3_0"_s)->parentWidget()->findChild<QCheckBox*>(u"Check1_3"_s),
+        Qt::LeftButton);
+    QCOMPARE(f.window().activeField(), 50);
+}
+
+void TestMainWindow::tabIntoCaption() {
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    QVERIFY(f.showActive());
+    clickInto(f, 6);
+    QWidget* target = f.find<QLineEdit>(u"Text1_7"_s);
+    for (int i = 0; i < 4 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QCOMPARE(f.window().activeField(), 7);
+    QCOMPARE(shownBodies(f), QList<int>{7});
+}
+
+void TestMainWindow::pageSwitching() {
+    WindowFixture f(QStringList{u"TopMost=False"_s});
+    QVERIFY(f.showActive());
+    QCOMPARE(shownPages(f).size(), 4); // no page button selected yet
+    clickInto(f, 3);
+
+    QTest::mouseClick(f.find<QRadioButton>(u"Option1_1"_s), Qt::LeftButton);
+    QCOMPARE(shownPages(f), QList<int>{1});
+    QTest::keyClicks(f.find<QLineEdit>(u"Text5_0"_s), u"1200"_s);
+
+    QTest::mouseClick(f.find<QRadioButton>(u"Option1_2"_s), Qt::LeftButton);
+    QCOMPARE(shownPages(f), QList<int>{2});
+    QTest::mouseClick(f.find<QRadioButton>(u"Option1_2"_s), Qt::LeftButton);
+    QCOMPARE(shownPages(f), QList<int>{2});
+
+    QTest::mouseClick(f.find<QRadioButton>(u"Option1_3"_s), Qt::LeftButton);
+    QCOMPARE(shownPages(f), QList<int>{3});
+    QCOMPARE(f.window().listing().amounts[StartPrice], u"1200"_s); // hidden pages keep their values
+    QCOMPARE(f.window().activeField(), 3);
+}
+
+void TestMainWindow::topMostWithAboutAndOptions_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("About") << u"mnuH_About"_s;
+    QTest::newRow("Options") << u"mnuT_Option"_s;
+}
+
+void TestMainWindow::topMostWithAboutAndOptions() {
+    QFETCH(QString, command);
+    WindowFixture f(std::nullopt); // no settings file: top-most mode on
+    QVERIFY(f.showActive());
+    auto* topMost = f.find<QAction>(u"mnuT_TopMost"_s);
+    QVERIFY(topMost->isChecked());
+    QVERIFY(isTopMost(f.window()));
+
+    const QStringList seen =
+        answering({test::clickButton(QMessageBox::Ok)}, [&] { f.find<QAction>(command)->trigger(); });
+    QCOMPARE(seen.isEmpty(), command == u"mnuT_Option"_s);
+    QVERIFY(!isTopMost(f.window()));
+    QVERIFY(topMost->isChecked()); // the mark stays
+
+    topMost->trigger();
+    QVERIFY(!topMost->isChecked());
+    QVERIFY(!isTopMost(f.window()));
+    topMost->trigger();
+    QVERIFY(topMost->isChecked());
+    QVERIFY(isTopMost(f.window()));
+}
+
+void TestMainWindow::optionsDialogIsOneAndModeless() {
+    QPointer<OptionsDialog> dialog;
+    {
+        WindowFixture f;
+        QVERIFY(f.showActive());
+        f.find<QAction>(u"mnuT_Option"_s)->trigger();
+        dialog = f.window().optionsDialog();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->isModal());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(dialog->parent(), nullptr);
+
+        auto* box = dialog->findChild<QLineEdit*>();
+        QVERIFY(box);
+        box->setText(u"typed before"_s);
+        f.find<QAction>(u"mnuT_Option"_s)->trigger();
+        QCOMPARE(f.window().optionsDialog(), dialog.data());
+        QCOMPARE(box->text(), u"typed before"_s);
+    }
+    // The fixture closed the dialog before its settings went away.
+    QVERIFY(!dialog);
+}
+
+void TestMainWindow::aboutBox() {
+    WindowFixture f;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    qsizetype buttons = 0;
+    answering({[&](QWidget* dialog) {
+                  auto* box = qobject_cast<QMessageBox*>(dialog);
+                  QVERIFY(box);
+                  title = box->windowTitle();
+                  text = box->text();
+                  icon = box->icon();
+                  buttons = box->buttons().size();
+                  box->accept();
+              }},
+              [&] { f.find<QAction>(u"mnuH_About"_s)->trigger(); });
+    QCOMPARE(title, u"バージョン情報"_s);
+    QCOMPARE(icon, QMessageBox::Information);
+    QCOMPARE(buttons, 1);
+    const QString version = QString::number(LOTWRIGHT_VERSION_MAJOR) + u'.' +
+                            QString::number(LOTWRIGHT_VERSION_MINOR) + u'.' +
+                            QString::number(LOTWRIGHT_VERSION_PATCH);
+    QCOMPARE(text, u"Lotwright\t"_s + version + u"\r\n\r\n"_s + QStringLiteral(LOTWRIGHT_COPYRIGHT));
+    QCOMPARE(f.window().windowTitle(), u"LotwrightVer"_s + version);
+}
+
+// ---- start-up
+
+void TestMainWindow::startUpPlace_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QPoint>("expected"); // pixels, when moved
+
+    const QSize spare = screenTwips() - outerSizeTwips();
+    const QPoint centred = centredPixels();
+    const auto place = [](int left, int top) {
+        return QStringList{u"TopMost=False"_s, u"Left="_s + QString::number(left),
+                           u"Top="_s + QString::number(top)};
+    };
+    QTest::newRow("nothing stored: the platform places it")
+        << QStringList{u"TopMost=False"_s} << false << QPoint();
+    QTest::newRow("stored place") << place(1500, 3000) << true << QPoint(100, 200);
+    QTest::newRow("stored at the origin") << place(0, 0) << true << QPoint(0, 0);
+    QTest::newRow("right edge one twip over: centred both ways")
+        << place(spare.width() + 1, 0) << true << centred;
+    QTest::newRow("bottom edge one twip over: centred both ways")
+        << place(0, spare.height() + 1) << true << centred;
+    QTest::newRow("exactly at the right edge stays")
+        << place(spare.width(), 150) << true << QPoint(spare.width() / 15, 10);
+    QTest::newRow("negative left stays off the screen") << place(-3000, 150) << true << QPoint(-200, 10);
+    QTest::newRow("not a number: not stored")
+        << QStringList{u"TopMost=False"_s, u"Left=abc"_s, u"Top=x"_s} << false << QPoint();
+}
+
+void TestMainWindow::startUpPlace() {
+    QFETCH(QStringList, lines);
+    QFETCH(bool, moved);
+    QFETCH(QPoint, expected);
+    WindowFixture f(lines);
+    QCOMPARE(f.window().testAttribute(Qt::WA_Moved), moved);
+    if (moved)
+        QCOMPARE(f.window().pos(), expected);
+}
+
+void TestMainWindow::startUpState_data() {
+    QTest::addColumn<std::optional<QStringList>>("lines");
+    QTest::addColumn<bool>("topMost");
+    QTest::addColumn<int>("page"); // -1: no page button selected
+    QTest::addColumn<QString>("sellerId");
+
+    QTest::newRow("first run, no settings file") << std::optional<QStringList>() << true << -1 << QString();
+    QTest::newRow("top-most off") << std::optional<QStringList>(QStringList{u"TopMost=False"_s}) << false
+                                  << -1 << QString();
+    QTest::newRow("page 2 and the seller")
+        << std::optional<QStringList>(QStringList{u"Option1_2=True"_s, u"txtID=seller_01"_s}) << true << 2
+        << u"seller_01"_s;
+    QTest::newRow("page 3 (second button)")
+        << std::optional<QStringList>(QStringList{u"Option1_3=True"_s, u"TopMost=False"_s}) << false << 3
+        << QString();
+    QTest::newRow("two pages stored: the later one wins")
+        << std::optional<QStringList>(QStringList{u"Option1_0=True"_s, u"Option1_1=True"_s}) << true << 1
+        << QString();
+}
+
+void TestMainWindow::startUpState() {
+    QFETCH(std::optional<QStringList>, lines);
+    QFETCH(bool, topMost);
+    QFETCH(int, page);
+    QFETCH(QString, sellerId);
+    WindowFixture f(lines);
+    f.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
+
+    QCOMPARE(f.find<QAction>(u"mnuT_TopMost"_s)->isChecked(), topMost);
+    QCOMPARE(isTopMost(f.window()), topMost);
+    QCOMPARE(f.settings().sellerId(), sellerId);
+    for (int n = 0; n < 4; ++n)
+        QCOMPARE(f.find<QRadioButton>(name(u"Option1", n))->isChecked(), n == page);
+    QCOMPARE(shownPages(f), page < 0 ? (QList<int>{0, 1, 2, 3}) : (QList<int>{page}));
+    QCOMPARE(f.window().currentFilePath(), QString());
+    QCOMPARE(f.window().listing(), Listing());
+    QCOMPARE(f.window().activeField(), 0);
+    QVERIFY(!QFile::exists(f.settingsPath()) || lines); // start-up writes nothing
+}
+
+void TestMainWindow::commandLine_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("quoted");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("path with spaces") << u"my listings/spring sale.qlx"_s << true << false << u"春物"_s;
+    QTest::newRow("missing file") << u"gone.qlx"_s << false << false << QString();
+    QTest::newRow("quoted path stays quoted") << u"quoted one.qlx"_s << true << true << QString();
+}
+
+void TestMainWindow::commandLine() {
+    QFETCH(QString, fileName);
+    QFETCH(bool, exists);
+    QFETCH(bool, quoted);
+    QFETCH(QString, title);
+
+    test::TempFolder files;
+    const QString path = files.file(fileName);
+    if (exists)
+        files.write(fileName, WindowFixture::iniBytes({u"Text3=春物"_s, u"Text1_0=状態"_s}));
+    const QString arguments = quoted ? u'"' + path + u'"' : path;
+    WindowFixture f(QStringList{u"TopMost=False"_s}, arguments);
+    QCOMPARE(f.window().currentFilePath(), arguments);
+    QCOMPARE(f.window().listing().title, title);
+    QCOMPARE(f.window().listing().rows[0].label, title.isEmpty() ? EmptyCellText : u"状態"_s);
+}
+
+// ---- shutdown
+
+void TestMainWindow::shutdownWritesInOrder() {
+    WindowFixture f(QStringList{u"txtID=kept"_s}); // top-most by default
+    QVERIFY(f.showActive());
+    f.window().move(100, 200);
+    QTest::mouseClick(f.find<QRadioButton>(u"Option1_0"_s), Qt::LeftButton);
+    clickInto(f, 19);
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::Information;
+    const QStringList seen =
+        answering({[&](QWidget* dialog) {
+                      auto* box = qobject_cast<QMessageBox*>(dialog);
+                      QVERIFY(box);
+                      title = box->windowTitle();
+                      text = box->text();
+                      icon = box->icon();
+                      QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+                      // The settings are written before the question.
+                      QVERIFY(f.settingsBytes().contains("GotFocus=19"));
+                      box->button(QMessageBox::No)->click();
+                  }},
+                  [&] { QVERIFY(f.window().close()); });
+    QCOMPARE(seen, QStringList{u"QMessageBox"_s});
+    QCOMPARE(title, u"Lotwright"_s);
+    QCOMPARE(text, u"ファイルを上書き保存しますか？"_s);
+    QCOMPARE(icon, QMessageBox::NoIcon);
+    QCOMPARE(f.settingsBytes(),
+             WindowFixture::iniBytes({u"txtID=kept"_s, u"Left=1500"_s, u"Top=3000"_s, u"TopMost=True"_s,
+                                      u"Option1_0=True"_s, u"Option1_1=False"_s, u"Option1_2=False"_s,
+                                      u"Option1_3=False"_s, u"GotFocus=19"_s}));
+}
+
+void TestMainWindow::shutdownAnswers_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No leaves the file as it was") << int(QMessageBox::No);
+    QTest::newRow("Yes saves the edits") << int(QMessageBox::Yes);
+}
+
+void TestMainWindow::shutdownAnswers() {
+    QFETCH(int, answer);
+    test::TempFolder files;
+    const QByteArray original = WindowFixture::iniBytes({u"Text3=before"_s, u"Unknown=kept"_s});
+    const QString path = files.write(u"item.qlx"_s, original);
+    WindowFixture f(QStringList{u"TopMost=False"_s}, path);
+    QVERIFY(f.showActive());
+    f.find<QLineEdit>(u"Text3"_s)->setText(u"after"_s);
+
+    answering({test::clickButton(answer)}, [&] { QVERIFY(f.window().close()); });
+    QVERIFY(!f.window().isVisible());
+    if (answer == QMessageBox::No) {
+        QCOMPARE(files.read(u"item.qlx"_s), original);
+    } else {
+        QCOMPARE(readKey(path, u"Text3"_s), u"after"_s);
+        QCOMPARE(readKey(path, u"Unknown"_s), u"kept"_s);
+    }
+}
+
+void TestMainWindow::shutdownMinimized() {
+    WindowFixture f(QStringList{u"Left=15"_s, u"Top=30"_s});
+    f.window().showMinimized();
+    QVERIFY(f.window().isMinimized());
+    answering({test::clickButton(QMessageBox::No)}, [&] { f.window().close(); });
+    QCOMPARE(readKey(f.settingsPath(), u"Left"_s), u"15"_s);
+    QCOMPARE(readKey(f.settingsPath(), u"Top"_s), u"30"_s);
+    QCOMPARE(readKey(f.settingsPath(), u"TopMost"_s), u"True"_s);
+    QCOMPARE(readKey(f.settingsPath(), u"Option1_3"_s), u"False"_s);
+    QCOMPARE(readKey(f.settingsPath(), u"GotFocus"_s), u"0"_s);
+}
+
+void TestMainWindow::failedSaveKeepsWindowOpen() {
+    test::TempFolder files;
+    const QString path = files.file(u"not yet/item.qlx"_s); // its folder does not exist
+    WindowFixture f(QStringList{u"TopMost=False"_s}, path);
+    QVERIFY(f.showActive());
+    f.find<QLineEdit>(u"Text3"_s)->setText(u"do not lose me"_s);
+
+    QString warning;
+    const QStringList seen = answering({test::clickButton(QMessageBox::Yes),
+                                        [&](QWidget* dialog) {
+                                            auto* box = qobject_cast<QMessageBox*>(dialog);
+                                            QVERIFY(box);
+                                            warning = box->text();
+                                            QCOMPARE(box->windowTitle(), u"Lotwright"_s);
+                                            box->accept();
+                                        }},
+                                       [&] { QVERIFY(!f.window().close()); });
+    QCOMPARE(seen.size(), 2);
+    QVERIFY2(warning.contains(path), qPrintable(warning));
+    QVERIFY(warning.contains(u"保存できませんでした"_s));
+    QVERIFY(f.window().isVisible());
+    QCOMPARE(f.window().listing().title, u"do not lose me"_s);
+
+    // Once the folder is there, the next close saves and closes.
+    QVERIFY(QDir(files.path()).mkpath(u"not yet"_s));
+    answering({test::clickButton(QMessageBox::Yes)}, [&] { QVERIFY(f.window().close()); });
+    QCOMPARE(readKey(path, u"Text3"_s), u"do not lose me"_s);
+}
+
+void TestMainWindow::yesWithoutFileAsksForOne_data() {
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("a file chosen is saved") << true;
+    QTest::newRow("cancel closes without saving") << false;
+}
+
+void TestMainWindow::yesWithoutFileAsksForOne() {
+    QFETCH(bool, choose);
+    WindowFixture f;
+    QVERIFY(f.showActive());
+    f.find<QLineEdit>(u"Text3"_s)->setText(u"new listing"_s);
+    const QString path = f.folder().file(u"first.qlx"_s);
+
+    const QStringList seen =
+        answering({test::clickButton(QMessageBox::Yes), choose ? test::chooseFile(path) : test::cancel()},
+                  [&] { QVERIFY(f.window().close()); });
+    QCOMPARE(seen, (QStringList{u"QMessageBox"_s, u"QFileDialog"_s}));
+    QCOMPARE(QFile::exists(path), choose);
+    if (choose) {
+        QCOMPARE(readKey(path, u"Text3"_s), u"new listing"_s);
+        QCOMPARE(readKey(f.settingsPath(), u"QLXFILEPATH"_s), path);
+    }
+}
+
+// ---- Open and Save As
+
+void TestMainWindow::openAndSaveAs_data() {
+    QTest::addColumn<int>("index");          // 0 Open, 1 Save As
+    QTest::addColumn<bool>("startWithFile"); // a current file "current.qlx" holding "Text3=on disk"
+    QTest::addColumn<QString>("choose");     // the name typed into the dialog; empty: Cancel
+    QTest::addColumn<QString>("expectedPath");
+    QTest::addColumn<QString>("expectedTitle"); // on the window afterwards
+    QTest::addColumn<QString>("titleOnDisk");   // Text3 of expectedPath afterwards, "<absent>" for no file
+
+    QTest::newRow("open a file") << 0 << false << u"other.qlx"_s << u"other.qlx"_s << u"other"_s
+                                 << u"other"_s;
+    QTest::newRow("open a file with another extension")
+        << 0 << false << u"other.txt"_s << u"other.txt"_s << u"text file"_s << u"text file"_s;
+    QTest::newRow("open cancelled reloads the current file")
+        << 0 << true << QString() << u"current.qlx"_s << u"on disk"_s << u"on disk"_s;
+    QTest::newRow("open cancelled without a file clears the window")
+        << 0 << false << QString() << QString() << QString() << u"<absent>"_s;
+    QTest::newRow("save as a new file")
+        << 1 << true << u"copy.qlx"_s << u"copy.qlx"_s << u"edited"_s << u"edited"_s;
+    QTest::newRow("save as without extension keeps the name")
+        << 1 << false << u"plain"_s << u"plain"_s << u"edited"_s << u"edited"_s;
+    QTest::newRow("save as cancelled saves to the current file")
+        << 1 << true << QString() << u"current.qlx"_s << u"edited"_s << u"edited"_s;
+    QTest::newRow("save as cancelled without a file writes nothing")
+        << 1 << false << QString() << QString() << u"edited"_s << u"<absent>"_s;
+}
+
+void TestMainWindow::openAndSaveAs() {
+    QFETCH(int, index);
+    QFETCH(bool, startWithFile);
+    QFETCH(QString, choose);
+    QFETCH(QString, expectedPath);
+    QFETCH(QString, expectedTitle);
+    QFETCH(QString, titleOnDisk);
+
+    test::TempFolder files;
+    files.write(u"current.qlx"_s, WindowFixture::iniBytes({u"Text3=on disk"_s}));
+    files.write(u"other.qlx"_s, WindowFixture::iniBytes({u"Text3=other"_s}));
+    files.write(u"other.txt"_s, WindowFixture::iniBytes({u"Text3=text file"_s}));
+    const auto full = [&](const QString& n) {
+        return n.isEmpty() ? QString() : files.file(n);
+    };
+
+    WindowFixture f(QStringList{u"TopMost=False"_s},
+                    startWithFile ? files.file(u"current.qlx"_s) : QString());
+    QVERIFY(f.showActive());
+    f.find<QLineEdit>(u"Text3"_s)->setText(u"edited"_s);
+
+    const QStringList seen = answering({choose.isEmpty() ? test::cancel() : test::chooseFile(full(choose))},
+                                       [&] { f.find<QAction>(name(u"mnuF_Open", index))->trigger(); });
+    QCOMPARE(seen, QStringList{u"QFileDialog"_s});
+    QCOMPARE(f.window().currentFilePath(), full(expectedPath));
+    QCOMPARE(f.window().listing().title, expectedTitle);
+    QCOMPARE(readKey(f.settingsPath(), u"QLXFILEPATH"_s), full(expectedPath)); // also after Cancel
+    if (!expectedPath.isEmpty())
+        QCOMPARE(readKey(full(expectedPath), u"Text3"_s), titleOnDisk);
+    if (index == 1 && expectedPath.isEmpty())
+        QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 3);
+}
+
+void TestMainWindow::fileDialogSetUp() {
+    test::TempFolder files;
+    const QString existing = files.write(u"sub/item.qlx"_s, WindowFixture::iniBytes({u"Text3=x"_s}));
+    WindowFixture f;
+    QVERIFY(f.showActive());
+
+    // First use without a stored path: the home folder, Open rules.
+    answering({[&](QWidget* dialog) {
+                  auto* d = qobject_cast<QFileDialog*>(dialog);
+                  QVERIFY(d);
+                  QCOMPARE(QDir(d->directory()).canonicalPath(), QDir::home().canonicalPath());
+                  QCOMPARE(d->nameFilters(), QStringList{u"qlx ファイル (*.qlx)"_s});
+                  QCOMPARE(d->acceptMode(), QFileDialog::AcceptOpen);
+                  QCOMPARE(d->fileMode(), QFileDialog::ExistingFile);
+                  QVERIFY(d->testOption(QFileDialog::DontUseNativeDialog));
+                  test::chooseFile(existing)(d);
+              }},
+              [&] { f.find<QAction>(u"mnuF_Open_0"_s)->trigger(); });
+    QCOMPARE(f.window().listing().title, u"x"_s);
+
+    // Next, Save As starts in that file's folder, offers its name, and asks before replacing it.
+    QStringList seen =
+        answering({[&](QWidget* dialog) {
+                       auto* d = qobject_cast<QFileDialog*>(dialog);
+                       QVERIFY(d);
+                       QCOMPARE(QDir(d->directory()).canonicalPath(), QFileInfo(existing).canonicalPath());
+                       QCOMPARE(d->findChild<QLineEdit*>(u"fileNameEdit"_s)->text(), u"item.qlx"_s);
+                       QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);
+                       QCOMPARE(d->defaultSuffix(), QString());
+                       QVERIFY(!d->testOption(QFileDialog::DontConfirmOverwrite));
+                       test::chooseFile(existing)(d);
+                   },
+                   test::clickButton(QMessageBox::Yes)},
+                  [&] {
+                      f.find<QLineEdit>(u"Text3"_s)->setText(u"replaced"_s);
+                      f.find<QAction>(u"mnuF_Open_1"_s)->trigger();
+                  });
+    QCOMPARE(seen, (QStringList{u"QFileDialog"_s, u"QMessageBox"_s}));
+    QCOMPARE(readKey(existing, u"Text3"_s), u"replaced"_s);
+
+    // An empty stored path starts at the home folder again.
+    f.settings().write(u"QLXFILEPATH", QString());
+    answering({[&](QWidget* dialog) {
+                  auto* d = qobject_cast<QFileDialog*>(dialog);
+                  QVERIFY(d);
+                  QCOMPARE(QDir(d->directory()).canonicalPath(), QDir::home().canonicalPath());
+                  d->reject();
+              }},
+              [&] { f.find<QAction>(u"mnuF_Open_0"_s)->trigger(); });
+}
+
+// ---- markup
+
+void TestMainWindow::markup_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text"); // as the box shows it ("\n" between body lines)
+    QTest::addColumn<int>("selStart"); // in the box's own units
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("answer");   // "colour:#RRGGBB", "text:...", "cancel", or empty: no dialog
+    QTest::addColumn<QString>("expected"); // as the listing holds it (CR LF in bodies)
+
+    QTest::newRow("bold in the title") << 50 << u"ABC"_s << 1 << 1 << 0 << QString() << u"A<b>B</b>C"_s;
+    QTest::newRow("centre a whole caption")
+        << 3 << u"ABC"_s << 0 << 3 << 3 << QString() << u"<center>ABC</center>"_s;
+    QTest::newRow("italic across body lines")
+        << 15 << u"line1\nline2"_s << 0 << 11 << 1 << QString() << u"<i>line1\r\nline2</i>"_s;
+    QTest::newRow("bold on the third line of a Japanese body (row 3)")
+        << 18 << u"一行目です\n二行目\n商品の状態"_s << 10 << 2 << 0 << QString()
+        << u"一行目です\r\n二行目\r\n<b>商品</b>の状態"_s;
+    QTest::newRow("underline, nothing selected") << 50 << u"ABC"_s << 0 << 0 << 2 << QString() << u"ABC"_s;
+    QTest::newRow("red font colour") << 50 << u"aXb"_s << 1 << 1 << 4 << u"colour:#ff0000"_s
+                                     << u"a<font color=\"#FF0000\">X</font>b"_s;
+    QTest::newRow("font colour of a body in blue-green")
+        << 20 << u"a\nX"_s << 2 << 1 << 4 << u"colour:#0a0b0c"_s
+        << u"a\r\n<font color=\"#0A0B0C\">X</font>"_s;
+    QTest::newRow("font colour cancelled")
+        << 50 << u"X"_s << 0 << 1 << 4 << u"cancel"_s << u"<font color=\"\">X</font>"_s;
+    QTest::newRow("font colour, nothing selected")
+        << 2 << u"X"_s << 0 << 0 << 4 << u"colour:#ff0000"_s << u"X"_s;
+    QTest::newRow("link") << 7 << u"here"_s << 0 << 4 << 5 << u"text:https://shop.example/a?b=1&c=2"_s
+                          << u"<a href=\"https://shop.example/a?b=1&c=2\">here</a>"_s;
+    QTest::newRow("link cancelled") << 7 << u"here"_s << 0 << 4 << 5 << u"cancel"_s
+                                    << u"<a href=\"\">here</a>"_s;
+    QTest::newRow("link, nothing selected, still asks")
+        << 7 << u"here"_s << 2 << 0 << 5 << u"text:x"_s << u"here"_s;
+    QTest::newRow("size from the list")
+        << 50 << u"X"_s << 0 << 1 << 6 << QString() << u"<font size=\"5\">X</font>"_s;
+    QTest::newRow("size typed by hand")
+        << 50 << u"X"_s << 0 << 1 << 6 << u"size:+2"_s << u"<font size=\"+2\">X</font>"_s;
+    QTest::newRow("emoji counts two units") << 50 << u"😀x"_s << 0 << 2 << 0 << QString() << u"<b>😀</b>x"_s;
+}
+
+void TestMainWindow::markup() {
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(int, button);
+    QFETCH(QString, answer);
+    QFETCH(QString, expected);
+
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    QVERIFY(f.showActive());
+    auto* size = f.find<QComboBox>(u"Combo1_6"_s);
+    size->setCurrentIndex(4);
+    if (answer.startsWith(u"size:"_s)) {
+        size->lineEdit()->clear();
+        QTest::keyClicks(size->lineEdit(), answer.mid(5));
+        answer.clear();
+    }
+
+    clickInto(f, field);
+    QCOMPARE(f.window().activeField(), field);
+    QWidget* box = fieldBox(f, field);
+    auto* line = qobject_cast<QLineEdit*>(box);
+    auto* body = qobject_cast<QPlainTextEdit*>(box);
+    if (line) {
+        line->setText(text);
+        line->setSelection(selStart, selLength);
+    } else {
+        body->setPlainText(text);
+        QTextCursor cursor(body->document());
+        cursor.setPosition(selStart);
+        cursor.setPosition(selStart + selLength, QTextCursor::KeepAnchor);
+        body->setTextCursor(cursor);
+    }
+
+    QList<test::Answer> answers;
+    QColor chosen;
+    if (answer.startsWith(u"colour:"_s)) {
+        chosen = QColor(answer.mid(7));
+        answers << test::chooseColour(chosen);
+    } else if (answer.startsWith(u"text:"_s)) {
+        answers << test::typeText(answer.mid(5));
+    } else if (answer == u"cancel"_s) {
+        answers << test::cancel();
+    }
+    auto* pressed = f.find<QPushButton>(name(u"Command1", button));
+    const QColor faceBefore = faceColour(pressed);
+    const QStringList seen = answering(answers, [&] { QTest::mouseClick(pressed, Qt::LeftButton); });
+    QCOMPARE(seen.size(), answers.size());
+
+    const Listing& listing = f.window().listing();
+    const QString result = field == 50  ? listing.title
+                           : field < 15 ? listing.rows[std::size_t(field)].label
+                                        : listing.rows[std::size_t(field - 15)].body;
+    QCOMPARE(result, expected);
+    if (line) {
+        QVERIFY(!line->hasSelectedText());
+        QCOMPARE(line->cursorPosition(), text == expected ? line->cursorPosition() : 0);
+    } else {
+        QVERIFY(!body->textCursor().hasSelection());
+        if (text != expected)
+            QCOMPARE(body->textCursor().position(), 0);
+    }
+    QCOMPARE(f.window().activeField(), field);
+    if (button == 4)
+        QCOMPARE(faceColour(pressed), chosen.isValid() ? chosen : faceBefore);
+}
+
+void TestMainWindow::markupTwiceFindsNoSelection() {
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    QVERIFY(f.showActive());
+    clickInto(f, 1);
+    auto* caption = f.find<QLineEdit>(u"Text1_1"_s);
+    caption->setText(u"ABC"_s);
+    caption->setSelection(1, 1);
+    auto* underline = f.find<QPushButton>(u"Command1_2"_s);
+    QTest::mouseClick(underline, Qt::LeftButton);
+    QTest::mouseClick(underline, Qt::LeftButton);
+    QCOMPARE(caption->text(), u"A<u>B</u>C"_s);
+}
+
+void TestMainWindow::colourDialogRemembersLastColour() {
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    QVERIFY(f.showActive());
+    clickInto(f, 50);
+    QList<QColor> presets;
+    const auto recordThen = [&](const test::Answer& answer) {
+        return [&presets, answer](QWidget* dialog) {
+            auto* colours = qobject_cast<QColorDialog*>(dialog);
+            QVERIFY(colours);
+            presets << colours->currentColor();
+            answer(dialog);
+        };
+    };
+    answering({recordThen(test::chooseColour(Qt::red)), recordThen(test::chooseColour(Qt::blue)),
+               recordThen(test::cancel()), recordThen(test::cancel())},
+              [&] {
+                  QTest::mouseClick(f.find<QPushButton>(u"Command1_4"_s), Qt::LeftButton);
+                  QTest::mouseClick(f.find<QPushButton>(u"Command2"_s), Qt::LeftButton);
+                  QTest::mouseClick(f.find<QPushButton>(u"Command1_4"_s), Qt::LeftButton);
+                  QTest::mouseClick(f.find<QPushButton>(u"Command2"_s), Qt::LeftButton);
+              });
+    QCOMPARE(presets, (QList<QColor>{Qt::black, Qt::red, Qt::blue, Qt::blue}));
+}
+
+// ---- rows and colours
+
+void TestMainWindow::rowMoves_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("row"); // the row that moves; -1: nothing moves
+    QTest::addColumn<int>("partner");
+
+    QTest::newRow("caption of row 5 up") << 5 << true << 5 << 4;
+    QTest::newRow("caption of row 4 down") << 4 << false << 4 << 5;
+    QTest::newRow("row 0 up swaps with row 14") << 0 << true << 0 << 14;
+    QTest::newRow("row 14 down swaps with row 0") << 14 << false << 14 << 0;
+    QTest::newRow("body of row 5 moves its row") << 20 << false << 5 << 6;
+    QTest::newRow("title: nothing moves") << 50 << true << -1 << -1;
+}
+
+void TestMainWindow::rowMoves() {
+    QFETCH(int, field);
+    QFETCH(bool, up);
+    QFETCH(int, row);
+    QFETCH(int, partner);
+
+    Listing start;
+    for (int i = 0; i < Listing::RowCount; ++i) {
+        ItemRow& r = start.rows[std::size_t(i)];
+        r.label = QString(QChar(u'A' + i));
+        r.body = u"本文 "_s + r.label + u"\r\n二行目"_s;
+        r.included = i % 3 == 0 ? Ticked : (i % 3 == 1 ? Unticked : Greyed);
+        r.labelBackColor = i == 4 ? 0x0000FF : 0xFFFFFF;
+        r.bodyBackColor = 0x010000 * i;
+    }
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    f.window().setListing(start);
+    QVERIFY(f.showActive());
+    clickInto(f, field);
+
+    QTest::mouseClick(f.find<QPushButton>(up ? u"Command3_0"_s : u"Command3_1"_s), Qt::LeftButton);
+
+    Listing expected = start;
+    if (row >= 0) {
+        std::swap(expected.rows[std::size_t(row)].label, expected.rows[std::size_t(partner)].label);
+        std::swap(expected.rows[std::size_t(row)].body, expected.rows[std::size_t(partner)].body);
+        std::swap(expected.rows[std::size_t(row)].included, expected.rows[std::size_t(partner)].included);
+    }
+    QCOMPARE(f.window().listing(), expected); // colours stay with the positions
+    if (row < 0) {
+        QCOMPARE(f.window().activeField(), 50);
+        return;
+    }
+    QCOMPARE(f.window().activeField(), partner);
+    QCOMPARE(QApplication::focusWidget(), f.find<QLineEdit>(name(u"Text1", partner)));
+    QCOMPARE(shownBodies(f), QList<int>{partner});
+    QCOMPARE(baseColour(f.find<QLineEdit>(u"Text1_4"_s)), QColor(Qt::red));
+    const CheckState moved = start.rows[std::size_t(row)].included;
+    const Qt::CheckState shown = moved == Ticked     ? Qt::Checked
+                                 : moved == Unticked ? Qt::Unchecked
+                                                     : Qt::PartiallyChecked;
+    QCOMPARE(f.find<QCheckBox>(name(u"Check1", partner))->checkState(), shown);
+}
+
+void TestMainWindow::backgroundColour_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("title") << 50 << false;
+    QTest::newRow("caption of row 3") << 3 << false;
+    QTest::newRow("body of row 2") << 17 << false;
+    QTest::newRow("cancel changes nothing") << 17 << true;
+}
+
+void TestMainWindow::backgroundColour() {
+    QFETCH(int, field);
+    QFETCH(bool, cancelled);
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    QVERIFY(f.showActive());
+    clickInto(f, field);
+    auto* button = f.find<QPushButton>(u"Command2"_s);
+    const QColor faceBefore = faceColour(button);
+    const QColor baseBefore = baseColour(fieldBox(f, field));
+    const Listing before = f.window().listing();
+
+    answering({cancelled ? test::cancel() : test::chooseColour(Qt::white)},
+              [&] { QTest::mouseClick(button, Qt::LeftButton); });
+
+    Listing expected = before;
+    if (!cancelled) {
+        Colour& target = field == 50  ? expected.titleBackColor
+                         : field < 15 ? expected.rows[std::size_t(field)].labelBackColor
+                                      : expected.rows[std::size_t(field - 15)].bodyBackColor;
+        target = 16777215;
+    }
+    QCOMPARE(f.window().listing(), expected);
+    QCOMPARE(baseColour(fieldBox(f, field)), cancelled ? baseBefore : QColor(Qt::white));
+    QCOMPARE(faceColour(button), cancelled ? faceBefore : QColor(Qt::white));
+    if (field == 50)
+        QVERIFY(HtmlLines(f.window().listing(), {})
+                    .contains(u"<tr><td colspan=2 align=center bgcolor=#FFFFFF></td></tr>"_s));
+}
+
+// ---- controls
+
+void TestMainWindow::greyedBoxOnlyFromFile() {
+    Listing greyed;
+    greyed.rows[3].included = Greyed;
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    f.window().setListing(greyed);
+    QVERIFY(f.showActive());
+    auto* box = f.find<QCheckBox>(u"Check1_3"_s);
+    QCOMPARE(box->checkState(), Qt::PartiallyChecked);
+    QList<int> states;
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        states << f.window().listing().rows[3].included;
+    }
+    QCOMPARE(states, (QList<int>{1, 0, 1, 0}));
+    // A box that was never greyed toggles 0 and 1 as well.
+    auto* flag = f.find<QCheckBox>(u"Check3_0"_s);
+    QTest::mouseClick(f.find<QRadioButton>(u"Option1_1"_s), Qt::LeftButton);
+    QTest::mouseClick(flag, Qt::LeftButton);
+    QTest::mouseClick(flag, Qt::LeftButton);
+    QTest::mouseClick(flag, Qt::LeftButton);
+    QCOMPARE(f.window().listing().flags[0], Ticked);
+}
+
+void TestMainWindow::typedChoiceSelectsNothing() {
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_1=True"_s});
+    QVERIFY(f.showActive());
+    auto* quantity = f.find<QComboBox>(u"Combo1_0"_s);
+    QCOMPARE(quantity->count(), choiceList(Quantity).size());
+    QCOMPARE(f.window().listing().choices[Quantity], 0);
+    quantity->lineEdit()->selectAll();
+    QTest::keyClicks(quantity->lineEdit(), u"12 pcs"_s);
+    QCOMPARE(f.window().listing().choices[Quantity], NoChoice);
+    quantity->setCurrentIndex(3);
+    QCOMPARE(f.window().listing().choices[Quantity], 3);
+
+    Listing none;
+    none.choices[Prefecture] = NoChoice;
+    f.window().setListing(none);
+    QCOMPARE(f.find<QComboBox>(u"Combo1_4"_s)->currentText(), QString());
+    QCOMPARE(f.window().listing().choices[Prefecture], NoChoice);
+}
+
+void TestMainWindow::optionPairsStartEmpty() {
+    WindowFixture f;
+    const auto pairs = [&] {
+        return QList<bool>{f.find<QRadioButton>(u"Option2_0"_s)->isChecked(),
+                           f.find<QRadioButton>(u"Option2_1"_s)->isChecked(),
+                           f.find<QRadioButton>(u"Option3_0"_s)->isChecked(),
+                           f.find<QRadioButton>(u"Option3_1"_s)->isChecked()};
+    };
+    QCOMPARE(pairs(), (QList<bool>{false, false, false, false}));
+    Listing chosen;
+    chosen.shippingPayer = 1;
+    chosen.shipTiming = 0;
+    f.window().setListing(chosen);
+    QCOMPARE(pairs(), (QList<bool>{false, true, true, false}));
+    f.window().setListing(Listing()); // back to neither
+    QCOMPARE(pairs(), (QList<bool>{false, false, false, false}));
+    QCOMPARE(f.window().listing().shippingPayer, NoOption);
+}
+
+void TestMainWindow::browserCommandsCarryTheListing_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("which"); // 0 preview, 1 paste, 2 booth page
+    QTest::newRow("preview") << u"Command4_0"_s << 0;
+    QTest::newRow("paste") << u"Command4_1"_s << 1;
+    QTest::newRow("booth page") << u"Command4_2"_s << 2;
+}
+
+void TestMainWindow::browserCommandsCarryTheListing() {
+    QFETCH(QString, button);
+    QFETCH(int, which);
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    QVERIFY(f.showActive());
+    QSignalSpy preview(&f.window(), &MainWindow::previewRequested);
+    QSignalSpy paste(&f.window(), &MainWindow::pasteRequested);
+    QSignalSpy booth(&f.window(), &MainWindow::boothPageRequested);
+    clickInto(f, 1);
+    // Typed through the input method, as Japanese text is.
+    auto* caption = f.find<QLineEdit>(u"Text1_1"_s);
+    caption->selectAll();
+    QInputMethodEvent typed;
+    typed.setCommitString(u"状態"_s);
+    QApplication::sendEvent(caption, &typed);
+
+    QTest::mouseClick(f.find<QPushButton>(button), Qt::LeftButton);
+    const std::array<QSignalSpy*, 3> spies = {&preview, &paste, &booth};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(spies[std::size_t(i)]->size(), i == which ? 1 : 0);
+    const auto sent = spies[std::size_t(which)]->at(0).at(0).value<Listing>();
+    QCOMPARE(sent.rows[1].label, u"状態"_s);
+
+    QSignalSpy home(&f.window(), &MainWindow::homePageRequested);
+    f.find<QAction>(u"mnuT_Website"_s)->trigger();
+    QCOMPARE(home.size(), 1);
+}
+
+void TestMainWindow::browserError() {
+    WindowFixture f;
+    QString title;
+    QString text;
+    answering({[&](QWidget* dialog) {
+                  auto* box = qobject_cast<QMessageBox*>(dialog);
+                  QVERIFY(box);
+                  title = box->windowTitle();
+                  text = box->text();
+                  QCOMPARE(box->icon(), QMessageBox::Warning);
+                  box->accept();
+              }},
+              [&] { f.window().showBrowserError(u"ブラウザを起動できませんでした。"_s); });
+    QCOMPARE(title, u"Lotwright"_s);
+    QCOMPARE(text, u"ブラウザを起動できませんでした。"_s);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
