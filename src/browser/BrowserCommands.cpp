@@ -93,45 +93,60 @@ void BrowserCommands::openHomePage() {
 }
 
 void BrowserCommands::paste(const Listing& listing) {
-    m_driver.listWindows(
-        guarded<QList<BrowserWindow>>(m_alive, [this, listing](BrowserResult<QList<BrowserWindow>> windows) {
+    // Each local step runs while the browser is busy with the request sent before it: the
+    // program is looked up while the windows are listed, the description is written while the
+    // target window is shown and its document taken. The file is complete before it is read.
+    auto program = std::make_shared<QString>();
+    m_driver.listWindows(guarded<QList<BrowserWindow>>(
+        m_alive, [this, listing, program](BrowserResult<QList<BrowserWindow>> windows) {
             if (!windows.ok()) {
                 Q_EMIT failed(u"ブラウザーのウィンドウを調べられませんでした（%1）。"_s.arg(windows.error));
                 Q_EMIT finished();
                 return;
             }
-            const QString program =
-                resolveBrowserProgram(BrowserConfig::read(m_settings, m_paths).programSetting);
-            const std::optional<BrowserWindow> target = findTargetWindow(windows.value, program);
-            // The form must not get an old description: without a new file, nothing is filled.
-            if (!writeDescription(listing) || !target) {
+            const std::optional<BrowserWindow> target = findTargetWindow(windows.value, *program);
+            if (!target) {
+                writeDescription(listing);
                 Q_EMIT finished();
                 return;
             }
             fill(*target, listing);
         }));
+    *program = resolveBrowserProgram(BrowserConfig::read(m_settings, m_paths).programSetting);
 }
 
 void BrowserCommands::fill(const BrowserWindow& target, const Listing& listing) {
-    m_driver.showWindow(
-        target, guarded<Done>(m_alive, [this, target, listing](BrowserStatus) {
-            m_driver.document(
-                target,
-                guarded<BrowserDocument>(m_alive, [this, listing](BrowserResult<BrowserDocument> document) {
-                    if (!document.ok()) {
-                        Q_EMIT finished();
-                        return;
-                    }
-                    const QString description = readDescription(m_paths.previewPath());
-                    const BrowserDocument page = document.value;
-                    m_driver.applyWrites(
-                        page, FillWrites(listing, description),
-                        guarded<QList<bool>>(m_alive, [this, page](BrowserResult<QList<bool>>) {
-                            m_driver.release(page);
-                            Q_EMIT finished();
-                        }));
-                }));
-        }));
+    // Showing the window and taking its document are separate guarded steps; the browser handles
+    // them in this order, and neither waits for the other's answer.
+    auto pending = std::make_shared<int>(2);
+    auto written = std::make_shared<bool>(false);
+    auto stepDone = [this, pending] {
+        if (--*pending == 0)
+            Q_EMIT finished();
+    };
+    m_driver.showWindow(target, guarded<Done>(m_alive, [stepDone](BrowserStatus) { stepDone(); }));
+    m_driver.document(target, guarded<BrowserDocument>(m_alive, [this, listing, stepDone, written](
+                                                                    BrowserResult<BrowserDocument> document) {
+                          if (!document.ok()) {
+                              stepDone();
+                              return;
+                          }
+                          const BrowserDocument page = document.value;
+                          // The form must not get an old description: without a new file, nothing is filled.
+                          if (!*written) {
+                              m_driver.release(page);
+                              stepDone();
+                              return;
+                          }
+                          const QString description = readDescription(m_paths.previewPath());
+                          m_driver.applyWrites(page, FillWrites(listing, description),
+                                               guarded<QList<bool>>(m_alive, [this, page, stepDone](
+                                                                                 BrowserResult<QList<bool>>) {
+                                                   m_driver.release(page);
+                                                   stepDone();
+                                               }));
+                      }));
+    *written = writeDescription(listing);
 }
 
 } // namespace lw

@@ -14,11 +14,40 @@ using namespace Qt::StringLiterals;
 
 namespace lw {
 
+namespace {
+// Every remote object a command looks up belongs to this group, released when the command ends.
+const QString ObjectGroup = u"lotwright"_s;
+const QString SessionGone = u"the page session is gone"_s;
+} // namespace
+
 CdpBrowserDriver::CdpBrowserDriver(const Settings& settings, ProgramPaths paths, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_paths(std::move(paths)) {
-    connect(&m_connection, &CdpConnection::closed, this, [this] { m_browserProgram.clear(); });
+    connect(&m_connection, &CdpConnection::closed, this, [this] {
+        m_browserProgram.clear();
+        m_sessions.clear();
+        m_targets.clear();
+        m_discovering = false;
+    });
+    connect(&m_connection, &CdpConnection::eventReceived, this,
+            [this](const QString& method, const QJsonObject& params, const QString&) {
+                if (method == u"Target.detachedFromTarget"_s) {
+                    m_sessions.remove(params.value(u"targetId"_s).toString());
+                } else if (method == u"Target.targetCreated"_s || method == u"Target.targetInfoChanged"_s) {
+                    const std::optional<Cdp::TargetInfo> target =
+                        Cdp::parseTargetInfo(params.value(u"targetInfo"_s).toObject());
+                    if (target) {
+                        m_targets.insert(target->targetId, *target);
+                        noteSeen(target->targetId);
+                    }
+                } else if (method == u"Target.targetDestroyed"_s) {
+                    const QString targetId = params.value(u"targetId"_s).toString();
+                    m_targets.remove(targetId);
+                    m_sessions.remove(targetId);
+                    m_firstSeen.remove(targetId);
+                }
+            });
 }
 
 void CdpBrowserDriver::setTimeouts(int commandMs, int startMs) {
@@ -47,14 +76,10 @@ void CdpBrowserDriver::nextConnect() {
         return;
     const Connect request = m_connectQueue.takeFirst();
     if (m_connection.isOpen()) {
-        // Always answer from the event loop, never inside the caller's call.
-        QMetaObject::invokeMethod(
-            this,
-            [this, request] {
-                request.done(Reach::Connected, false, QString());
-                nextConnect();
-            },
-            Qt::QueuedConnection);
+        // Connected: the request goes on at once; each public call still answers only from the
+        // event loop, as its answer comes from the browser.
+        request.done(Reach::Connected, false, QString());
+        nextConnect();
         return;
     }
     m_connecting = true;
@@ -90,7 +115,15 @@ void CdpBrowserDriver::connectTo(const QUrl& endpoint, bool addressOpened, const
                           u"ブラウザーに接続できませんでした（%1）。"_s.arg(opened.error));
             return;
         }
-        finishConnect(request, Reach::Connected, addressOpened, QString());
+        // The browser reports every target it has before it answers, then each change as it
+        // happens, in the order the pages were opened.
+        m_targets.clear();
+        m_discovering = false;
+        m_connection.call(u"Target.setDiscoverTargets"_s, {{u"discover"_s, true}},
+                          [this, addressOpened, request](BrowserResult<QJsonObject> discovering) {
+                              m_discovering = discovering.ok();
+                              finishConnect(request, Reach::Connected, addressOpened, QString());
+                          });
     });
 }
 
@@ -141,6 +174,23 @@ void CdpBrowserDriver::openWindow(const QString& address, BrowserCallback<Done> 
     });
 }
 
+void CdpBrowserDriver::noteSeen(const QString& targetId) {
+    if (!m_firstSeen.contains(targetId))
+        m_firstSeen.insert(targetId, ++m_seenCounter);
+}
+
+void CdpBrowserDriver::currentTargets(BrowserCallback<QList<Cdp::TargetInfo>> done) {
+    if (m_discovering) {
+        // Straight on: the window questions go out before the caller's next step.
+        done(BrowserResult<QList<Cdp::TargetInfo>>::success(m_targets.values()));
+        return;
+    }
+    m_connection.call(u"Target.getTargets"_s, {}, [done](BrowserResult<QJsonObject> answer) {
+        done(answer.ok() ? BrowserResult<QList<Cdp::TargetInfo>>::success(Cdp::parseTargets(answer.value))
+                         : BrowserResult<QList<Cdp::TargetInfo>>::failure(answer.error));
+    });
+}
+
 void CdpBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done) {
     withConnection(false, QString(), [this, done](Reach reach, bool, const QString& error) {
         if (reach == Reach::NoBrowser) {
@@ -151,17 +201,15 @@ void CdpBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done) {
             done(BrowserResult<QList<BrowserWindow>>::failure(error));
             return;
         }
-        m_connection.call(u"Target.getTargets"_s, {}, [this, done](BrowserResult<QJsonObject> answer) {
-            if (!answer.ok()) {
-                done(BrowserResult<QList<BrowserWindow>>::failure(answer.error));
+        currentTargets([this, done](BrowserResult<QList<Cdp::TargetInfo>> targets) {
+            if (!targets.ok()) {
+                done(BrowserResult<QList<BrowserWindow>>::failure(targets.error));
                 return;
             }
-            QList<Cdp::TargetInfo> pages = Cdp::parseTargets(answer.value);
+            QList<Cdp::TargetInfo> pages = targets.value;
             pages.removeIf([](const Cdp::TargetInfo& target) { return !Cdp::isSellerPage(target); });
-            for (const Cdp::TargetInfo& page : std::as_const(pages)) {
-                if (!m_firstSeen.contains(page.targetId))
-                    m_firstSeen.insert(page.targetId, ++m_seenCounter);
-            }
+            for (const Cdp::TargetInfo& page : std::as_const(pages))
+                noteSeen(page.targetId);
             browserProgram([this, pages, done](const QString& program) {
                 // Ask for every window at once; the answers come back in any order.
                 struct Gather {
@@ -180,7 +228,7 @@ void CdpBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done) {
                     done(BrowserResult<QList<BrowserWindow>>::success(gather->windows));
                 };
                 if (pages.isEmpty()) {
-                    complete();
+                    QMetaObject::invokeMethod(this, complete, Qt::QueuedConnection);
                     return;
                 }
                 for (const Cdp::TargetInfo& page : pages) {
@@ -225,30 +273,60 @@ void CdpBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<D
 }
 
 void CdpBrowserDriver::document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) {
-    const QJsonObject attach{{u"targetId"_s, window.targetId}, {u"flatten"_s, true}};
-    m_connection.call(u"Target.attachToTarget"_s, attach, [this, done](BrowserResult<QJsonObject> attached) {
-        const QString sessionId = attached.value.value(u"sessionId"_s).toString();
-        if (!attached.ok() || sessionId.isEmpty()) {
-            done(BrowserResult<BrowserDocument>::failure(attached.ok() ? u"no session"_s : attached.error));
-            return;
-        }
-        const QJsonObject evaluate{{u"expression"_s, u"document"_s}, {u"silent"_s, true}};
-        m_connection.call(u"Runtime.evaluate"_s, evaluate, sessionId,
-                          [this, done, sessionId](BrowserResult<QJsonObject> answer) {
-                              BrowserResult<QJsonObject> value =
-                                  answer.ok() ? Cdp::runtimeResult(answer.value)
-                                              : BrowserResult<QJsonObject>::failure(answer.error);
-                              const QString objectId = value.value.value(u"objectId"_s).toString();
-                              if (!value.ok() || objectId.isEmpty() ||
-                                  value.value.value(u"className"_s).toString() != u"HTMLDocument"_s) {
-                                  release({sessionId, QString()});
-                                  done(BrowserResult<BrowserDocument>::failure(
-                                      value.ok() ? u"the window shows no HTML document"_s : value.error));
-                                  return;
-                              }
-                              done(BrowserResult<BrowserDocument>::success({sessionId, objectId}));
-                          });
-    });
+    const QString sessionId = m_sessions.value(window.targetId);
+    if (sessionId.isEmpty()) {
+        attachAndEvaluate(window.targetId, std::move(done));
+        return;
+    }
+    evaluateDocument(sessionId,
+                     [this, targetId = window.targetId, done](BrowserResult<BrowserDocument> found) {
+                         // A kept session the browser no longer knows: attach afresh once.
+                         if (!found.ok() && found.error == SessionGone) {
+                             m_sessions.remove(targetId);
+                             attachAndEvaluate(targetId, done);
+                             return;
+                         }
+                         done(found);
+                     });
+}
+
+void CdpBrowserDriver::attachAndEvaluate(const QString& targetId, BrowserCallback<BrowserDocument> done) {
+    const QJsonObject attach{{u"targetId"_s, targetId}, {u"flatten"_s, true}};
+    m_connection.call(u"Target.attachToTarget"_s, attach,
+                      [this, targetId, done](BrowserResult<QJsonObject> attached) {
+                          const QString sessionId = attached.value.value(u"sessionId"_s).toString();
+                          if (!attached.ok() || sessionId.isEmpty()) {
+                              done(BrowserResult<BrowserDocument>::failure(attached.ok() ? u"no session"_s
+                                                                                         : attached.error));
+                              return;
+                          }
+                          m_sessions.insert(targetId, sessionId);
+                          evaluateDocument(sessionId, done);
+                      });
+}
+
+void CdpBrowserDriver::evaluateDocument(const QString& sessionId, BrowserCallback<BrowserDocument> done) {
+    const QJsonObject evaluate{
+        {u"expression"_s, u"document"_s}, {u"objectGroup"_s, ObjectGroup}, {u"silent"_s, true}};
+    m_connection.call(
+        u"Runtime.evaluate"_s, evaluate, sessionId,
+        [this, done, sessionId](BrowserResult<QJsonObject> answer) {
+            if (!answer.ok()) {
+                const bool gone = answer.error.contains(u"ession"_s) && answer.error.contains(u"not found"_s);
+                done(BrowserResult<BrowserDocument>::failure(gone ? SessionGone : answer.error));
+                return;
+            }
+            const BrowserResult<QJsonObject> value = Cdp::runtimeResult(answer.value);
+            const QString objectId = value.value.value(u"objectId"_s).toString();
+            if (!value.ok() || objectId.isEmpty() ||
+                value.value.value(u"className"_s).toString() != u"HTMLDocument"_s) {
+                release({sessionId, QString()});
+                done(BrowserResult<BrowserDocument>::failure(
+                    value.ok() ? u"the window shows no HTML document"_s : value.error));
+                return;
+            }
+            done(BrowserResult<BrowserDocument>::success({sessionId, objectId}));
+        });
 }
 
 void CdpBrowserDriver::runtimeCall(const QString& sessionId, const QJsonObject& params,
@@ -315,7 +393,8 @@ void CdpBrowserDriver::applyWrites(const BrowserDocument& document, const QList<
 void CdpBrowserDriver::release(const BrowserDocument& document) {
     if (document.sessionId.isEmpty() || !m_connection.isOpen())
         return;
-    m_connection.call(u"Target.detachFromTarget"_s, {{u"sessionId"_s, document.sessionId}},
+    // The session stays for the next command; what this one looked up is let go.
+    m_connection.call(u"Runtime.releaseObjectGroup"_s, {{u"objectGroup"_s, ObjectGroup}}, document.sessionId,
                       [](BrowserResult<QJsonObject>) {});
 }
 

@@ -2,6 +2,7 @@
 
 #include "browser/BrowserDriver.h"
 #include "browser/CdpConnection.h"
+#include "browser/CdpProtocol.h"
 #include "browser/DevToolsEndpoint.h"
 #include "storage/ProgramPaths.h"
 
@@ -58,6 +59,11 @@ private:
     void finishConnect(const Connect& request, Reach reach, bool addressOpened, const QString& error);
 
     void browserProgram(std::function<void(QString)> done);
+    // The browser's targets: kept up to date from its events when it reports them, else asked for.
+    void currentTargets(BrowserCallback<QList<Cdp::TargetInfo>> done);
+    void noteSeen(const QString& targetId);
+    void attachAndEvaluate(const QString& targetId, BrowserCallback<BrowserDocument> done);
+    void evaluateDocument(const QString& sessionId, BrowserCallback<BrowserDocument> done);
     void runtimeCall(const QString& sessionId, const QJsonObject& params, BrowserCallback<QJsonObject> done);
     template <typename T> void fail(BrowserCallback<T> done, QString reason);
 
@@ -68,8 +74,11 @@ private:
     QList<Connect> m_connectQueue;
     bool m_connecting = false;
     int m_connectTimeoutMs = 5000;
-    QString m_browserProgram;           // of the connected browser; empty until asked
-    QHash<QString, qint64> m_firstSeen; // target id -> order in which this driver first saw it
+    QString m_browserProgram;                  // of the connected browser; empty until asked
+    QHash<QString, qint64> m_firstSeen;        // target id -> order in which this driver first saw it
+    QHash<QString, QString> m_sessions;        // target id -> the page session kept for it
+    QHash<QString, Cdp::TargetInfo> m_targets; // as the browser reported them
+    bool m_discovering = false;
     qint64 m_seenCounter = 0;
 };
 

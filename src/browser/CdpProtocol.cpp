@@ -82,15 +82,20 @@ BrowserResult<QUrl> verifyVersion(const QByteArray& body, int port, const QStrin
     return BrowserResult<QUrl>::success(endpoint);
 }
 
+std::optional<TargetInfo> parseTargetInfo(const QJsonObject& info) {
+    TargetInfo target{info.value(u"targetId"_s).toString(), info.value(u"type"_s).toString(),
+                      info.value(u"url"_s).toString()};
+    if (target.targetId.isEmpty())
+        return std::nullopt;
+    return target;
+}
+
 QList<TargetInfo> parseTargets(const QJsonObject& result) {
     QList<TargetInfo> targets;
     const QJsonArray infos = result.value(u"targetInfos"_s).toArray();
     for (const QJsonValue& value : infos) {
-        const QJsonObject info = value.toObject();
-        TargetInfo target{info.value(u"targetId"_s).toString(), info.value(u"type"_s).toString(),
-                          info.value(u"url"_s).toString()};
-        if (!target.targetId.isEmpty())
-            targets.append(target);
+        if (const std::optional<TargetInfo> target = parseTargetInfo(value.toObject()))
+            targets.append(*target);
     }
     return targets;
 }

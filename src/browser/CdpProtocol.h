@@ -50,6 +50,8 @@ struct TargetInfo {
     QString url;
 };
 QList<TargetInfo> parseTargets(const QJsonObject& result);
+// One "targetInfo" object; nullopt without a target id.
+std::optional<TargetInfo> parseTargetInfo(const QJsonObject& info);
 
 // Whether the target is a page the seller sees: type "page" and not one of the browser's own
 // internal pages (devtools://, chrome://, extensions).
