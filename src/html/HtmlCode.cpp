@@ -1,9 +1,8 @@
 #include "html/HtmlCode.h"
 
 #include "storage/Cp932Codec.h"
+#include "storage/ReplaceFile.h"
 #include "storage/SettingsKeys.h"
-
-#include <QSaveFile>
 
 #include <array>
 
@@ -192,16 +191,8 @@ HtmlSettings ReadHtmlSettings(const Settings& settings) {
 }
 
 WriteResult HtmlCode(const Listing& listing, const Settings& settings, const QString& previewPath) {
-    const QByteArray bytes = HtmlBytes(listing, ReadHtmlSettings(settings));
-    QSaveFile file(previewPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return WriteResult::failure(reason);
-    }
-    if (!file.commit())
-        return WriteResult::failure(file.errorString());
-    return WriteResult::success();
+    // Regenerated at every command: replaced atomically, but not worth a flush to the disk.
+    return ReplaceFile(previewPath, HtmlBytes(listing, ReadHtmlSettings(settings)), Durability::NotSynced);
 }
 
 } // namespace lw

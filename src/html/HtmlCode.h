@@ -38,8 +38,8 @@ QByteArray HtmlBytes(const Listing& listing, const HtmlSettings& settings);
 HtmlSettings ReadHtmlSettings(const Settings& settings);
 
 // Writes HtmlBytes(listing, ReadHtmlSettings(settings)) to `previewPath`, replacing the file
-// atomically. On failure the old file stays as it was and the reason is returned; the caller
-// decides how to show it.
+// atomically but without waiting for the disk (it is written anew at every command). On failure
+// the old file stays as it was and the reason is returned; the caller decides how to show it.
 WriteResult HtmlCode(const Listing& listing, const Settings& settings, const QString& previewPath);
 
 } // namespace lw

@@ -1,15 +1,11 @@
 #include "storage/ProfileFile.h"
 
 #include "storage/Cp932Codec.h"
+#include "storage/ReadFile.h"
+#include "storage/ReplaceFile.h"
 #include "storage/TextHelpers.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QSaveFile>
-#include <QVarLengthArray>
-
-#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -95,6 +91,12 @@ struct EntryLine {
     qsizetype lineEnd = 0;
 };
 
+// A stretch of a byte buffer.
+struct Span {
+    qsizetype start;
+    qsizetype size;
+};
+
 struct SectionScan {
     bool found = false;
     qsizetype insertAt = 0; // just after the section's last entry line (or its header)
@@ -143,136 +145,124 @@ SectionScan scanSection(QByteArrayView data, QByteArrayView section, OnEntry&& o
     return scan;
 }
 
-// `text` with the ASCII letters of its single-byte characters lowered: equal keys without regard
-// to case have equal folded forms, and a folded copy keeps every byte at its place.
-QByteArray folded(QByteArrayView text) {
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char* o = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        o[i] = foldAscii(text[i]);
-        if (isLeadByte(text[i]) && i + 1 < text.size()) {
-            o[i + 1] = text[i + 1];
-            ++i;
+// A hash of `key` that equal keys without regard to ASCII letter case share (see equalsFolded).
+std::uint32_t foldedHash(QByteArrayView key) {
+    std::uint32_t h = 2166136261u;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        char c = key[i];
+        if (isLeadByte(c) && i + 1 < key.size()) {
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+            c = key[++i];
+        } else {
+            c = foldAscii(c);
         }
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     }
-    return out;
+    return h;
 }
 
 // The line end that must precede a line added at `at`, so that the line before it stays whole.
-QByteArray lineEndBefore(QByteArrayView image, qsizetype at) {
+QByteArrayView lineEndBefore(QByteArrayView image, qsizetype at) {
     if (at == 0 || image[at - 1] == '\n')
         return {};
-    return image[at - 1] == '\r' ? "\n"_ba : "\r\n"_ba;
+    return image[at - 1] == '\r' ? QByteArrayView("\n") : QByteArrayView("\r\n");
 }
 
 // A sequence of writes to one section, applied to an image read once. One scan indexes the
 // section's entries; each write then replaces a line or adds one to the block of new lines that
-// goes after the section's last entry (or, with its header, at the end of the file). The result is
-// byte for byte that of applying the writes one after another to the file.
+// goes after the section's last entry (or, with its header, at the end of the file); the new
+// image is then built in one pass. The result is byte for byte that of applying the writes one
+// after another to the file.
 class SectionEditor {
 public:
-    SectionEditor(const QByteArray& image, const QByteArray& section)
+    SectionEditor(QByteArrayView image, QByteArrayView section, qsizetype writes)
         : m_image(image)
-        , m_foldedImage(folded(image))
         , m_section(section) {
+        m_slots.reserve(160 + writes);
         m_scan = scanSection(m_image, m_section, [this](const EntryLine& e) {
-            const QByteArrayView key(m_foldedImage.constData() + (e.key.data() - m_image.constData()),
-                                     e.key.size());
-            if (!m_lines.contains(key))
-                m_lines.emplace(key, Line{e.lineStart, e.lineEnd, {}});
+            m_slots.push_back(Slot{e.key, foldedHash(e.key), e.lineStart, e.lineEnd, Span{-1, 0}});
             return true;
         });
+        m_existing = qsizetype(m_slots.size());
+        std::size_t size = 16;
+        while (size < 2 * (m_slots.size() + std::size_t(writes)))
+            size *= 2;
+        m_table.assign(size, -1);
+        for (qsizetype i = 0; i < m_existing; ++i) {
+            if (int* cell = find(m_slots[i].key, m_slots[i].hash); *cell < 0)
+                *cell = int(i); // later lines of a key are never touched
+        }
     }
 
-    void reserve(qsizetype count) {
-        m_added.reserve(count);
-        m_addedKeys.reserve(count);
-        m_addedLines.reserve(count);
+    // The line `line` (without line end) of `lines` sets the key that is its first `keySize` bytes.
+    void set(QByteArrayView lines, Span line, qsizetype keySize) {
+        const QByteArrayView key = lines.sliced(line.start, keySize);
+        const std::uint32_t hash = foldedHash(key);
+        int* cell = find(key, hash);
+        if (*cell < 0) {
+            *cell = int(m_slots.size());
+            m_slots.push_back(Slot{key, hash, 0, 0, Span{-1, 0}});
+        }
+        m_slots[*cell].line = line;
     }
 
-    // `entry` is the whole new line without its line end: key, "=", value; the key is its first
-    // `keySize` bytes.
-    void set(QByteArray entry, qsizetype keySize) {
-        QVarLengthArray<char, 128> buffer(keySize);
-        const QByteArrayView key(entry.constData(), keySize);
-        for (qsizetype i = 0; i < keySize; ++i) {
-            buffer[i] = foldAscii(key[i]);
-            if (isLeadByte(key[i]) && i + 1 < keySize) {
-                buffer[i + 1] = key[i + 1];
-                ++i;
-            }
-        }
-        const QByteArrayView foldedKey(buffer.constData(), keySize);
-        if (auto it = m_lines.find(foldedKey); it != m_lines.end()) {
-            it->replacement = std::move(entry);
-            return;
-        }
-        if (auto it = m_added.find(foldedKey); it != m_added.end()) {
-            m_addedLines[*it] = std::move(entry);
-            return;
-        }
-        m_addedKeys.append(foldedKey.toByteArray()); // its bytes stay put while the list grows
-        m_added.emplace(QByteArrayView(m_addedKeys.constLast()), m_addedLines.size());
-        m_addedLines.append(std::move(entry));
-    }
-
-    QByteArray result() const {
+    QByteArray result(QByteArrayView lines) const {
         const qsizetype insertAt = m_scan.found ? m_scan.insertAt : m_image.size();
-        QByteArray block;
-        if (!m_addedLines.isEmpty()) {
-            qsizetype size = m_section.size() + 8;
-            for (const QByteArray& line : m_addedLines)
-                size += line.size() + 2;
-            block.reserve(size);
-            block += lineEndBefore(m_image, insertAt);
-            if (!m_scan.found)
-                block += '[' + m_section + "]\r\n";
-            for (const QByteArray& line : m_addedLines) {
-                block += line;
-                block += "\r\n";
+        QByteArray out;
+        out.reserve(m_image.size() + lines.size() + 2 * qsizetype(m_slots.size()) + m_section.size() + 8);
+        // The replaced lines come in file order, all before the insertion point: they are entries
+        // of the section, and new lines go after the last one.
+        qsizetype copied = 0;
+        for (qsizetype i = 0; i < m_existing; ++i) {
+            const Slot& slot = m_slots[i];
+            if (slot.line.start < 0)
+                continue;
+            out.append(m_image.sliced(copied, slot.start - copied));
+            out.append(lines.sliced(slot.line.start, slot.line.size));
+            copied = slot.end;
+        }
+        out.append(m_image.sliced(copied, insertAt - copied));
+        if (qsizetype(m_slots.size()) > m_existing) {
+            out.append(lineEndBefore(m_image, insertAt));
+            if (!m_scan.found) {
+                out.append('[');
+                out.append(m_section);
+                out.append("]\r\n");
+            }
+            for (std::size_t i = std::size_t(m_existing); i < m_slots.size(); ++i) {
+                out.append(lines.sliced(m_slots[i].line.start, m_slots[i].line.size));
+                out.append("\r\n");
             }
         }
-
-        // The replaced lines in file order. Each lies before the insertion point: it is an entry
-        // of the section, and new lines go after the last one.
-        std::vector<const Line*> replaced;
-        for (const Line& line : m_lines) {
-            if (!line.replacement.isNull())
-                replaced.push_back(&line);
-        }
-        std::sort(replaced.begin(), replaced.end(),
-                  [](const Line* a, const Line* b) { return a->start < b->start; });
-
-        const QByteArrayView image(m_image);
-        QByteArray out;
-        out.reserve(image.size() + block.size() + 32 * qsizetype(replaced.size()));
-        qsizetype copied = 0;
-        for (const Line* line : replaced) {
-            out.append(image.sliced(copied, line->start - copied));
-            out.append(line->replacement);
-            copied = line->end;
-        }
-        out.append(image.sliced(copied, insertAt - copied));
-        out.append(block);
-        out.append(image.sliced(insertAt));
+        out.append(m_image.sliced(insertAt));
         return out;
     }
 
 private:
-    struct Line {
-        qsizetype start;
+    struct Slot {
+        QByteArrayView key;
+        std::uint32_t hash;
+        qsizetype start; // the existing line without its line end; unused for a new key
         qsizetype end;
-        QByteArray replacement; // null while unchanged
+        Span line{-1, 0}; // the latest line written for the key, in the caller's buffer
     };
 
-    const QByteArray& m_image;
-    const QByteArray m_foldedImage; // the keys of m_lines point into it
-    QByteArray m_section;
+    // The table cell that holds the slot of `key`, or the empty cell where it belongs.
+    int* find(QByteArrayView key, std::uint32_t hash) {
+        const std::size_t mask = m_table.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            int& cell = m_table[i];
+            if (cell < 0 || (m_slots[cell].hash == hash && equalsFolded(m_slots[cell].key, key)))
+                return &cell;
+        }
+    }
+
+    QByteArrayView m_image;
+    QByteArrayView m_section;
     SectionScan m_scan;
-    QHash<QByteArrayView, Line> m_lines;      // the first line of each key of the section
-    QHash<QByteArrayView, qsizetype> m_added; // folded key (in m_addedKeys) -> index in m_addedLines
-    QList<QByteArray> m_addedKeys;
-    QList<QByteArray> m_addedLines;
+    std::vector<Slot> m_slots; // the section's keys in file order, then the new keys in writing order
+    qsizetype m_existing = 0;
+    std::vector<int> m_table; // open addressing: index into m_slots, -1 when empty
 };
 
 bool hasLineBreak(QStringView s) {
@@ -309,38 +299,12 @@ QString invalidEntry(QStringView key, QStringView value) {
 // Reads the file at `path` whole: an absent file gives an empty image; a file that exists but
 // cannot be read is an error, so that a write never replaces what it could not see.
 std::optional<QByteArray> loadImage(const QString& path, QString& error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QFileInfo info(path);
-        if (!info.exists() && !info.isSymLink())
-            return QByteArray();
-        error = file.errorString();
+    FileContent content = ReadFile(path);
+    if (content.status == FileContent::Failed) {
+        error = content.error;
         return std::nullopt;
     }
-    if (QFileInfo(file).isDir()) {
-        error = u"it is a folder"_s;
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-WriteResult replaceFile(const QString& path, const QByteArray& image) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return WriteResult::failure(out.errorString());
-    if (out.write(image) != image.size()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
-        return WriteResult::failure(reason);
-    }
-    if (!out.commit())
-        return WriteResult::failure(out.errorString());
-    return WriteResult::success();
+    return std::move(content.bytes);
 }
 
 } // namespace
@@ -348,12 +312,7 @@ WriteResult replaceFile(const QString& path, const QByteArray& image) {
 QString read(const QString& path, QStringView section, QStringView key, const QString& defaultValue,
              int bufferSize) {
     const qsizetype limit = bufferSize > 0 ? bufferSize - 1 : 0;
-    QByteArray data;
-    if (!path.isEmpty()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            data = file.readAll();
-    }
+    const QByteArray data = ReadFile(path).bytes;
     const QByteArray sectionBytes = Cp932Codec::encode(section);
     const QByteArray keyBytes = Cp932Codec::encode(key);
     std::optional<QByteArrayView> raw;
@@ -408,19 +367,29 @@ WriteResult writeAll(const QString& path, QStringView section, const QList<Entry
     std::optional<QByteArray> image = loadImage(path, error);
     if (!image)
         return WriteResult::failure(error);
-    SectionEditor editor(*image, Cp932Codec::encode(section));
-    editor.reserve(entries.size());
+    const QByteArray sectionBytes = Cp932Codec::encode(section);
+    SectionEditor editor(*image, sectionBytes, entries.size());
+
+    // Every new line in one buffer, each key followed by "=" and its value.
+    qsizetype size = 0;
+    for (const Entry& e : entries)
+        size += 2 * (e.first.size() + e.second.size()) + 1;
+    QByteArray lines;
+    lines.reserve(size);
+    std::vector<std::pair<Span, qsizetype>> written; // each line and the size of its key
+    written.reserve(std::size_t(entries.size()));
     for (const Entry& e : entries) {
-        QByteArray line;
-        line.reserve(2 * (e.first.size() + e.second.size()) + 1);
-        Cp932Codec::encodeAppend(e.first, line);
-        const qsizetype keySize = line.size();
-        line += '=';
+        const qsizetype start = lines.size();
+        Cp932Codec::encodeAppend(e.first, lines);
+        const qsizetype keySize = lines.size() - start;
+        lines.append('=');
         const qsizetype nul = e.second.indexOf(QChar(u'\0'));
-        Cp932Codec::encodeAppend(nul < 0 ? QStringView(e.second) : QStringView(e.second).first(nul), line);
-        editor.set(std::move(line), keySize);
+        Cp932Codec::encodeAppend(nul < 0 ? QStringView(e.second) : QStringView(e.second).first(nul), lines);
+        written.push_back({Span{start, lines.size() - start}, keySize});
     }
-    return replaceFile(path, editor.result());
+    for (const auto& [line, keySize] : written)
+        editor.set(lines, line, keySize);
+    return ReplaceFile(path, editor.result(lines), Durability::SyncedToDisk);
 }
 
 } // namespace lw::ProfileFile
