@@ -367,6 +367,33 @@ private Q_SLOTS:
         QVERIFY(checkedOf(state, u"aspj8"_s));
     }
 
+    void pasteFollowsTheSellersPagesAndWindows() {
+        const QString first = m_chromium.open(fixtureUrl(u"form-partial.html"_s));
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
+        QCOMPARE(valueOf(formState(m_chromium, first), u"city"_s), u"横浜市 中区"_s);
+
+        // The same window moves on to another page: the next Paste fills that one.
+        m_chromium.evaluate(first,
+                            u"location.href = %1; 0"_s.arg(u"'"_s + fixtureUrl(u"form.html"_s) + u"'"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_chromium.evaluate(first, u"document.title"_s).toString() == u"listing form"_s, Patience);
+        QVERIFY(m_chromium.waitLoaded(first));
+        lw::Listing listing = sampleListing();
+        listing.city = u"札幌市"_s;
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(listing); }));
+        QVERIFY(m_lotwright->messages.isEmpty());
+        QCOMPARE(valueOf(formState(m_chromium, first), u"city"_s), u"札幌市"_s);
+        QCOMPARE(valueOf(formState(m_chromium, first), u"Title"_s), listing.title);
+
+        // That window is closed and another opened: Paste finds the new one.
+        QVERIFY(m_chromium.call(u"Target.closeTarget"_s, {{u"targetId"_s, first}}));
+        const QString second = m_chromium.open(fixtureUrl(u"form.html"_s));
+        listing.city = u"那覇市"_s;
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(listing); }));
+        QVERIFY(m_lotwright->messages.isEmpty());
+        QCOMPARE(valueOf(formState(m_chromium, second), u"city"_s), u"那覇市"_s);
+    }
+
     void windowsAreListedInOpeningOrder() {
         QStringList opened;
         for (const QString& page : {u"form.html"_s, u"form-partial.html"_s, u"form-scripted.html"_s})

@@ -251,6 +251,7 @@ private Q_SLOTS:
         QWebSocket* peer = nullptr;
         connect(&server, &QWebSocketServer::newConnection, this, [&] {
             peer = server.nextPendingConnection();
+            peer->setParent(&server);
             connect(peer, &QWebSocket::textMessageReceived, peer, [&](const QString& text) {
                 const QJsonObject sent = QJsonDocument::fromJson(text.toUtf8()).object();
                 const int id = sent.value(u"id"_s).toInt();
