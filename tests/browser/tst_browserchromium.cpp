@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -104,7 +105,8 @@ bool checkedOf(const QJsonObject& state, const QString& name, int position = 0) 
 }
 
 QString fixtureUrl(const QString& name) {
-    return QUrl::fromLocalFile(lw::test::fixturePath(u"browser/"_s + name)).toString();
+    return QUrl::fromLocalFile(QFileInfo(lw::test::fixturePath(u"browser/"_s + name)).canonicalFilePath())
+        .toString();
 }
 
 // The flags of the form and the listing's state for sampleListing().
