@@ -171,10 +171,15 @@ QStringList HtmlLines(const Listing& listing, const HtmlSettings& settings) {
 }
 
 QByteArray HtmlBytes(const Listing& listing, const HtmlSettings& settings) {
+    const QStringList lines = HtmlLines(listing, settings);
+    qsizetype worstCase = 0;
+    for (const QString& line : lines)
+        worstCase += 2 * line.size() + 2;
     QByteArray bytes;
-    for (const QString& line : HtmlLines(listing, settings)) {
-        bytes += Cp932Codec::encode(line);
-        bytes += "\r\n";
+    bytes.reserve(worstCase); // one allocation: encodeAppend never needs more than two bytes a unit
+    for (const QString& line : lines) {
+        Cp932Codec::encodeAppend(line, bytes);
+        bytes.append("\r\n", 2);
     }
     return bytes;
 }

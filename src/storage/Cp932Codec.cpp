@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lw::Cp932Codec {
 namespace {
 
@@ -116,19 +120,42 @@ QByteArray encode(QStringView text) {
     return out;
 }
 
+// Both loops write into a buffer sized for the worst case (two bytes per unit, one unit per byte)
+// and copy runs of ASCII, the bulk of every file and description, 8 or 16 at a time.
 void encodeAppend(QStringView text, QByteArray& out) {
     const qsizetype start = out.size();
     out.resize(start + text.size() * 2);
     char* o = out.data() + start;
     const Tables* t = nullptr;
     const char16_t* p = text.utf16();
-    const char16_t* end = p + text.size();
+    const char16_t* const end = p + text.size();
     while (p != end) {
-        const char16_t u = *p++;
-        if (u < 0x80) {
-            *o++ = static_cast<char>(u);
+        if (*p < 0x80) {
+#if defined(__SSE2__)
+            // At least 8 units left means at least 16 bytes of room: storing 8 is always safe.
+            const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+            const __m128i zero = _mm_setzero_si128();
+            while (end - p >= 8) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(units, units));
+                // Two mask bits per unit, set for the units below 0x80.
+                const unsigned ascii =
+                    unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, notAscii), zero)));
+                if (ascii != 0xFFFFu) {
+                    const int run = __builtin_ctz(~ascii) / 2;
+                    p += run;
+                    o += run;
+                    break;
+                }
+                p += 8;
+                o += 8;
+            }
+#endif
+            while (p != end && *p < 0x80)
+                *o++ = static_cast<char>(*p++);
             continue;
         }
+        const char16_t u = *p++;
         if (QChar::isHighSurrogate(u) && p != end && QChar::isLowSurrogate(*p)) {
             ++p; // one character outside the BMP: never in the code page
             *o++ = '?';
@@ -142,8 +169,9 @@ void encodeAppend(QStringView text, QByteArray& out) {
         } else if (e < 0x100) {
             *o++ = static_cast<char>(e);
         } else {
-            *o++ = static_cast<char>(e >> 8);
-            *o++ = static_cast<char>(e & 0xFF);
+            o[0] = static_cast<char>(e >> 8);
+            o[1] = static_cast<char>(e & 0xFF);
+            o += 2;
         }
     }
     out.truncate(o - out.constData());
@@ -151,16 +179,36 @@ void encodeAppend(QStringView text, QByteArray& out) {
 
 QString decode(QByteArrayView bytes) {
     QString out(bytes.size(), Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    char16_t* const first = reinterpret_cast<char16_t*>(out.data());
+    char16_t* o = first;
     const Tables* t = nullptr;
     const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const auto* end = p + bytes.size();
+    const auto* const end = p + bytes.size();
     while (p != end) {
-        const std::uint8_t b = *p++;
-        if (b < 0x80) {
-            *o++ = b;
+        if (*p < 0x80) {
+#if defined(__SSE2__)
+            // Never more units than bytes read so far: 16 bytes left leave room for 16 units.
+            const __m128i zero = _mm_setzero_si128();
+            while (end - p >= 16) {
+                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(chunk, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(chunk, zero));
+                const unsigned high = unsigned(_mm_movemask_epi8(chunk));
+                if (high) {
+                    const int run = __builtin_ctz(high);
+                    p += run;
+                    o += run;
+                    break;
+                }
+                p += 16;
+                o += 16;
+            }
+#endif
+            while (p != end && *p < 0x80)
+                *o++ = *p++;
             continue;
         }
+        const std::uint8_t b = *p++;
         if (!t)
             t = &tables();
         if (isLeadByte(b)) {
@@ -172,7 +220,7 @@ QString decode(QByteArrayView bytes) {
         }
         *o++ = t->single[b];
     }
-    out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
+    out.truncate(o - first);
     return out;
 }
 

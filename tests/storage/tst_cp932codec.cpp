@@ -15,6 +15,8 @@ private Q_SLOTS:
     void decodeOnly_data();
     void decodeOnly();
     void wholeTableRoundTrips();
+    void longTextsMatchCharacterByCharacter_data();
+    void longTextsMatchCharacterByCharacter();
 };
 
 // Characters that are in the code page in one spelling: both directions agree.
@@ -103,6 +105,42 @@ void TestCp932Codec::wholeTableRoundTrips() {
         }
     }
     QVERIFY(mapped > 7900); // JIS X 0208 plus the vendor rows and the user-defined area
+}
+
+void TestCp932Codec::longTextsMatchCharacterByCharacter_data() {
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("kanji") << u"漢"_s << "\x8A\xBF"_ba;
+    QTest::newRow("half-width katakana (above U+8000)") << u"ｱ"_s << "\xB1"_ba;
+    QTest::newRow("circled digit") << u"①"_s << "\x87\x40"_ba;
+    QTest::newRow("latin letter outside the code page") << u"é"_s << "?"_ba;
+    QTest::newRow("astral character") << u"𠮷"_s << "?"_ba;
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDFB7)) << "?"_ba;
+    QTest::newRow("DEL, the last ASCII unit") << u"\x7F"_s << "\x7F"_ba;
+}
+
+// Runs of ASCII are copied in blocks: a character at any place in or after a long run, or several
+// in a row, comes out as it does on its own, and so does the text after it.
+void TestCp932Codec::longTextsMatchCharacterByCharacter() {
+    QFETCH(QString, character);
+    QFETCH(QByteArray, bytes);
+
+    const QString ascii = u"<td bgcolor=#FFFFFF>0123456789abcdefghijklmnopqrstuvwxyz</td>"_s;
+    const QByteArray asciiBytes = ascii.toLatin1();
+    for (int at = 0; at <= ascii.size(); ++at) {
+        for (int repeat = 1; repeat <= 3; repeat += 2) {
+            const QString text = ascii.left(at) + character.repeated(repeat) + ascii.mid(at);
+            const QByteArray expected = asciiBytes.left(at) + bytes.repeated(repeat) + asciiBytes.mid(at);
+            QCOMPARE(lw::Cp932Codec::encode(text), expected);
+            if (bytes != "?"_ba)
+                QCOMPARE(lw::Cp932Codec::decode(expected), text);
+        }
+    }
+    // Appending writes after what the buffer already holds.
+    QByteArray line = "k="_ba;
+    lw::Cp932Codec::encodeAppend(QString(ascii + character), line);
+    QCOMPARE(line, "k="_ba + asciiBytes + bytes);
 }
 
 QTEST_GUILESS_MAIN(TestCp932Codec)
