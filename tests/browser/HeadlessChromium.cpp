@@ -24,14 +24,21 @@ constexpr int Patience = 30000;
 }
 
 QStringList HeadlessChromium::standardSwitches() {
-    QStringList switches{u"--headless=new"_s,
-                         u"--disable-gpu"_s,
-                         u"--no-first-run"_s,
-                         u"--no-default-browser-check"_s,
-                         u"--disable-background-networking"_s,
-                         u"--disable-component-update"_s,
-                         u"--disable-sync"_s,
-                         u"--disable-dev-shm-usage"_s};
+    // LOTWRIGHT_TEST_HEADFUL=1 runs the same tests on a browser with real windows (on a display,
+    // e.g. Xvfb with a window manager), where minimizing and window order are the window manager's.
+    QStringList switches;
+    // A browser with windows ends when its last window closes; the tests close them all.
+    if (qEnvironmentVariableIntValue("LOTWRIGHT_TEST_HEADFUL") == 1)
+        switches.append(u"--keep-alive-for-test"_s);
+    else
+        switches.append(u"--headless=new"_s);
+    switches += QStringList{u"--disable-gpu"_s,
+                            u"--no-first-run"_s,
+                            u"--no-default-browser-check"_s,
+                            u"--disable-background-networking"_s,
+                            u"--disable-component-update"_s,
+                            u"--disable-sync"_s,
+                            u"--disable-dev-shm-usage"_s};
     if (geteuid() == 0)
         switches.append(u"--no-sandbox"_s);
     return switches;
