@@ -56,13 +56,6 @@ void CdpBrowserDriver::setTimeouts(int commandMs, int startMs) {
     m_connectTimeoutMs = commandMs;
 }
 
-template <typename T> void CdpBrowserDriver::fail(BrowserCallback<T> done, QString reason) {
-    QMetaObject::invokeMethod(
-        this,
-        [done = std::move(done), reason = std::move(reason)] { done(BrowserResult<T>::failure(reason)); },
-        Qt::QueuedConnection);
-}
-
 // --- finding the browser -------------------------------------------------------------------------
 
 void CdpBrowserDriver::withConnection(bool startIfNone, const QString& address,

@@ -65,7 +65,6 @@ private:
     void attachAndEvaluate(const QString& targetId, BrowserCallback<BrowserDocument> done);
     void evaluateDocument(const QString& sessionId, BrowserCallback<BrowserDocument> done);
     void runtimeCall(const QString& sessionId, const QJsonObject& params, BrowserCallback<QJsonObject> done);
-    template <typename T> void fail(BrowserCallback<T> done, QString reason);
 
     const Settings& m_settings;
     ProgramPaths m_paths;

@@ -5,9 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QTest>
 
 #include <algorithm>
@@ -121,12 +118,12 @@ void HeadlessChromium::stop() {
         bool gone = false;
         QObject::connect(&m_connection, &CdpConnection::closed, &m_connection, [&gone] { gone = true; });
         m_connection.call(u"Browser.close"_s, {}, [](BrowserResult<QJsonObject>) {});
-        QTest::qWaitFor([&] { return gone; }, 10000);
+        (void)QTest::qWaitFor([&] { return gone; }, 10000);
         m_connection.disconnect();
         m_connection.close();
     }
     if (m_browserPid != 0) {
-        QTest::qWaitFor([&] { return hasEnded(m_browserPid); }, 10000);
+        (void)QTest::qWaitFor([&] { return hasEnded(m_browserPid); }, 10000);
         m_browserPid = 0;
     }
     if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(10000)) {
@@ -217,7 +214,7 @@ void HeadlessChromium::closeAllPages() {
         if (info.value(u"type"_s).toString() == u"page"_s)
             call(u"Target.closeTarget"_s, {{u"targetId"_s, info.value(u"targetId"_s).toString()}});
     }
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             const std::optional<QJsonObject> now = call(u"Target.getTargets"_s);
             if (!now)

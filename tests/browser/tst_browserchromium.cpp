@@ -104,6 +104,14 @@ bool checkedOf(const QJsonObject& state, const QString& name, int position = 0) 
     return state.value(name).toArray().at(position).toObject().value(u"checked"_s).toBool();
 }
 
+lw::BrowserResult<QList<lw::BrowserWindow>> listWindows(lw::BrowserDriver& driver) {
+    std::optional<lw::BrowserResult<QList<lw::BrowserWindow>>> listed;
+    driver.listWindows([&](lw::BrowserResult<QList<lw::BrowserWindow>> result) { listed = result; });
+    if (!QTest::qWaitFor([&] { return listed.has_value(); }, Patience))
+        return lw::BrowserResult<QList<lw::BrowserWindow>>::failure(u"no answer"_s);
+    return *listed;
+}
+
 QString fixtureUrl(const QString& name) {
     return QUrl::fromLocalFile(QFileInfo(lw::test::fixturePath(u"browser/"_s + name)).canonicalFilePath())
         .toString();
@@ -404,12 +412,10 @@ private Q_SLOTS:
         m_chromium.call(u"Target.activateTarget"_s, {{u"targetId"_s, opened.at(0)}});
         m_chromium.call(u"Target.activateTarget"_s, {{u"targetId"_s, opened.at(2)}});
 
-        std::optional<lw::BrowserResult<QList<lw::BrowserWindow>>> listed;
-        m_lotwright->driver->listWindows([&](lw::BrowserResult<QList<lw::BrowserWindow>> r) { listed = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(listed.has_value(), Patience);
-        QVERIFY2(listed->ok(), qPrintable(listed->error));
+        const lw::BrowserResult<QList<lw::BrowserWindow>> listed = listWindows(*m_lotwright->driver);
+        QVERIFY2(listed.ok(), qPrintable(listed.error));
         QStringList ids;
-        for (const lw::BrowserWindow& window : listed->value) {
+        for (const lw::BrowserWindow& window : listed.value) {
             ids.append(window.targetId);
             QCOMPARE(QFileInfo(window.programPath).canonicalFilePath(),
                      QFileInfo(u"/usr/lib/chromium/chromium"_s).canonicalFilePath());
@@ -456,10 +462,8 @@ private Q_SLOTS:
             fresh.settings->write(lw::SettingsKey::BrowserArguments, switches.join(u' '));
 
             // Asking for the windows never starts a browser.
-            std::optional<lw::BrowserResult<QList<lw::BrowserWindow>>> listed;
-            fresh.driver->listWindows([&](lw::BrowserResult<QList<lw::BrowserWindow>> r) { listed = r; });
-            QTRY_VERIFY(listed.has_value());
-            QVERIFY(listed->ok() && listed->value.isEmpty());
+            const lw::BrowserResult<QList<lw::BrowserWindow>> none = listWindows(*fresh.driver);
+            QVERIFY(none.ok() && none.value.isEmpty());
             QVERIFY(!QFile::exists(fresh.paths.browserProfileFolder()));
 
             QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
@@ -475,16 +479,10 @@ private Q_SLOTS:
         }
         // The next run finds the same browser through DevToolsActivePort.
         Lotwright next(folder.path());
-        std::optional<lw::BrowserResult<QList<lw::BrowserWindow>>> listed;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                listed.reset();
-                next.driver->listWindows([&](lw::BrowserResult<QList<lw::BrowserWindow>> r) { listed = r; });
-                QTest::qWaitFor([&] { return listed.has_value(); }, Patience);
-                return listed->ok() && listed->value.size() == 1;
-            }(),
-            Patience);
-        QCOMPARE(listed->value.at(0).url, QUrl::fromLocalFile(next.paths.previewPath()).toString());
+        const lw::BrowserResult<QList<lw::BrowserWindow>> listed = listWindows(*next.driver);
+        QVERIFY2(listed.ok(), qPrintable(listed.error));
+        QCOMPARE(listed.value.size(), 1);
+        QCOMPARE(listed.value.at(0).url, QUrl::fromLocalFile(next.paths.previewPath()).toString());
     }
 
     void staleActivePortIsNotTrusted_data() {
