@@ -110,7 +110,8 @@ void DevToolsEndpoint::launch(const BrowserConfig& config, const QString& addres
                 .arg(config.profileFolder));
         return;
     }
-    // Whatever the old file names is not answering; the new browser writes its own.
+    // A DevToolsActivePort left here names a browser that no longer answers; the new one writes
+    // its own.
     if (config.port == 0)
         QFile::remove(activePortPath(config));
 
