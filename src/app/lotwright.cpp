@@ -1,4 +1,6 @@
 // lotwright: the listing window.
+#include "browser/BrowserCommands.h"
+#include "browser/CdpBrowserDriver.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
 #include "ui/MainWindow.h"
@@ -69,9 +71,16 @@ int main(int argc, char* argv[]) {
 
     lw::MainWindow window(settings, paths, argumentText(QCoreApplication::arguments()));
 
-    // The browser layer connects here: window.previewRequested, pasteRequested,
-    // boothPageRequested and homePageRequested to the browser commands, whose failures go to
-    // window.showBrowserError.
+    // The browser commands answer through the event loop; the window never waits for the browser.
+    lw::CdpBrowserDriver browserDriver(settings, paths);
+    lw::BrowserCommands browser(settings, paths, browserDriver);
+    QObject::connect(&window, &lw::MainWindow::previewRequested, &browser, &lw::BrowserCommands::preview);
+    QObject::connect(&window, &lw::MainWindow::pasteRequested, &browser, &lw::BrowserCommands::paste);
+    QObject::connect(&window, &lw::MainWindow::boothPageRequested, &browser,
+                     &lw::BrowserCommands::openBoothPage);
+    QObject::connect(&window, &lw::MainWindow::homePageRequested, &browser,
+                     &lw::BrowserCommands::openHomePage);
+    QObject::connect(&browser, &lw::BrowserCommands::failed, &window, &lw::MainWindow::showBrowserError);
 
     ExitWhenShown exitWhenShown;
     if (qEnvironmentVariableIntValue("LOTWRIGHT_EXIT_WHEN_SHOWN") == 1 && window.windowHandle())
