@@ -185,6 +185,8 @@ QString bodyFromStored(QString s) {
 
 // Every CR LF, and any lone CR or LF, to "<br>": a raw line break would split the stored line.
 QString bodyToStored(const QString& body) {
+    if (!body.contains(u'\n') && !body.contains(u'\r'))
+        return body;
     QString out;
     out.reserve(body.size());
     for (qsizetype i = 0; i < body.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "storage/TextHelpers.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -145,19 +146,29 @@ SectionScan scanSection(QByteArrayView data, QByteArrayView section, OnEntry&& o
     return scan;
 }
 
-// A hash of `key` that equal keys without regard to ASCII letter case share (see equalsFolded).
-std::uint32_t foldedHash(QByteArrayView key) {
-    std::uint32_t h = 2166136261u;
-    for (qsizetype i = 0; i < key.size(); ++i) {
-        char c = key[i];
-        if (isLeadByte(c) && i + 1 < key.size()) {
-            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-            c = key[++i];
-        } else {
-            c = foldAscii(c);
-        }
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+// A hash of `key` that keys equal without regard to ASCII letter case share (see equalsFolded):
+// setting bit 5 of every byte lowers each ASCII letter and maps equal bytes to equal bytes. Eight
+// bytes at a time; the length goes in first, so the zero padding of the last word is harmless.
+std::uint64_t foldedHash(QByteArrayView key) {
+    constexpr std::uint64_t Lower = 0x2020202020202020u;
+    std::uint64_t h = std::uint64_t(key.size()) * 0x9E3779B97F4A7C15u;
+    const char* p = key.data();
+    qsizetype left = key.size();
+    for (; left >= 8; left -= 8, p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ (word | Lower)) * 0xFF51AFD7ED558CCDu;
     }
+    if (left > 0) {
+        std::uint64_t word = 0;
+        for (qsizetype i = 0; i < left; ++i)
+            word |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+        h = (h ^ (word | Lower)) * 0xFF51AFD7ED558CCDu;
+    }
+    // The table takes the low bits: fold the high ones, where the last bytes of a key went, down.
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53u;
+    h ^= h >> 33;
     return h;
 }
 
@@ -197,7 +208,7 @@ public:
     // The line `line` (without line end) of `lines` sets the key that is its first `keySize` bytes.
     void set(QByteArrayView lines, Span line, qsizetype keySize) {
         const QByteArrayView key = lines.sliced(line.start, keySize);
-        const std::uint32_t hash = foldedHash(key);
+        const std::uint64_t hash = foldedHash(key);
         int* cell = find(key, hash);
         if (*cell < 0) {
             *cell = int(m_slots.size());
@@ -241,14 +252,14 @@ public:
 private:
     struct Slot {
         QByteArrayView key;
-        std::uint32_t hash;
+        std::uint64_t hash;
         qsizetype start; // the existing line without its line end; unused for a new key
         qsizetype end;
         Span line{-1, 0}; // the latest line written for the key, in the caller's buffer
     };
 
     // The table cell that holds the slot of `key`, or the empty cell where it belongs.
-    int* find(QByteArrayView key, std::uint32_t hash) {
+    int* find(QByteArrayView key, std::uint64_t hash) {
         const std::size_t mask = m_table.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             int& cell = m_table[i];
@@ -266,11 +277,7 @@ private:
 };
 
 bool hasLineBreak(QStringView s) {
-    for (const QChar c : s) {
-        if (c == u'\r' || c == u'\n')
-            return true;
-    }
-    return false;
+    return s.contains(u'\n') || s.contains(u'\r');
 }
 
 // Why `section` cannot be stored without breaking the file's lines, or empty.
@@ -280,19 +287,24 @@ QString invalidSection(QStringView section) {
     return {};
 }
 
-// Why `key` and `value` cannot be stored without breaking the file's lines, or empty.
-QString invalidEntry(QStringView key, QStringView value) {
-    const auto blank = [](QChar c) {
-        return c == u' ' || c == u'\t' || c == u'\r';
+// Why the new line `line` (key "=" value, in the code page) would break the file's lines, or
+// empty; `key` is its key as given, for the message. Every byte looked for is below 0x40, so it is
+// never the second byte of a double-byte character, and only "\\" and "~" come from characters
+// outside ASCII.
+QString invalidEntry(QByteArrayView line, qsizetype keySize, QStringView key) {
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r';
     };
-    bool bad = key.isEmpty() || blank(key.front()) || blank(key.back()) || key.front() == u'[';
-    for (qsizetype i = 0; !bad && i < key.size(); ++i)
-        bad = key[i] == u'=' || key[i] == u'\r' || key[i] == u'\n';
+    bool bad = keySize == 0 || blank(line[0]) || blank(line[keySize - 1]) || line[0] == '[';
+    for (qsizetype i = 0; !bad && i < keySize; ++i)
+        bad = line[i] == '=' || line[i] == '\r' || line[i] == '\n';
     if (bad)
         return u"the key \"%1\" is empty, starts with \"[\", has blanks around it or holds \"=\" or a line break"_s
             .arg(key);
-    if (hasLineBreak(value))
-        return u"the value of \"%1\" holds a line break"_s.arg(key);
+    for (qsizetype i = keySize + 1; i < line.size(); ++i) {
+        if (line[i] == '\r' || line[i] == '\n')
+            return u"the value of \"%1\" holds a line break"_s.arg(key);
+    }
     return {};
 }
 
@@ -359,18 +371,9 @@ WriteResult writeAll(const QString& path, QStringView section, const QList<Entry
         return WriteResult::failure(u"no file name was given"_s);
     if (const QString reason = invalidSection(section); !reason.isEmpty())
         return WriteResult::failure(reason);
-    for (const Entry& e : entries) {
-        if (const QString reason = invalidEntry(e.first, e.second); !reason.isEmpty())
-            return WriteResult::failure(reason);
-    }
-    QString error;
-    std::optional<QByteArray> image = loadImage(path, error);
-    if (!image)
-        return WriteResult::failure(error);
-    const QByteArray sectionBytes = Cp932Codec::encode(section);
-    SectionEditor editor(*image, sectionBytes, entries.size());
 
-    // Every new line in one buffer, each key followed by "=" and its value.
+    // Every new line in one buffer, each key followed by "=" and its value, checked before the
+    // file is touched.
     qsizetype size = 0;
     for (const Entry& e : entries)
         size += 2 * (e.first.size() + e.second.size()) + 1;
@@ -383,10 +386,21 @@ WriteResult writeAll(const QString& path, QStringView section, const QList<Entry
         Cp932Codec::encodeAppend(e.first, lines);
         const qsizetype keySize = lines.size() - start;
         lines.append('=');
-        const qsizetype nul = e.second.indexOf(QChar(u'\0'));
-        Cp932Codec::encodeAppend(nul < 0 ? QStringView(e.second) : QStringView(e.second).first(nul), lines);
-        written.push_back({Span{start, lines.size() - start}, keySize});
+        Cp932Codec::encodeAppend(e.second, lines);
+        const QByteArrayView line = QByteArrayView(lines).sliced(start);
+        if (const QString reason = invalidEntry(line, keySize, e.first); !reason.isEmpty())
+            return WriteResult::failure(reason);
+        // Only NUL itself gives the byte 0: the value ends there.
+        const qsizetype nul = line.sliced(keySize).indexOf('\0');
+        written.push_back({Span{start, nul < 0 ? line.size() : keySize + nul}, keySize});
     }
+
+    QString error;
+    std::optional<QByteArray> image = loadImage(path, error);
+    if (!image)
+        return WriteResult::failure(error);
+    const QByteArray sectionBytes = Cp932Codec::encode(section);
+    SectionEditor editor(*image, sectionBytes, entries.size());
     for (const auto& [line, keySize] : written)
         editor.set(lines, line, keySize);
     return ReplaceFile(path, editor.result(lines), Durability::SyncedToDisk);

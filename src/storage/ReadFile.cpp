@@ -49,20 +49,22 @@ FileContent ReadFile(const QString& path) {
         for (;;) {
             if (size == bytes.size())
                 bytes.resize(2 * bytes.size());
-            const ssize_t n = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
+            const size_t wanted = size_t(bytes.size() - size);
+            const ssize_t n = ::read(fd, bytes.data() + size, wanted);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
                 content.error = qt_error_string(errno);
                 break;
             }
-            if (n == 0) {
+            size += n;
+            // A short read that reaches the size seen above is the end: no second call to learn it.
+            if (n == 0 || (size_t(n) < wanted && size == qsizetype(st.st_size))) {
                 bytes.truncate(size);
                 content.bytes = std::move(bytes);
                 content.status = FileContent::Read;
                 break;
             }
-            size += n;
         }
     }
     ::close(fd);
