@@ -3,18 +3,18 @@
 #include "browser/CdpBrowserDriver.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
+#include "ui/Icons.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QFont>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <QWindow>
 
 #include <cstdio>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +27,8 @@ QString argumentText(const QStringList& arguments) {
 }
 
 // With LOTWRIGHT_EXIT_WHEN_SHOWN=1 in the environment (the start-up benchmark), the program
-// prints its resident memory ("VmRSS: … kB") once the window is first exposed, and quits.
+// prints its resident memory ("VmRSS: … kB") once the window is first exposed, and exits without
+// closing the window (so without the shutdown question).
 class ExitWhenShown : public QObject {
 public:
     using QObject::QObject;
@@ -44,7 +45,8 @@ protected:
                 }
             }
             std::fflush(stdout);
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -55,10 +57,8 @@ protected:
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Lotwright"_s);
-    QApplication::setWindowIcon(QIcon(u":/icons/lotwright.svg"_s));
-    QFont font(u"Noto Sans CJK JP"_s);
-    font.setPointSize(9);
-    QApplication::setFont(font);
+    QApplication::setWindowIcon(lw::Icons::program());
+    QApplication::setFont(lw::MainWindow::windowFont());
 
     // Qt's own dialogs (file, colour, message box buttons) in Japanese, like the rest of the window.
     QTranslator qtTranslator;
@@ -71,21 +71,36 @@ int main(int argc, char* argv[]) {
 
     lw::MainWindow window(settings, paths, argumentText(QCoreApplication::arguments()));
 
-    // The browser commands answer through the event loop; the window never waits for the browser.
-    lw::CdpBrowserDriver browserDriver(settings, paths);
-    lw::BrowserCommands browser(settings, paths, browserDriver);
-    QObject::connect(&window, &lw::MainWindow::previewRequested, &browser, &lw::BrowserCommands::preview);
-    QObject::connect(&window, &lw::MainWindow::pasteRequested, &browser, &lw::BrowserCommands::paste);
-    QObject::connect(&window, &lw::MainWindow::boothPageRequested, &browser,
-                     &lw::BrowserCommands::openBoothPage);
-    QObject::connect(&window, &lw::MainWindow::homePageRequested, &browser,
-                     &lw::BrowserCommands::openHomePage);
-    QObject::connect(&browser, &lw::BrowserCommands::failed, &window, &lw::MainWindow::showBrowserError);
+    // The browser layer is made on the first browser command, not at start-up (its network
+    // stack takes longer to set up than the window). The commands answer through the event loop;
+    // the window never waits for the browser.
+    std::unique_ptr<lw::CdpBrowserDriver> browserDriver;
+    std::unique_ptr<lw::BrowserCommands> browserCommands;
+    const auto browser = [&]() -> lw::BrowserCommands& {
+        if (!browserCommands) {
+            browserDriver = std::make_unique<lw::CdpBrowserDriver>(settings, paths);
+            browserCommands = std::make_unique<lw::BrowserCommands>(settings, paths, *browserDriver);
+            QObject::connect(browserCommands.get(), &lw::BrowserCommands::failed, &window,
+                             &lw::MainWindow::showBrowserError);
+        }
+        return *browserCommands;
+    };
+    QObject::connect(&window, &lw::MainWindow::previewRequested, &window,
+                     [&](const lw::Listing& listing) { browser().preview(listing); });
+    QObject::connect(&window, &lw::MainWindow::pasteRequested, &window,
+                     [&](const lw::Listing& listing) { browser().paste(listing); });
+    QObject::connect(&window, &lw::MainWindow::boothPageRequested, &window,
+                     [&](const lw::Listing& listing) { browser().openBoothPage(listing); });
+    QObject::connect(&window, &lw::MainWindow::homePageRequested, &window, [&] { browser().openHomePage(); });
 
     ExitWhenShown exitWhenShown;
     if (qEnvironmentVariableIntValue("LOTWRIGHT_EXIT_WHEN_SHOWN") == 1 && window.windowHandle())
         window.windowHandle()->installEventFilter(&exitWhenShown);
 
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    // The browser objects go before the window they report to.
+    browserCommands.reset();
+    browserDriver.reset();
+    return status;
 }

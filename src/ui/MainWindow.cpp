@@ -11,6 +11,8 @@
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
+#include "ui/FrameCaptionStyle.h"
+#include "ui/Icons.h"
 #include "ui/OptionsDialog.h"
 #include "ui/WidgetValues.h"
 
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLayout>
@@ -89,6 +92,15 @@ static QString versionText() {
            QString::number(LOTWRIGHT_VERSION_PATCH);
 }
 
+QFont MainWindow::windowFont() {
+    // The places are those of a 9-point Japanese interface font: Noto Sans CJK at that size,
+    // slightly condensed, keeps every caption inside its control.
+    QFont font(u"Noto Sans CJK JP"_s);
+    font.setPixelSize(12);
+    font.setStretch(88);
+    return font;
+}
+
 QString MainWindow::caption() {
     return programTitle() + u"Ver"_s + versionText();
 }
@@ -99,20 +111,9 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     , m_ui(new Ui::MainWindow)
     , m_settings(settings)
     , m_paths(paths) {
+    setFont(windowFont()); // first, so that the controls are made with it
     m_ui->setupUi(this);
-    // The places are those of a 9-point Japanese interface font: Noto Sans CJK at that size,
-    // slightly condensed, keeps every caption inside its control.
-    QFont font(u"Noto Sans CJK JP"_s);
-    font.setPixelSize(12);
-    font.setStretch(88);
-    setFont(font);
-    // Frame captions sit on the frame's top line, so that controls placed just below it stay
-    // clear of the caption.
-    centralWidget()->setStyleSheet(
-        u"QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
-        u"QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px;"
-        u" padding: 0px 2px; }"_s);
-    setWindowIcon(QIcon(u":/icons/lotwright.svg"_s));
+    setWindowIcon(Icons::program());
     // Movable, minimisable, closable; neither resizable nor maximisable.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -126,8 +127,10 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     // Start-up, in its fixed order.
     setWindowTitle(caption());
     fillChoiceLists();
-    winId(); // the native window: its frame is measured next, and top-most mode acts on it
+    // Placed before the native window exists, so that the place is the frame's (the window
+    // system adds the frame when it shows the window).
     placeWindow();
+    winId(); // top-most mode acts on the native window: make sure it exists
     if (parseBool(m_settings.read(SettingsKey::TopMost, u"True"_s, SettingsBuffer)))
         ToggleTopMost();
     m_settings.setSellerId(m_settings.read(SettingsKey::SellerId, QString(), SettingsBuffer));
@@ -166,6 +169,11 @@ void MainWindow::gatherControls() {
     m_bodies[0]->raise();
     for (QWidget* page : m_pages)
         page->setAutoFillBackground(true);
+    // Frame captions sit on the frame's top line.
+    m_frameStyle = new FrameCaptionStyle;
+    m_frameStyle->setParent(this);
+    for (QGroupBox* frame : findChildren<QGroupBox*>())
+        frame->setStyle(m_frameStyle);
 
     m_title->installEventFilter(this);
     for (QLineEdit* label : m_labels)
@@ -179,11 +187,9 @@ void MainWindow::gatherControls() {
         connect(box, &QLineEdit::textChanged, this, [this, box] { m_keptSelection.remove(box); });
     }
 
-    const std::array<QString, 4> pictures = {u":/icons/bold.svg"_s, u":/icons/italic.svg"_s,
-                                             u":/icons/underline.svg"_s, u":/icons/center.svg"_s};
     const std::array<QString, 4> tips = {u"太字"_s, u"斜体"_s, u"下線"_s, u"中央揃え"_s};
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        m_markupButtons[i]->setIcon(QIcon(pictures[i]));
+    for (std::size_t i = 0; i < tips.size(); ++i) {
+        m_markupButtons[i]->setIcon(Icons::markupPicture(int(i)));
         m_markupButtons[i]->setIconSize(QSize(16, 16));
         m_markupButtons[i]->setToolTip(tips[i]);
     }
@@ -261,6 +267,8 @@ void MainWindow::placeWindow() {
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) {
+        // The frame is not known before the window is shown; until then this is the window
+        // with its menu bar.
         const QSize outer = frameGeometry().size();
         const float spareWidth =
             float(screen->geometry().width() * TwipsPerPixel) - float(outer.width() * TwipsPerPixel);
@@ -425,7 +433,8 @@ void MainWindow::showColours() {
 // ---- files
 
 void MainWindow::LoadListing() {
-    setListing(lw::LoadListing(m_currentFilePath));
+    // No file gives the empty listing; no need to ask the file layer for 144 defaults.
+    setListing(m_currentFilePath.isEmpty() ? Listing() : lw::LoadListing(m_currentFilePath));
 }
 
 bool MainWindow::SaveListing() {

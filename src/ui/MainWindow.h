@@ -4,6 +4,7 @@
 #include "model/RowMoves.h"
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -27,6 +28,7 @@ class MainWindow;
 
 namespace lw {
 
+class FrameCaptionStyle;
 class OptionsDialog;
 class Settings;
 struct ProgramPaths;
@@ -39,6 +41,8 @@ class MainWindow : public QMainWindow {
 public:
     // The program's title, used for message boxes without a title of their own.
     static QString programTitle();
+    // The font the window's places were made for; the program's dialogs use it too.
+    static QFont windowFont();
     // The caption: the title, "Ver" and the version, e.g. "LotwrightVer1.0.0".
     static QString caption();
 
@@ -120,6 +124,7 @@ private:
     std::optional<Selection> lineSelection(QLineEdit* box) const;
 
     Ui::MainWindow* m_ui;
+    FrameCaptionStyle* m_frameStyle = nullptr; // a child of the window, deleted after the frames
     Settings& m_settings;
     const ProgramPaths& m_paths;
 

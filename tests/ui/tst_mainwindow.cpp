@@ -102,10 +102,10 @@ QString readKey(const QString& path, const QString& key) {
     return ProfileFile::read(path, ProfileFile::BasicSection, key, u"<absent>"_s, 1024);
 }
 
-// The place and size of the window's frame, in twips.
+// The size of the window as start-up measures it (the frame comes when it is shown), in twips.
 QSize outerSizeTwips() {
     WindowFixture f;
-    return f.window().frameGeometry().size() * 15;
+    return f.window().size() * 15;
 }
 
 QSize screenTwips() {
