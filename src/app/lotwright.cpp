@@ -20,12 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The whole argument text: the words after the program's name, joined by single blanks. The
-// window takes it unchanged as the listing file's path, quotation marks included.
-QString argumentText(const QStringList& arguments) {
-    return arguments.mid(1).join(u' ');
-}
-
 // With LOTWRIGHT_EXIT_WHEN_SHOWN=1 in the environment (the start-up benchmark), the program
 // prints its resident memory ("VmRSS: … kB") once the window is first exposed, and exits without
 // closing the window (so without the shutdown question).
@@ -69,7 +63,7 @@ int main(int argc, char* argv[]) {
     const lw::ProgramPaths paths = lw::ProgramPaths::forExecutable(QCoreApplication::applicationFilePath());
     lw::Settings settings(paths.settingsPath);
 
-    lw::MainWindow window(settings, paths, argumentText(QCoreApplication::arguments()));
+    lw::MainWindow window(settings, paths, lw::MainWindow::argumentText(QCoreApplication::arguments()));
 
     // The browser layer is made on the first browser command, not at start-up (its network
     // stack takes longer to set up than the window). The commands answer through the event loop;

@@ -92,6 +92,10 @@ static QString versionText() {
            QString::number(LOTWRIGHT_VERSION_PATCH);
 }
 
+QString MainWindow::argumentText(const QStringList& arguments) {
+    return arguments.mid(1).join(u' ');
+}
+
 QFont MainWindow::windowFont() {
     // The places are those of a 9-point Japanese interface font: Noto Sans CJK at that size,
     // slightly condensed, keeps every caption inside its control.
@@ -493,8 +497,7 @@ void MainWindow::openOrSave(int index) {
 // ---- menu commands
 
 void MainWindow::openOptions() {
-    ClearTopMost(windowHandle());
-    overrideWindowFlags(windowHandle() ? windowHandle()->flags() : windowFlags());
+    applyTopMost(false); // the check mark stays as it is
     if (!m_options)
         m_options = new OptionsDialog(m_settings, m_paths);
     m_options->show();
@@ -503,7 +506,7 @@ void MainWindow::openOptions() {
 }
 
 void MainWindow::showAbout() {
-    applyTopMost(false);
+    applyTopMost(false); // the check mark stays as it is
     QMessageBox box(QMessageBox::Information, u"バージョン情報"_s,
                     programTitle() + u'\t' + versionText() + u"\r\n\r\n"_s +
                         QStringLiteral(LOTWRIGHT_COPYRIGHT),

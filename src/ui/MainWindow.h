@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -45,6 +46,10 @@ public:
     static QFont windowFont();
     // The caption: the title, "Ver" and the version, e.g. "LotwrightVer1.0.0".
     static QString caption();
+
+    // The whole command-line argument text from the program's arguments (the first is the
+    // program): the words after the program's name joined by single blanks, quotes kept.
+    static QString argumentText(const QStringList& arguments);
 
     // Runs start-up before returning: caption, choice lists, the stored place (centred when it
     // would leave the screen), top-most mode, the seller ID, the stored page, `arguments` as the

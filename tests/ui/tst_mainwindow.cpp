@@ -147,6 +147,8 @@ private Q_SLOTS:
     void startUpState();
     void commandLine_data();
     void commandLine();
+    void argumentText_data();
+    void argumentText();
 
     void shutdownWritesInOrder();
     void shutdownAnswers_data();
@@ -566,6 +568,23 @@ void TestMainWindow::commandLine() {
     QCOMPARE(f.window().currentFilePath(), arguments);
     QCOMPARE(f.window().listing().title, title);
     QCOMPARE(f.window().listing().rows[0].label, title.isEmpty() ? EmptyCellText : u"状態"_s);
+}
+
+void TestMainWindow::argumentText_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no argument") << QStringList{u"lotwright"_s} << QString();
+    QTest::newRow("one word") << QStringList{u"lotwright"_s, u"/tmp/a b.qlx"_s} << u"/tmp/a b.qlx"_s;
+    QTest::newRow("words split at blanks are joined again")
+        << QStringList{u"lotwright"_s, u"/tmp/my"_s, u"spring"_s, u"sale.qlx"_s}
+        << u"/tmp/my spring sale.qlx"_s;
+    QTest::newRow("quotes stay") << QStringList{u"lotwright"_s, u"\"/tmp/a"_s, u"b.qlx\""_s}
+                                 << u"\"/tmp/a b.qlx\""_s;
+}
+
+void TestMainWindow::argumentText() {
+    QFETCH(QStringList, arguments);
+    QTEST(MainWindow::argumentText(arguments), "text");
 }
 
 // ---- shutdown
