@@ -1,17 +1,19 @@
 // Start-up of the window against a bare Qt window with one label, both as real processes on the
 // offscreen platform, measured in the same run: from the process start to its first exposed
 // window, which each program reports on its standard output with its resident memory before it
-// exits (lotwright does so with LOTWRIGHT_EXIT_WHEN_SHOWN=1). Prints the ratio of the mean times
-// and the resident memory (VmRSS) of both idle windows.
+// exits (lotwright does so with LOTWRIGHT_EXIT_WHEN_SHOWN=1). The two run in turns; prints the
+// ratio of the median times and the resident memory (VmRSS) of both idle windows.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -19,10 +21,19 @@ using namespace Qt::StringLiterals;
 namespace {
 
 struct Measure {
-    qint64 nanoseconds = 0;
-    qint64 runs = 0;
+    QList<qint64> nanoseconds; // one per run
     QByteArray rss;
-    double meanMs() const { return runs ? double(nanoseconds) / double(runs) / 1e6 : 0; }
+    // The median: one run slowed down by another process on the machine does not move it.
+    double medianMs() const {
+        if (nanoseconds.isEmpty())
+            return 0;
+        QList<qint64> sorted = nanoseconds;
+        std::sort(sorted.begin(), sorted.end());
+        const qsizetype mid = sorted.size() / 2;
+        const double median =
+            sorted.size() % 2 ? double(sorted[mid]) : (double(sorted[mid - 1]) + double(sorted[mid])) / 2;
+        return median / 1e6;
+    }
 };
 
 Measure g_bare;
@@ -50,8 +61,7 @@ bool runOnce(const QString& program, Measure& into, benchmark::State& state) {
         state.SkipWithError("the program did not start and quit");
         return false;
     }
-    into.nanoseconds += elapsed;
-    ++into.runs;
+    into.nanoseconds.append(elapsed);
     output += process.readAllStandardOutput();
     for (const QByteArray& line : output.split('\n')) {
         if (line.startsWith("VmRSS:"))
@@ -64,22 +74,16 @@ bool runOnce(const QString& program, Measure& into, benchmark::State& state) {
     return true;
 }
 
-void BM_BareWindowStartup(benchmark::State& state) {
+// One iteration starts the bare window and then lotwright, so that both see the same load.
+void BM_StartupPair(benchmark::State& state) {
     for (auto _ : state) {
-        if (!runOnce(QStringLiteral(LOTWRIGHT_BARE_WINDOW), g_bare, state))
+        if (!runOnce(QStringLiteral(LOTWRIGHT_BARE_WINDOW), g_bare, state) ||
+            !runOnce(g_windowProgram, g_window, state))
             break;
     }
 }
 
-void BM_LotwrightStartup(benchmark::State& state) {
-    for (auto _ : state) {
-        if (!runOnce(g_windowProgram, g_window, state))
-            break;
-    }
-}
-
-BENCHMARK(BM_BareWindowStartup)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
-BENCHMARK(BM_LotwrightStartup)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+BENCHMARK(BM_StartupPair)->Unit(benchmark::kMillisecond)->Iterations(21)->UseRealTime();
 
 } // namespace
 
@@ -101,10 +105,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    if (g_bare.runs && g_window.runs) {
-        std::printf("start-up to the first shown window: lotwright %.1f ms, bare window %.1f ms\n",
-                    g_window.meanMs(), g_bare.meanMs());
-        std::printf("ratio: %.2f (target <= 1.5)\n", g_window.meanMs() / g_bare.meanMs());
+    if (!g_bare.nanoseconds.isEmpty() && !g_window.nanoseconds.isEmpty()) {
+        std::printf(
+            "start-up to the first shown window, median of %lld runs each: lotwright %.1f ms, bare window "
+            "%.1f ms\n",
+            static_cast<long long>(g_window.nanoseconds.size()), g_window.medianMs(), g_bare.medianMs());
+        std::printf("ratio: %.2f (target <= 1.5)\n", g_window.medianMs() / g_bare.medianMs());
         std::printf("resident memory of the idle window: lotwright %s, bare window %s\n",
                     g_window.rss.constData(), g_bare.rss.constData());
     }
