@@ -1,7 +1,9 @@
 // Cost of one description of a full listing (every row and image included, Japanese text):
-// HtmlLines alone, HtmlBytes (lines + code page 932), and HtmlCode (settings reads + atomic write).
+// HtmlLines alone, HtmlBytes (lines + code page 932), and HtmlCode (settings reads + atomic write),
+// with the two ways of replacing the file on their own for comparison.
 
 #include "html/HtmlCode.h"
+#include "storage/ReplaceFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -99,6 +101,17 @@ void BM_SaveFileAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFileAlone)->Unit(benchmark::kMicrosecond);
 
+// The replacement HtmlCode makes: a sibling file renamed over the old one, not flushed.
+void BM_ReplaceNotSynced(benchmark::State& state) {
+    const QByteArray bytes = lw::HtmlBytes(fixture().listing, lw::ReadHtmlSettings(fixture().settings));
+    const QString path = fixture().folder.filePath(u"replaced.html"_s);
+    for (auto _ : state) {
+        if (!lw::ReplaceFile(path, bytes, lw::Durability::NotSynced).ok)
+            state.SkipWithError("the file could not be replaced");
+    }
+}
+BENCHMARK(BM_ReplaceNotSynced)->Unit(benchmark::kMicrosecond);
+
 void BM_HtmlCode(benchmark::State& state) {
     const QString preview = fixture().folder.filePath(u"temp.html"_s);
     for (auto _ : state) {
@@ -140,15 +153,16 @@ int main(int argc, char** argv) {
     const double bytes = reporter.microseconds("BM_HtmlBytes");
     const double reads = reporter.microseconds("BM_ReadHtmlSettings");
     const double saveFile = reporter.microseconds("BM_SaveFileAlone");
+    const double replace = reporter.microseconds("BM_ReplaceNotSynced");
     const double code = reporter.microseconds("BM_HtmlCode");
-    if (lines < 0 || bytes < 0 || reads < 0 || saveFile < 0 || code < 0)
+    if (lines < 0 || bytes < 0 || reads < 0 || saveFile < 0 || replace < 0 || code < 0)
         return 0; // some benchmarks were filtered out
-    std::printf("HtmlLines %.1f us, HtmlBytes %.1f us, settings reads %.1f us, QSaveFile of the same bytes "
-                "%.1f us, HtmlCode %.1f us\n",
-                lines, bytes, reads, saveFile, code);
-    std::printf("HtmlCode: %.3f ms (target: well under 1 ms); without the file write (HtmlCode - QSaveFile "
-                "baseline): %.3f ms\n",
-                code / 1000.0, (code - saveFile) / 1000.0);
+    std::printf("HtmlLines %.1f us, HtmlBytes %.1f us, settings reads %.1f us, unflushed replacement of the "
+                "same bytes %.1f us (QSaveFile, flushed: %.1f us), HtmlCode %.1f us\n",
+                lines, bytes, reads, replace, saveFile, code);
+    constexpr double TargetMs = 0.25;
+    std::printf("HtmlCode: %.3f ms (target <= %g ms)%s\n", code / 1000.0, TargetMs,
+                code / 1000.0 <= TargetMs ? "" : "  MISSED");
     std::printf("ratio: %.3f (HtmlCode / 1 ms, target well under 1)\n", code / 1000.0);
     return 0;
 }

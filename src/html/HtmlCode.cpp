@@ -186,10 +186,15 @@ QByteArray HtmlBytes(const Listing& listing, const HtmlSettings& settings) {
 
 HtmlSettings ReadHtmlSettings(const Settings& settings) {
     constexpr int BufferSize = 1024;
+    const QStringList dimensions = settings.readEach({
+        {SettingsKey::TableWidth.toString(), QString(), BufferSize},
+        {SettingsKey::ItemWidth.toString(), QString(), BufferSize},
+        {SettingsKey::CellPadding.toString(), QString(), BufferSize},
+    });
     HtmlSettings html;
-    html.tableWidth = settings.read(SettingsKey::TableWidth, QString(), BufferSize);
-    html.itemWidth = settings.read(SettingsKey::ItemWidth, QString(), BufferSize);
-    html.cellPadding = settings.read(SettingsKey::CellPadding, QString(), BufferSize);
+    html.tableWidth = dimensions[0];
+    html.itemWidth = dimensions[1];
+    html.cellPadding = dimensions[2];
     html.sellerId = settings.sellerId();
     html.addresses = settings.siteAddresses();
     return html;

@@ -321,14 +321,15 @@ std::optional<QByteArray> loadImage(const QString& path, QString& error) {
 
 } // namespace
 
-QString read(const QString& path, QStringView section, QStringView key, const QString& defaultValue,
-             int bufferSize) {
+namespace {
+
+// What read() gives for `key` when the file holds `data`.
+QString valueOf(QByteArrayView data, QByteArrayView section, QStringView key, const QString& defaultValue,
+                int bufferSize) {
     const qsizetype limit = bufferSize > 0 ? bufferSize - 1 : 0;
-    const QByteArray data = ReadFile(path).bytes;
-    const QByteArray sectionBytes = Cp932Codec::encode(section);
     const QByteArray keyBytes = Cp932Codec::encode(key);
     std::optional<QByteArrayView> raw;
-    scanSection(data, sectionBytes, [&](const EntryLine& e) {
+    scanSection(data, section, [&](const EntryLine& e) {
         if (!equalsFolded(e.key, keyBytes))
             return true;
         raw = e.value;
@@ -341,6 +342,23 @@ QString read(const QString& path, QStringView section, QStringView key, const QS
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.sliced(1, value.size() - 2);
     return TrimAtNul(Cp932Codec::decode(cutToBytes(value, limit)));
+}
+
+} // namespace
+
+QString read(const QString& path, QStringView section, QStringView key, const QString& defaultValue,
+             int bufferSize) {
+    return valueOf(ReadFile(path).bytes, Cp932Codec::encode(section), key, defaultValue, bufferSize);
+}
+
+QStringList readEach(const QString& path, QStringView section, const QList<Query>& queries) {
+    const QByteArray data = ReadFile(path).bytes;
+    const QByteArray sectionBytes = Cp932Codec::encode(section);
+    QStringList values;
+    values.reserve(queries.size());
+    for (const Query& q : queries)
+        values.append(valueOf(data, sectionBytes, q.key, q.defaultValue, q.bufferSize));
+    return values;
 }
 
 QString cutToCodePageBytes(const QString& text, qsizetype limit) {

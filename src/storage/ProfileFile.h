@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <utility>
@@ -46,6 +47,17 @@ QString read(const QString& path, QStringView section, QStringView key, const QS
 // anywhere, "=" in the key or a key starting with "[", "]" in the section, an empty key or
 // section). A value is cut at its first NUL, as the platform's C-string call always did.
 WriteResult write(const QString& path, QStringView section, QStringView key, QStringView value);
+
+// One read() of a key: the key, its default and the buffer size.
+struct Query {
+    QString key;
+    QString defaultValue;
+    int bufferSize;
+};
+
+// The value of each query, in order, exactly as read() would give it, from one reading of the file
+// (for callers that need several keys at the same moment). Never fails.
+QStringList readEach(const QString& path, QStringView section, const QList<Query>& queries);
 
 using Entry = std::pair<QString, QString>; // key, value
 

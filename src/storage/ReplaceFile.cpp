@@ -27,17 +27,29 @@ WriteResult systemFailure(int error) {
     return WriteResult::failure(qt_error_string(error));
 }
 
+// What stat() says of `name`: true when something is there; false with `error` 0 when nothing
+// is, or with the reason when it cannot be told.
+bool lookAt(const QByteArray& name, bool followLink, struct stat& st, int& error) {
+    const int result = followLink ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st);
+    error = result == 0 || errno == ENOENT ? 0 : errno;
+    return result == 0;
+}
+
 // The file that a write to `path` lands in: the end of its chain of symbolic links, or `path`
-// itself. Empty when the chain does not end.
-QByteArray finalPath(const QString& path) {
+// itself; empty when the chain does not end. `exists`, `st` and `error` tell what is there.
+QByteArray finalPath(const QString& path, bool& exists, struct stat& st, int& error) {
     const QByteArray name = QFile::encodeName(path);
-    struct stat st;
-    if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+    exists = lookAt(name, false, st, error);
+    if (!exists || !S_ISLNK(st.st_mode))
         return name;
     QFileInfo info(path);
     for (int depth = 0; depth < 64 && info.isSymLink(); ++depth)
         info.setFile(info.symLinkTarget());
-    return info.isSymLink() ? QByteArray() : QFile::encodeName(info.filePath());
+    if (info.isSymLink())
+        return {};
+    const QByteArray target = QFile::encodeName(info.filePath());
+    exists = lookAt(target, true, st, error);
+    return target;
 }
 
 // Creates a new, empty file beside `target` with a name no other file has; -1 with errno on failure.
@@ -110,15 +122,18 @@ bool moveInPlace(const QByteArray& from, const QByteArray& to, bool exchange) {
 WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability durability) {
     if (path.isEmpty())
         return WriteResult::failure(u"no file name was given"_s);
-    const QByteArray target = finalPath(path);
+    bool exists = false;
+    struct stat st;
+    int error = 0;
+    const QByteArray target = finalPath(path, exists, st, error);
     if (target.isEmpty())
         return systemFailure(ELOOP);
+    if (error != 0)
+        return systemFailure(error);
 
     // A new file is created as open() always does (the umask applies); a replaced one keeps its
     // permissions, and the new bytes are not readable by others before they are set.
     mode_t mode = 0666;
-    struct stat st;
-    const bool exists = ::stat(target.constData(), &st) == 0;
     if (exists) {
         if (S_ISDIR(st.st_mode))
             return WriteResult::failure(u"it is a folder"_s);
@@ -127,8 +142,6 @@ WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability du
         if (::access(target.constData(), W_OK) != 0)
             return systemFailure(errno);
         mode = 0600;
-    } else if (errno != ENOENT) {
-        return systemFailure(errno);
     }
 
     QByteArray temporary;
@@ -138,7 +151,7 @@ WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability du
     bool ok = !exists || ::fchmod(fd, st.st_mode & 07777) == 0;
     ok = ok && writeWhole(fd, bytes);
     ok = ok && (durability == Durability::NotSynced || syncData(fd));
-    int error = ok ? 0 : errno;
+    error = ok ? 0 : errno;
     if (::close(fd) != 0 && ok && errno != EINTR) {
         ok = false;
         error = errno;

@@ -22,24 +22,29 @@ WriteResult Settings::write(QStringView key, QStringView value) const {
     return ProfileFile::write(m_path, ProfileFile::BasicSection, key, value);
 }
 
-QString Settings::origin(QStringView key) const {
-    QString value = read(key);
-    while (value.endsWith(u'/'))
-        value.chop(1);
-    return value.isEmpty() ? settingDefault(key) : value;
+QStringList Settings::readEach(const QList<ProfileFile::Query>& queries) const {
+    return ProfileFile::readEach(m_path, ProfileFile::BasicSection, queries);
 }
 
 SiteAddresses Settings::siteAddresses() const {
-    const QString auctionSite = origin(SettingsKey::AuctionSiteOrigin);
-    const QString images = origin(SettingsKey::ImageOrigin);
-    const QString payment = origin(SettingsKey::PaymentOrigin);
-    const QString homePage = origin(SettingsKey::HomePageOrigin);
+    constexpr QStringView Keys[] = {SettingsKey::AuctionSiteOrigin, SettingsKey::ImageOrigin,
+                                    SettingsKey::PaymentOrigin, SettingsKey::HomePageOrigin};
+    QList<ProfileFile::Query> queries;
+    for (const QStringView key : Keys)
+        queries.append({key.toString(), settingDefault(key), 256});
+    QStringList origins = readEach(queries);
+    for (qsizetype i = 0; i < origins.size(); ++i) {
+        QString& value = origins[i];
+        while (value.endsWith(u'/'))
+            value.chop(1);
+        if (value.isEmpty())
+            value = queries[i].defaultValue;
+    }
+    const QString& images = origins[1];
     return {
-        auctionSite + u"/jp/booth/"_s,
-        images + u"/banner.gif"_s,
-        payment + u"/"_s,
-        images + u"/phtml/auc/jp/images/kantan1.gif"_s,
-        homePage + u"/qlx/"_s,
+        origins[0] + u"/jp/booth/"_s, images + u"/banner.gif"_s,
+        origins[2] + u"/"_s,          images + u"/phtml/auc/jp/images/kantan1.gif"_s,
+        origins[3] + u"/qlx/"_s,
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/ProfileFile.h"
 #include "storage/WriteResult.h"
 
 #include <QString>
@@ -28,6 +29,9 @@ public:
     QString read(QStringView key, const QString& defaultValue, int bufferSize = 256) const;
     // The same with the key's own default from settingDefinitions() (SettingsKeys.h), buffer 256.
     QString read(QStringView key) const;
+    // Several reads as one: each value as read(key, defaultValue, bufferSize) gives it, from one
+    // reading of the file. Never fails.
+    QStringList readEach(const QList<ProfileFile::Query>& queries) const;
     // One profile write of `key`. Callers that stay silent on failure simply ignore the result.
     WriteResult write(QStringView key, QStringView value) const;
 
@@ -41,8 +45,6 @@ public:
     SiteAddresses siteAddresses() const;
 
 private:
-    QString origin(QStringView key) const;
-
     QString m_path;
     QString m_sellerId;
 };

@@ -134,6 +134,10 @@ void TestProfileFile::read() {
     lw::test::TempFolder dir;
     const QString path = dir.write(u"p.ini"_s, file);
     QCOMPARE(lw::ProfileFile::read(path, section, key, defaultValue, bufferSize), expected);
+    // Several keys from one reading: each with its own default and buffer.
+    const QStringList each = lw::ProfileFile::readEach(
+        path, section, {{u"absent key"_s, u"its default"_s, 4}, {key, defaultValue, bufferSize}});
+    QCOMPARE(each, QStringList({u"its"_s, expected}));
 }
 
 void TestProfileFile::readMissingOrUnreadable() {
