@@ -171,8 +171,11 @@ void MainWindow::gatherControls() {
     // Before any page button or caption box is used, page 0 and the first body lie on top.
     m_pages[0]->raise();
     m_bodies[0]->raise();
+    // Opaque, so that the pages and bodies stacked under the top one are not painted.
     for (QWidget* page : m_pages)
         page->setAutoFillBackground(true);
+    for (QPlainTextEdit* body : m_bodies)
+        body->setAutoFillBackground(true);
     // Frame captions sit on the frame's top line.
     m_frameStyle = new FrameCaptionStyle;
     m_frameStyle->setParent(this);
