@@ -1,6 +1,7 @@
 // The listing file against the bare file operations it is built from, measured in one run and
 // printed as ratios: LoadListing against 144 open-read-close cycles of the same file, SaveListing
-// against one atomic replacement with the same bytes.
+// against one atomic replacement with the same bytes. Each is run three times and the fastest run
+// counts, on both sides of a ratio alike, so that other work on the machine does not decide it.
 #include "model/ChoiceLists.h"
 #include "storage/ListingFile.h"
 
@@ -74,7 +75,7 @@ void BM_LoadListing(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(lw::LoadListing(path));
 }
-BENCHMARK(BM_LoadListing);
+BENCHMARK(BM_LoadListing)->Repetitions(3);
 
 void BM_OpenReadClose144(benchmark::State& state) {
     const QString path = files().listing;
@@ -86,7 +87,7 @@ void BM_OpenReadClose144(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_OpenReadClose144);
+BENCHMARK(BM_OpenReadClose144)->Repetitions(3);
 
 void BM_SaveListing(benchmark::State& state) {
     const lw::Listing listing = fullListing();
@@ -94,7 +95,7 @@ void BM_SaveListing(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(lw::SaveListing(listing, path));
 }
-BENCHMARK(BM_SaveListing);
+BENCHMARK(BM_SaveListing)->Repetitions(3);
 
 void BM_AtomicWrite(benchmark::State& state) {
     const QByteArray& bytes = files().bytes;
@@ -107,17 +108,21 @@ void BM_AtomicWrite(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_AtomicWrite);
+BENCHMARK(BM_AtomicWrite)->Repetitions(3);
 
-// Keeps the time per iteration of every benchmark for the ratio lines.
+// Keeps the fastest time per iteration of every benchmark for the ratio lines.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> perIteration;
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                perIteration[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
+                continue;
+            const double time = run.real_accumulated_time / double(run.iterations);
+            const auto [it, added] = perIteration.emplace(run.run_name.function_name, time);
+            if (!added && time < it->second)
+                it->second = time;
         }
         ConsoleReporter::ReportRuns(runs);
     }
