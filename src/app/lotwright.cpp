@@ -3,6 +3,7 @@
 #include "browser/CdpBrowserDriver.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
+#include "ui/ApplicationStyle.h"
 #include "ui/Icons.h"
 #include "ui/MainWindow.h"
 
@@ -50,6 +51,7 @@ protected:
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QApplication::setStyle(new lw::ApplicationStyle);
     QApplication::setApplicationName(u"Lotwright"_s);
     QApplication::setWindowIcon(lw::Icons::program());
     QApplication::setFont(lw::MainWindow::windowFont());

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHash>
 #include <QInputDialog>
 #include <QLayout>
 #include <QLineEdit>
@@ -68,6 +69,28 @@ QString boolText(bool value) {
     return value ? TrueText : FalseText;
 }
 
+// The window's controls by object name, indexed in one pass (a findChild per control would walk
+// the whole tree of some 160 widgets each time).
+using ControlIndex = QHash<QString, QObject*>;
+
+ControlIndex indexControls(const QObject* root) {
+    ControlIndex index;
+    const QList<QObject*> children = root->findChildren<QObject*>();
+    index.reserve(children.size());
+    for (QObject* child : children) {
+        if (!child->objectName().isEmpty())
+            index.insert(child->objectName(), child);
+    }
+    return index;
+}
+
+template <typename T> T* control(const ControlIndex& controls, QStringView stem, int index = -1) {
+    const QString name = index < 0 ? stem.toString() : stem + u'_' + QString::number(index);
+    T* widget = qobject_cast<T*>(controls.value(name));
+    Q_ASSERT_X(widget, "MainWindow", "a control of MainWindow.ui is missing");
+    return widget;
+}
+
 template <typename T> T* control(const QObject* root, QStringView stem, int index = -1) {
     const QString name = index < 0 ? stem.toString() : stem + u'_' + QString::number(index);
     T* widget = root->findChild<T*>(name);
@@ -76,9 +99,9 @@ template <typename T> T* control(const QObject* root, QStringView stem, int inde
 }
 
 template <typename T, std::size_t N>
-void gather(const QObject* root, QStringView stem, std::array<T*, N>& into, int first = 0) {
+void gather(const ControlIndex& controls, QStringView stem, std::array<T*, N>& into, int first = 0) {
     for (std::size_t i = 0; i < N; ++i)
-        into[i] = control<T>(root, stem, first + int(i));
+        into[i] = control<T>(controls, stem, first + int(i));
 }
 
 } // namespace
@@ -117,7 +140,10 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     , m_paths(paths) {
     setFont(windowFont()); // first, so that the controls are made with it
     m_ui->setupUi(this);
-    setWindowIcon(Icons::program());
+    // The program's icon comes from the application when main() has set it (every window then
+    // shares one copy); a window made on its own carries it itself.
+    if (QGuiApplication::windowIcon().isNull())
+        setWindowIcon(Icons::program());
     // Movable, minimisable, closable; neither resizable nor maximisable.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -148,22 +174,23 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::gatherControls() {
-    gather(this, u"Option1", m_pageButtons);
-    gather(this, u"Frame1", m_pages);
-    m_title = control<QLineEdit>(this, u"Text3");
-    gather(this, u"Check1", m_rowChecks);
-    gather(this, u"Text1", m_labels);
-    gather(this, u"Text2", m_bodies);
-    gather(this, u"Check3", m_flags);
-    gather(this, u"Combo1", m_choices);
-    gather(this, u"Option2", m_shippingPayer);
-    gather(this, u"Option3", m_shipTiming);
-    gather(this, u"Text4", m_bannerTexts);
-    gather(this, u"Text5", m_amounts);
-    gather(this, u"Check2", m_banners);
-    gather(this, u"Check4", m_imageChecks);
-    gather(this, u"Text6", m_imageUrls);
-    gather(this, u"Command1", m_markupButtons);
+    const ControlIndex controls = indexControls(this);
+    gather(controls, u"Option1", m_pageButtons);
+    gather(controls, u"Frame1", m_pages);
+    m_title = control<QLineEdit>(controls, u"Text3");
+    gather(controls, u"Check1", m_rowChecks);
+    gather(controls, u"Text1", m_labels);
+    gather(controls, u"Text2", m_bodies);
+    gather(controls, u"Check3", m_flags);
+    gather(controls, u"Combo1", m_choices);
+    gather(controls, u"Option2", m_shippingPayer);
+    gather(controls, u"Option3", m_shipTiming);
+    gather(controls, u"Text4", m_bannerTexts);
+    gather(controls, u"Text5", m_amounts);
+    gather(controls, u"Check2", m_banners);
+    gather(controls, u"Check4", m_imageChecks);
+    gather(controls, u"Text6", m_imageUrls);
+    gather(controls, u"Command1", m_markupButtons);
 
     for (QCheckBox* box : findChildren<QCheckBox*>())
         WidgetValues::makeTwoStateOnClick(box);
