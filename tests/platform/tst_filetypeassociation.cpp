@@ -68,8 +68,8 @@ QString desktopValue(const QString& entryPath, const QString& key) {
     return {};
 }
 
-// The argument vector of an Exec value with %f replaced by `file`, read as the Desktop Entry
-// Specification says: first the string escapes of the value, then the quoting (inside double
+// The argument vector of an Exec value with %f replaced by `file`, read the way freedesktop.org
+// desktop entries are read: first the string escapes of the value, then the quoting (inside double
 // quotes a backslash escapes ", `, $ and \), then the field codes. nullopt for a malformed value.
 std::optional<QStringList> expandExec(const QString& value, const QString& file) {
     QString unescaped;
@@ -268,7 +268,7 @@ void TestFileTypeAssociation::registerOpensListingsWithProgram() {
     QCOMPARE(readAll(dataHome + u"/icons/hicolor/scalable/mimetypes/application-x-lotwright-listing.svg"_s),
              kIconSvg);
 
-    // The Exec line as the Desktop Entry Specification reads it.
+    // The Exec line as a freedesktop.org desktop reads it.
     const auto argv = expandExec(desktopValue(type.desktopEntryPath(), u"Exec"_s), listingPath);
     QVERIFY(argv.has_value());
     QCOMPARE(argv->size(), 2);
