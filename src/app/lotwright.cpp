@@ -1,4 +1,5 @@
 // lotwright: the listing window.
+#include "app/ExitWhenShown.h"
 #include "browser/BrowserCommands.h"
 #include "browser/CdpBrowserDriver.h"
 #include "storage/ProgramPaths.h"
@@ -8,46 +9,14 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <QWindow>
 
-#include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// With LOTWRIGHT_EXIT_WHEN_SHOWN=1 in the environment (the start-up benchmark), the program
-// prints its resident memory ("VmRSS: … kB") once the window is first exposed, and exits without
-// closing the window (so without the shutdown question).
-class ExitWhenShown : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* window = qobject_cast<QWindow*>(watched);
-        if (event->type() == QEvent::Expose && window && window->isExposed()) {
-            QFile status(u"/proc/self/status"_s);
-            if (status.open(QIODevice::ReadOnly)) {
-                for (const QByteArray& line : status.readAll().split('\n')) {
-                    if (line.startsWith("VmRSS:"))
-                        std::printf("%s\n", line.constData());
-                }
-            }
-            std::fflush(stdout);
-            QMetaObject::invokeMethod(
-                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-};
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -89,7 +58,7 @@ int main(int argc, char* argv[]) {
                      [&](const lw::Listing& listing) { browser().openBoothPage(listing); });
     QObject::connect(&window, &lw::MainWindow::homePageRequested, &window, [&] { browser().openHomePage(); });
 
-    ExitWhenShown exitWhenShown;
+    lw::ExitWhenShown exitWhenShown;
     if (qEnvironmentVariableIntValue("LOTWRIGHT_EXIT_WHEN_SHOWN") == 1 && window.windowHandle())
         window.windowHandle()->installEventFilter(&exitWhenShown);
 
