@@ -9,8 +9,8 @@ using namespace Qt::StringLiterals;
 namespace lw {
 namespace {
 
-const std::array<QStringList, Listing::ChoiceCount>& lists()
-{
+const std::array<QStringList, Listing::ChoiceCount>& lists() {
+    // clang-format off
     static const std::array<QStringList, Listing::ChoiceCount> table{
         QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s},
         QStringList{u"2 日"_s, u"3 日"_s, u"4 日"_s, u"5 日"_s, u"6 日"_s, u"7 日"_s},
@@ -39,18 +39,17 @@ const std::array<QStringList, Listing::ChoiceCount>& lists()
                     u"全巻セット"_s, u"正規店購入"_s, u"産地直送"_s},
         QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s},
     };
+    // clang-format on
     return table;
 }
 
 } // namespace
 
-const QStringList& choiceList(int index)
-{
+const QStringList& choiceList(int index) {
     return lists().at(static_cast<std::size_t>(index));
 }
 
-bool isValidChoice(int index, int position)
-{
+bool isValidChoice(int index, int position) {
     return position == NoChoice || (position >= 0 && position < choiceList(index).size());
 }
 

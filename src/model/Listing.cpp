@@ -2,8 +2,7 @@
 
 namespace lw {
 
-int applyOptionButton(int pair, int button, bool selected)
-{
+int applyOptionButton(int pair, int button, bool selected) {
     if (selected)
         return button;
     return pair == button ? NoOption : pair;

@@ -4,14 +4,12 @@
 
 namespace lw {
 
-void SetTopMost(QWindow* window)
-{
+void SetTopMost(QWindow* window) {
     if (window)
         window->setFlag(Qt::WindowStaysOnTopHint, true);
 }
 
-void ClearTopMost(QWindow* window)
-{
+void ClearTopMost(QWindow* window) {
     if (window)
         window->setFlag(Qt::WindowStaysOnTopHint, false);
 }

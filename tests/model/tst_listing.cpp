@@ -18,8 +18,7 @@ private Q_SLOTS:
     void optionPairs();
 };
 
-void TestListing::emptyListing()
-{
+void TestListing::emptyListing() {
     const Listing l;
     QCOMPARE(l.title, QString());
     QCOMPARE(l.titleBackColor, -2147483643);
@@ -47,8 +46,7 @@ void TestListing::emptyListing()
     QCOMPARE(l.showPaymentBanner, 0);
 }
 
-void TestListing::choiceLists_data()
-{
+void TestListing::choiceLists_data() {
     QTest::addColumn<int>("list");
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("position");
@@ -81,8 +79,7 @@ void TestListing::choiceLists_data()
     QTest::newRow("font size last") << int(FontSize) << 7 << 6 << u"7"_s;
 }
 
-void TestListing::choiceLists()
-{
+void TestListing::choiceLists() {
     QFETCH(int, list);
     QFETCH(int, count);
     QFETCH(int, position);
@@ -91,8 +88,7 @@ void TestListing::choiceLists()
     QCOMPARE(choiceList(list).at(position), item);
 }
 
-void TestListing::choiceValidity()
-{
+void TestListing::choiceValidity() {
     QVERIFY(isValidChoice(Quantity, NoChoice));
     QVERIFY(isValidChoice(Quantity, 8));
     QVERIFY(!isValidChoice(Quantity, 9));
@@ -103,8 +99,7 @@ void TestListing::choiceValidity()
     QCOMPARE(QSet<QString>(prefectures.begin(), prefectures.end()).size(), 48);
 }
 
-void TestListing::optionPairs_data()
-{
+void TestListing::optionPairs_data() {
     QTest::addColumn<bool>("first");
     QTest::addColumn<bool>("second");
     QTest::addColumn<int>("expected");
@@ -114,8 +109,7 @@ void TestListing::optionPairs_data()
     QTest::newRow("True twice: the second wins") << true << true << 1;
 }
 
-void TestListing::optionPairs()
-{
+void TestListing::optionPairs() {
     QFETCH(bool, first);
     QFETCH(bool, second);
     QFETCH(int, expected);

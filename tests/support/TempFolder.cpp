@@ -8,19 +8,16 @@
 
 namespace lw::test {
 
-TempFolder::TempFolder()
-{
+TempFolder::TempFolder() {
     if (!m_dir.isValid())
         qFatal("cannot create a temporary folder");
 }
 
-QString TempFolder::file(const QString& name) const
-{
+QString TempFolder::file(const QString& name) const {
     return m_dir.filePath(name);
 }
 
-QString TempFolder::write(const QString& name, const QByteArray& bytes) const
-{
+QString TempFolder::write(const QString& name, const QByteArray& bytes) const {
     const QString path = file(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -29,19 +26,16 @@ QString TempFolder::write(const QString& name, const QByteArray& bytes) const
     return path;
 }
 
-QByteArray TempFolder::read(const QString& name) const
-{
+QByteArray TempFolder::read(const QString& name) const {
     QFile f(file(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString fixturePath(const QString& relativePath)
-{
+QString fixturePath(const QString& relativePath) {
     return QString::fromLocal8Bit(qgetenv("LOTWRIGHT_FIXTURES")) + QLatin1Char('/') + relativePath;
 }
 
-QByteArray fixture(const QString& relativePath)
-{
+QByteArray fixture(const QString& relativePath) {
     QFile f(fixturePath(relativePath));
     if (!f.open(QIODevice::ReadOnly))
         qFatal("missing fixture");
