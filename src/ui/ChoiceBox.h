@@ -4,13 +4,24 @@
 
 namespace lw {
 
-// An editable combo box that makes its drop-down list only when the list is first needed (shown,
-// or its view asked for): the list, its view and their model connections are not needed to show
-// the window. Typing, the completer, the items and the list behave as in a QComboBox made
-// editable with setEditable(true). No Q_OBJECT: to the window and its tests it is a QComboBox.
+// An editable combo box that makes its drop-down list and its completer only when they are first
+// needed: the list when it is shown (or its view asked for), the completer when the box or its
+// line edit first gets focus, a key, input-method text, a drop or a context menu. Neither is
+// needed to show the window. From then on typing, the completer (inline, case-insensitive, over
+// the items), the items and the list behave as in a QComboBox made editable with
+// setEditable(true). No Q_OBJECT: to the window and its tests it is a QComboBox.
 class ChoiceBox : public QComboBox {
 public:
     explicit ChoiceBox(QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ensureCompleter();
+
+    bool m_completerMade = false;
 };
 
 } // namespace lw

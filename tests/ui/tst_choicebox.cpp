@@ -24,18 +24,27 @@ void TestChoiceBox::editableLikeQComboBox() {
     QCOMPARE(QString::fromLatin1(box.metaObject()->className()), u"QComboBox"_s);
     QVERIFY(box.lineEdit());
     QCOMPARE(box.lineEdit()->palette(), box.palette());
-    QVERIFY(box.completer());
-    QCOMPARE(box.completer()->completionMode(), QCompleter::InlineCompletion);
-    QCOMPARE(box.completer()->caseSensitivity(), Qt::CaseInsensitive);
+    // The completer of an editable QComboBox, once the box can be typed in.
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTest::keyClick(&box, Qt::Key_Shift);
+    QCompleter* completer = box.completer();
+    QVERIFY(completer);
+    QCOMPARE(completer->model(), box.model());
+    QCOMPARE(completer->widget(), &box);
+    QCOMPARE(completer->completionMode(), QCompleter::InlineCompletion);
+    QCOMPARE(completer->caseSensitivity(), Qt::CaseInsensitive);
 }
 
 void TestChoiceBox::typing_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("index");
-    QTest::newRow("prefix completes inline") << u"ya"_s << u"yamato"_s << 1;
-    QTest::newRow("case does not matter") << u"SA"_s << u"SAgawa"_s << 0;
-    QTest::newRow("no item: the text stays") << u"post"_s << u"post"_s << -1;
+    QTest::addColumn<bool>("intoLineEdit"); // keys sent to the line edit rather than the box
+    QTest::newRow("prefix completes inline") << u"ya"_s << u"yamato"_s << 1 << false;
+    QTest::newRow("case does not matter") << u"SA"_s << u"SAgawa"_s << 0 << false;
+    QTest::newRow("no item: the text stays") << u"post"_s << u"post"_s << -1 << false;
+    QTest::newRow("prefix typed into the line edit") << u"ya"_s << u"yamato"_s << 1 << true;
 }
 
 // Typed text against the two items; the result is compared with that of a plain editable
@@ -44,6 +53,7 @@ void TestChoiceBox::typing() {
     QFETCH(QString, typed);
     QFETCH(QString, text);
     QFETCH(int, index);
+    QFETCH(bool, intoLineEdit);
     lw::ChoiceBox box;
     QComboBox plain;
     plain.setEditable(true);
@@ -54,8 +64,11 @@ void TestChoiceBox::typing() {
         each->show();
         QVERIFY(QTest::qWaitForWindowExposed(each));
         each->activateWindow();
-        each->setFocus();
-        QTest::keyClicks(each, typed);
+        if (intoLineEdit)
+            each->lineEdit()->setFocus();
+        else
+            each->setFocus();
+        QTest::keyClicks(intoLineEdit ? static_cast<QWidget*>(each->lineEdit()) : each, typed);
         QCOMPARE(each->currentText(), text);
         QTest::keyClick(each, Qt::Key_Return);
         QCOMPARE(each->currentIndex(), index);
