@@ -49,14 +49,16 @@ QByteArray WindowFixture::iniBytes(const QStringList& lines) {
 
 QStringList answering(QList<Answer> answers, const std::function<void()>& action) {
     QStringList seen;
-    QPointer<QWidget> last;
+    // Every dialog already answered: one that is active again while it closes (a file dialog
+    // after its overwrite question) is not a new dialog.
+    QList<QPointer<QWidget>> handled;
     QTimer timer;
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == last || !modal->isVisible())
+        if (!modal || !modal->isVisible() || handled.contains(modal))
             return;
-        last = modal;
+        handled.append(modal);
         if (answers.isEmpty()) {
             seen << u"unexpected "_s + QString::fromLatin1(modal->metaObject()->className());
             if (auto* dialog = qobject_cast<QDialog*>(modal))
