@@ -2,6 +2,7 @@
 // writes it, for sellers who script.
 
 #include "html/HtmlCode.h"
+#include "model/ProgramInfo.h"
 #include "storage/ListingFile.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
@@ -64,9 +65,7 @@ bool writeToStandardOutput(const QByteArray& bytes, QString* reason) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"lotwright-html"_s);
-    QCoreApplication::setApplicationVersion(QString::number(LOTWRIGHT_VERSION_MAJOR) + u'.' +
-                                            QString::number(LOTWRIGHT_VERSION_MINOR) + u'.' +
-                                            QString::number(LOTWRIGHT_VERSION_PATCH));
+    QCoreApplication::setApplicationVersion(lw::versionText());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

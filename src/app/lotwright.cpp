@@ -2,6 +2,7 @@
 #include "app/ExitWhenShown.h"
 #include "browser/BrowserCommands.h"
 #include "browser/CdpBrowserDriver.h"
+#include "model/ProgramInfo.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
 #include "ui/ApplicationStyle.h"
@@ -21,7 +22,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setStyle(new lw::ApplicationStyle);
-    QApplication::setApplicationName(u"Lotwright"_s);
+    QApplication::setApplicationName(lw::programTitle());
     QApplication::setWindowIcon(lw::Icons::program());
     QApplication::setFont(lw::MainWindow::windowFont());
 

@@ -6,6 +6,7 @@
 #include "model/BodyText.h"
 #include "model/ChoiceLists.h"
 #include "model/Markup.h"
+#include "model/ProgramInfo.h"
 #include "platform/TopMost.h"
 #include "storage/ListingFile.h"
 #include "storage/ProgramPaths.h"
@@ -106,15 +107,6 @@ void gather(const ControlIndex& controls, QStringView stem, std::array<T*, N>& i
 
 } // namespace
 
-QString MainWindow::programTitle() {
-    return u"Lotwright"_s;
-}
-
-static QString versionText() {
-    return QString::number(LOTWRIGHT_VERSION_MAJOR) + u'.' + QString::number(LOTWRIGHT_VERSION_MINOR) + u'.' +
-           QString::number(LOTWRIGHT_VERSION_PATCH);
-}
-
 QString MainWindow::argumentText(const QStringList& arguments) {
     return arguments.mid(1).join(u' ');
 }
@@ -126,10 +118,6 @@ QFont MainWindow::windowFont() {
     font.setPixelSize(12);
     font.setStretch(88);
     return font;
-}
-
-QString MainWindow::caption() {
-    return programTitle() + u"Ver"_s + versionText();
 }
 
 MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QString& arguments,
@@ -155,7 +143,7 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     connectCommands();
 
     // Start-up, in its fixed order.
-    setWindowTitle(caption());
+    setWindowTitle(programCaption());
     fillChoiceLists();
     // Placed before the native window exists, so that the place is the frame's (the window
     // system adds the frame when it shows the window).

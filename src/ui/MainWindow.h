@@ -40,12 +40,8 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // The program's title, used for message boxes without a title of their own.
-    static QString programTitle();
     // The font the window's places were made for; the program's dialogs use it too.
     static QFont windowFont();
-    // The caption: the title, "Ver" and the version, e.g. "LotwrightVer1.0.0".
-    static QString caption();
 
     // The whole command-line argument text from the program's arguments (the first is the
     // program): the words after the program's name joined by single blanks, quotes kept.

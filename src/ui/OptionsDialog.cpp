@@ -1,5 +1,6 @@
 #include "ui/OptionsDialog.h"
 
+#include "model/ProgramInfo.h"
 #include "platform/FileTypeAssociation.h"
 #include "platform/TopMost.h"
 #include "storage/Settings.h"
@@ -19,14 +20,8 @@ namespace lw {
 
 namespace {
 
-const auto kProgramTitle = u"Lotwright"_s;
 const auto kProgramIcon = u":/icons/lotwright.svg"_s;
 constexpr int kBufferSize = 256;
-
-QString caption() {
-    return kProgramTitle + u"Ver"_s + QString::number(LOTWRIGHT_VERSION_MAJOR) + u'.' +
-           QString::number(LOTWRIGHT_VERSION_MINOR) + u'.' + QString::number(LOTWRIGHT_VERSION_PATCH);
-}
 
 } // namespace
 
@@ -59,7 +54,7 @@ void OptionsDialog::loadValues() {
     winId(); // the native window has to exist for the stacking order to apply
     SetTopMost(windowHandle());
     overrideWindowFlags(windowHandle()->flags()); // keep the widget's record of the flags in step
-    setWindowTitle(caption());
+    setWindowTitle(programCaption());
 
     m_ui->Text1_0->setText(m_settings.read(SettingsKey::TableWidth, QString(), kBufferSize));
     m_ui->Text1_1->setText(m_settings.read(SettingsKey::ItemWidth, QString(), kBufferSize));
@@ -120,7 +115,7 @@ bool OptionsDialog::reportFirstFailedCheck() {
         return false;
     }
 
-    QMessageBox messageBox(QMessageBox::NoIcon, kProgramTitle, message, QMessageBox::Ok, this);
+    QMessageBox messageBox(QMessageBox::NoIcon, programTitle(), message, QMessageBox::Ok, this);
     messageBox.exec();
     box->setFocus();
     return true;
