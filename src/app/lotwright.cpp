@@ -1,7 +1,6 @@
 // lotwright: the listing window.
+#include "app/BrowserPlugin.h"
 #include "app/ExitWhenShown.h"
-#include "browser/BrowserCommands.h"
-#include "browser/CdpBrowserDriver.h"
 #include "model/ProgramInfo.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
@@ -12,6 +11,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPluginLoader>
 #include <QTranslator>
 #include <QWindow>
 
@@ -37,27 +37,42 @@ int main(int argc, char* argv[]) {
 
     lw::MainWindow window(settings, paths, lw::MainWindow::argumentText(QCoreApplication::arguments()));
 
-    // The browser layer is made on the first browser command, not at start-up (its network
-    // stack takes longer to set up than the window). The commands answer through the event loop;
-    // the window never waits for the browser.
-    std::unique_ptr<lw::CdpBrowserDriver> browserDriver;
-    std::unique_ptr<lw::BrowserCommands> browserCommands;
-    const auto browser = [&]() -> lw::BrowserCommands& {
-        if (!browserCommands) {
-            browserDriver = std::make_unique<lw::CdpBrowserDriver>(settings, paths);
-            browserCommands = std::make_unique<lw::BrowserCommands>(settings, paths, *browserDriver);
-            QObject::connect(browserCommands.get(), &lw::BrowserCommands::failed, &window,
-                             &lw::MainWindow::showBrowserError);
+    // The browser layer is loaded on the first browser command, not at start-up: its plugin
+    // brings the network stack, which takes longer to load than the window takes to show. The
+    // commands answer through the event loop; the window never waits for the browser.
+    std::unique_ptr<lw::BrowserSession> browserSession;
+    const auto browser = [&]() -> lw::BrowserSession* {
+        if (!browserSession) {
+            const QString path = lw::browserPluginPath(QCoreApplication::applicationDirPath());
+            QPluginLoader loader(path);
+            auto* plugin = qobject_cast<lw::BrowserPlugin*>(loader.instance());
+            if (!plugin) {
+                window.showBrowserError(u"ブラウザーを操作する部品を読み込めませんでした。\n"_s + path +
+                                        u"\n\n"_s + loader.errorString());
+                return nullptr;
+            }
+            browserSession = plugin->create(settings, paths, [&window](const QString& message) {
+                window.showBrowserError(message);
+            });
         }
-        return *browserCommands;
+        return browserSession.get();
     };
-    QObject::connect(&window, &lw::MainWindow::previewRequested, &window,
-                     [&](const lw::Listing& listing) { browser().preview(listing); });
-    QObject::connect(&window, &lw::MainWindow::pasteRequested, &window,
-                     [&](const lw::Listing& listing) { browser().paste(listing); });
-    QObject::connect(&window, &lw::MainWindow::boothPageRequested, &window,
-                     [&](const lw::Listing& listing) { browser().openBoothPage(listing); });
-    QObject::connect(&window, &lw::MainWindow::homePageRequested, &window, [&] { browser().openHomePage(); });
+    QObject::connect(&window, &lw::MainWindow::previewRequested, &window, [&](const lw::Listing& listing) {
+        if (lw::BrowserSession* session = browser())
+            session->preview(listing);
+    });
+    QObject::connect(&window, &lw::MainWindow::pasteRequested, &window, [&](const lw::Listing& listing) {
+        if (lw::BrowserSession* session = browser())
+            session->paste(listing);
+    });
+    QObject::connect(&window, &lw::MainWindow::boothPageRequested, &window, [&](const lw::Listing& listing) {
+        if (lw::BrowserSession* session = browser())
+            session->openBoothPage(listing);
+    });
+    QObject::connect(&window, &lw::MainWindow::homePageRequested, &window, [&] {
+        if (lw::BrowserSession* session = browser())
+            session->openHomePage();
+    });
 
     lw::ExitWhenShown exitWhenShown;
     if (qEnvironmentVariableIntValue("LOTWRIGHT_EXIT_WHEN_SHOWN") == 1 && window.windowHandle())
@@ -65,8 +80,7 @@ int main(int argc, char* argv[]) {
 
     window.show();
     const int status = app.exec();
-    // The browser objects go before the window they report to.
-    browserCommands.reset();
-    browserDriver.reset();
+    // The browser session goes before the window it reports to (the plugin stays loaded).
+    browserSession.reset();
     return status;
 }
