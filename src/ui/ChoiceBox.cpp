@@ -2,7 +2,10 @@
 
 #include <QCompleter>
 #include <QEvent>
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
 
 namespace lw {
 
@@ -37,6 +40,22 @@ ChoiceBox::ChoiceBox(QWidget* parent)
     edit->setCompleter(new QCompleter(edit));
     setLineEdit(edit);
     edit->installEventFilter(this);
+}
+
+void ChoiceBox::setChoices(const QStringList& items) {
+    auto* list = qobject_cast<QStandardItemModel*>(model());
+    // A box with no item chosen that has made neither its list nor its completer: nothing but
+    // the box itself looks at the model, and the box chooses the first item of an empty model
+    // when told of new rows. Inserted quietly, the rows are there and nothing is chosen.
+    const bool quiet = list && currentIndex() < 0 && !m_completerMade && !findChild<QAbstractItemView*>();
+    if (!quiet) {
+        addItems(items);
+        setCurrentIndex(-1);
+        return;
+    }
+    const QSignalBlocker blocker(list);
+    for (const QString& text : items)
+        list->appendRow(new QStandardItem(text));
 }
 
 void ChoiceBox::ensureCompleter() {

@@ -14,6 +14,10 @@ class ChoiceBox : public QComboBox {
 public:
     explicit ChoiceBox(QWidget* parent = nullptr);
 
+    // Appends `items` and leaves none chosen: addItems() followed by setCurrentIndex(-1), but
+    // without putting the first item into the edit box and taking it out again on the way.
+    void setChoices(const QStringList& items);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -12,6 +12,7 @@
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
+#include "ui/ChoiceBox.h"
 #include "ui/FrameCaptionStyle.h"
 #include "ui/Icons.h"
 #include "ui/OptionsDialog.h"
@@ -258,8 +259,12 @@ void MainWindow::connectCommands() {
 void MainWindow::fillChoiceLists() {
     for (int i = 0; i < Listing::ChoiceCount; ++i) {
         QComboBox* box = m_choices[std::size_t(i)];
-        box->addItems(choiceList(i));
-        box->setCurrentIndex(-1);
+        if (auto* choiceBox = dynamic_cast<ChoiceBox*>(box)) {
+            choiceBox->setChoices(choiceList(i));
+        } else {
+            box->addItems(choiceList(i));
+            box->setCurrentIndex(-1);
+        }
     }
 }
 
@@ -418,9 +423,9 @@ const Listing& MainWindow::listing() {
 void MainWindow::setListing(const Listing& l) {
     using namespace WidgetValues;
     m_listing = l;
-    m_title->setText(l.title);
+    setText(m_title, l.title);
     for (std::size_t i = 0; i < l.rows.size(); ++i) {
-        m_labels[i]->setText(l.rows[i].label);
+        setText(m_labels[i], l.rows[i].label);
         setBody(m_bodies[i], l.rows[i].body);
         setCheck(m_rowChecks[i], l.rows[i].included);
     }
@@ -430,15 +435,15 @@ void MainWindow::setListing(const Listing& l) {
         setChoice(m_choices[i], l.choices[i]);
     setOption(m_shippingPayer[0], m_shippingPayer[1], l.shippingPayer);
     setOption(m_shipTiming[0], m_shipTiming[1], l.shipTiming);
-    m_bannerTexts[0]->setText(l.boothBannerText);
-    m_bannerTexts[1]->setText(l.city);
-    m_bannerTexts[2]->setText(l.paymentBannerText);
+    setText(m_bannerTexts[0], l.boothBannerText);
+    setText(m_bannerTexts[1], l.city);
+    setText(m_bannerTexts[2], l.paymentBannerText);
     for (std::size_t i = 0; i < l.amounts.size(); ++i)
-        m_amounts[i]->setText(l.amounts[i]);
+        setText(m_amounts[i], l.amounts[i]);
     setCheck(m_banners[0], l.showBoothBanner);
     setCheck(m_banners[1], l.showPaymentBanner);
     for (std::size_t i = 0; i < l.images.size(); ++i) {
-        m_imageUrls[i]->setText(l.images[i].url);
+        setText(m_imageUrls[i], l.images[i].url);
         setCheck(m_imageChecks[i], l.images[i].included);
     }
     showColours();

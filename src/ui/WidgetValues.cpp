@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <array>
 
 namespace lw::WidgetValues {
@@ -89,9 +91,23 @@ int choice(const QComboBox* box) {
     return index;
 }
 
+void setText(QLineEdit* box, const QString& text) {
+    if (!box)
+        return;
+    if (text.isEmpty() && box->text().isEmpty() && !box->isModified() && !box->isUndoAvailable() &&
+        !box->isRedoAvailable())
+        return;
+    box->setText(text);
+}
+
 void setBody(QPlainTextEdit* box, const QString& text) {
-    if (box)
-        box->setPlainText(BodyText::toEditor(text));
+    if (!box)
+        return;
+    const QTextDocument* document = box->document();
+    if (text.isEmpty() && document->isEmpty() && !document->isModified() && !document->isUndoAvailable() &&
+        !document->isRedoAvailable())
+        return;
+    box->setPlainText(BodyText::toEditor(text));
 }
 
 QString editorText(const QPlainTextEdit* box) {
@@ -152,7 +168,13 @@ void setBackground(QWidget* box, Colour colour) {
         return;
     QPalette palette = box->palette();
     const QColor shown = displayColour(colour, QApplication::palette(box));
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    constexpr std::array groups = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+    const bool unchanged = std::all_of(groups.begin(), groups.end(), [&](QPalette::ColorGroup group) {
+        return !palette.isBrushSet(group, QPalette::Base) && palette.color(group, QPalette::Base) == shown;
+    });
+    if (unchanged)
+        return;
+    for (QPalette::ColorGroup group : groups)
         palette.setColor(group, QPalette::Base, shown);
     box->setPalette(palette);
 }

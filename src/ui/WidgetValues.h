@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QPalette;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,7 +35,12 @@ int option(const QRadioButton* first, const QRadioButton* second);
 void setChoice(QComboBox* box, int position);
 int choice(const QComboBox* box);
 
-// A body box holds its lines with "\n"; the listing holds CR LF.
+// A line box: QLineEdit::setText(), which also starts the box's undo history afresh. An empty
+// box without history is left as it is: setting it empty would change nothing.
+void setText(QLineEdit* box, const QString& text);
+
+// A body box holds its lines with "\n"; the listing holds CR LF. As with setText(), an empty
+// box without history is left as it is when the body is empty.
 void setBody(QPlainTextEdit* box, const QString& body);
 QString body(const QPlainTextEdit* box);
 // The box's text with one "\n" per line break, in the units of its cursor positions.
@@ -46,7 +52,8 @@ QColor displayColour(Colour colour, const QPalette& palette);
 // The packed RGB value of `colour` (red in the low byte), never a system-colour reference.
 Colour packedColour(const QColor& colour);
 
-// Paints the background of a text box (a line or a body box) in `colour`.
+// Paints the background of a text box (a line or a body box) in `colour`. A box that was never
+// given a background and already shows that colour is left as it is.
 void setBackground(QWidget* box, Colour colour);
 // Gives a button the face colour `colour`, with a caption colour that stays readable on it.
 void setFace(QPushButton* button, const QColor& colour);

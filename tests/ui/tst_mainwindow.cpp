@@ -161,6 +161,8 @@ private Q_SLOTS:
     void openAndSaveAs_data();
     void openAndSaveAs();
     void fileDialogSetUp();
+    void loadingEmptyResetsEdits_data();
+    void loadingEmptyResetsEdits();
 
     void markup_data();
     void markup();
@@ -770,6 +772,61 @@ void TestMainWindow::openAndSaveAs() {
         QCOMPARE(readKey(full(expectedPath), u"Text3"_s), titleOnDisk);
     if (index == 1 && expectedPath.isEmpty())
         QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 3);
+}
+
+// Loading the empty listing over edited boxes (as an Open cancelled without a current file does):
+// boxes that look as before but carry an undo history or a colour are reset as well.
+void TestMainWindow::loadingEmptyResetsEdits_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("edit"); // "typed", "typed and deleted" or "coloured"
+    for (const QString& box : {u"Text3"_s, u"Text1_4"_s, u"Text2_4"_s, u"Text6_9"_s}) {
+        for (const QString& edit : {u"typed"_s, u"typed and deleted"_s, u"coloured"_s}) {
+            if (edit == u"coloured" && box == u"Text6_9")
+                continue; // image lines take no colour
+            QTest::addRow("%s %s", qPrintable(box), qPrintable(edit)) << box << edit;
+        }
+    }
+}
+
+void TestMainWindow::loadingEmptyResetsEdits() {
+    QFETCH(QString, box);
+    QFETCH(QString, edit);
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    QWidget* widget = f.find<QWidget>(box);
+    QVERIFY(widget);
+    const QColor base = baseColour(widget);
+    auto* line = qobject_cast<QLineEdit*>(widget);
+    auto* body = qobject_cast<QPlainTextEdit*>(widget);
+    const auto text = [&] { return line ? line->text() : body->toPlainText(); };
+    const auto undoable = [&] { return line ? line->isUndoAvailable() : body->document()->isUndoAvailable(); };
+    const QString initial = text(); // the empty listing as a fresh window shows it
+    if (edit == u"coloured") {
+        Listing coloured = f.window().listing();
+        coloured.titleBackColor = 0x0000FF;
+        for (ItemRow& row : coloured.rows) {
+            row.labelBackColor = 0x0000FF;
+            row.bodyBackColor = 0x0000FF;
+        }
+        f.window().setListing(coloured);
+        QCOMPARE(baseColour(widget), QColor(Qt::red));
+    } else {
+        QVERIFY(f.showActive());
+        widget->setFocus();
+        QTest::keyClicks(widget, u"abc"_s);
+        if (edit == u"typed and deleted") {
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(widget, Qt::Key_Backspace);
+        }
+        QCOMPARE(text() == initial, edit != u"typed");
+        QVERIFY(undoable());
+    }
+
+    f.window().setListing(Listing());
+
+    QCOMPARE(text(), initial);
+    QVERIFY(!undoable());
+    QCOMPARE(baseColour(widget), base);
+    QCOMPARE(f.window().listing(), Listing());
 }
 
 void TestMainWindow::fileDialogSetUp() {
