@@ -10,9 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
 
-#include <algorithm>
 #include <array>
 
 namespace lw::WidgetValues {
@@ -79,7 +80,11 @@ int option(const QRadioButton* first, const QRadioButton* second) {
 void setChoice(QComboBox* box, int position) {
     if (!box)
         return;
-    box->setCurrentIndex(position >= 0 && position < box->count() ? position : -1);
+    const int index = position >= 0 && position < box->count() ? position : -1;
+    // Choosing the item already chosen, with its text shown, changes nothing.
+    if (index == box->currentIndex() && box->currentText() == (index < 0 ? QString() : box->itemText(index)))
+        return;
+    box->setCurrentIndex(index);
 }
 
 int choice(const QComboBox* box) {
@@ -94,20 +99,26 @@ int choice(const QComboBox* box) {
 void setText(QLineEdit* box, const QString& text) {
     if (!box)
         return;
-    if (text.isEmpty() && box->text().isEmpty() && !box->isModified() && !box->isUndoAvailable() &&
-        !box->isRedoAvailable())
-        return;
-    box->setText(text);
+    // What setText() would leave: the text, the cursor at its end, no selection, no history.
+    const bool asSet = box->text() == text && box->cursorPosition() == text.size() && !box->hasSelectedText() &&
+                       !box->isModified() && !box->isUndoAvailable() && !box->isRedoAvailable();
+    if (!asSet)
+        box->setText(text);
 }
 
 void setBody(QPlainTextEdit* box, const QString& text) {
     if (!box)
         return;
+    const QString shown = BodyText::toEditor(text);
+    // What setPlainText() would leave: the text, the cursor at the start, scrolled to the top,
+    // no history.
     const QTextDocument* document = box->document();
-    if (text.isEmpty() && document->isEmpty() && !document->isModified() && !document->isUndoAvailable() &&
-        !document->isRedoAvailable())
-        return;
-    box->setPlainText(BodyText::toEditor(text));
+    const QTextCursor cursor = box->textCursor();
+    const bool asSet = !document->isModified() && !document->isUndoAvailable() && !document->isRedoAvailable() &&
+                       cursor.position() == 0 && !cursor.hasSelection() && box->verticalScrollBar()->value() == 0 &&
+                       box->horizontalScrollBar()->value() == 0 && editorText(box) == shown;
+    if (!asSet)
+        box->setPlainText(shown);
 }
 
 QString editorText(const QPlainTextEdit* box) {
@@ -168,13 +179,14 @@ void setBackground(QWidget* box, Colour colour) {
         return;
     QPalette palette = box->palette();
     const QColor shown = displayColour(colour, QApplication::palette(box));
-    constexpr std::array groups = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
-    const bool unchanged = std::all_of(groups.begin(), groups.end(), [&](QPalette::ColorGroup group) {
+    // A box never given a background that shows this colour already keeps the palette it
+    // inherits (the text boxes are never disabled, so the disabled colour does not show).
+    const auto inherits = [&](QPalette::ColorGroup group) {
         return !palette.isBrushSet(group, QPalette::Base) && palette.color(group, QPalette::Base) == shown;
-    });
-    if (unchanged)
+    };
+    if (inherits(QPalette::Active) && inherits(QPalette::Inactive) && !palette.isBrushSet(QPalette::Disabled, QPalette::Base))
         return;
-    for (QPalette::ColorGroup group : groups)
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Base, shown);
     box->setPalette(palette);
 }

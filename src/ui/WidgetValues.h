@@ -35,12 +35,12 @@ int option(const QRadioButton* first, const QRadioButton* second);
 void setChoice(QComboBox* box, int position);
 int choice(const QComboBox* box);
 
-// A line box: QLineEdit::setText(), which also starts the box's undo history afresh. An empty
-// box without history is left as it is: setting it empty would change nothing.
+// A line box: QLineEdit::setText(), which also puts the cursor at the end and starts the undo
+// history afresh; a box that is already in that state is left alone.
 void setText(QLineEdit* box, const QString& text);
 
-// A body box holds its lines with "\n"; the listing holds CR LF. As with setText(), an empty
-// box without history is left as it is when the body is empty.
+// A body box holds its lines with "\n"; the listing holds CR LF. As with setText(), a box that
+// already shows the body as setPlainText() would leave it is left alone.
 void setBody(QPlainTextEdit* box, const QString& body);
 QString body(const QPlainTextEdit* box);
 // The box's text with one "\n" per line break, in the units of its cursor positions.
@@ -53,7 +53,7 @@ QColor displayColour(Colour colour, const QPalette& palette);
 Colour packedColour(const QColor& colour);
 
 // Paints the background of a text box (a line or a body box) in `colour`. A box that was never
-// given a background and already shows that colour is left as it is.
+// given a background and already shows that colour keeps its inherited palette.
 void setBackground(QWidget* box, Colour colour);
 // Gives a button the face colour `colour`, with a caption colour that stays readable on it.
 void setFace(QPushButton* button, const QColor& colour);

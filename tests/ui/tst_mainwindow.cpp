@@ -778,11 +778,15 @@ void TestMainWindow::openAndSaveAs() {
 // boxes that look as before but carry an undo history or a colour are reset as well.
 void TestMainWindow::loadingEmptyResetsEdits_data() {
     QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("edit"); // "typed", "typed and deleted" or "coloured"
-    for (const QString& box : {u"Text3"_s, u"Text1_4"_s, u"Text2_4"_s, u"Text6_9"_s}) {
-        for (const QString& edit : {u"typed"_s, u"typed and deleted"_s, u"coloured"_s}) {
+    QTest::addColumn<QString>("edit"); // "typed", "typed and deleted", "cursor moved" or "coloured"
+    for (const QString& box : {u"Text3"_s, u"Text1_4"_s, u"Text2_4"_s, u"Text6_9"_s, u"Combo1_3"_s}) {
+        for (const QString& edit : {u"typed"_s, u"typed and deleted"_s, u"cursor moved"_s, u"coloured"_s}) {
             if (edit == u"coloured" && box == u"Text6_9")
-                continue; // image lines take no colour
+                continue; // takes no colour
+            if (edit != u"typed" && box == u"Combo1_3")
+                continue; // a choice box shows its item again, as setCurrentIndex() does
+            if (edit == u"cursor moved" && box == u"Text3")
+                continue; // empty: the cursor has nowhere to go
             QTest::addRow("%s %s", qPrintable(box), qPrintable(edit)) << box << edit;
         }
     }
@@ -791,15 +795,19 @@ void TestMainWindow::loadingEmptyResetsEdits_data() {
 void TestMainWindow::loadingEmptyResetsEdits() {
     QFETCH(QString, box);
     QFETCH(QString, edit);
-    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    WindowFixture f(QStringList{u"TopMost=False"_s, box.startsWith(u"Combo") ? u"Option1_1=True"_s : u"Option1_0=True"_s});
     QWidget* widget = f.find<QWidget>(box);
     QVERIFY(widget);
-    const QColor base = baseColour(widget);
-    auto* line = qobject_cast<QLineEdit*>(widget);
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    auto* line = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(widget);
     auto* body = qobject_cast<QPlainTextEdit*>(widget);
     const auto text = [&] { return line ? line->text() : body->toPlainText(); };
+    const auto cursor = [&] { return line ? line->cursorPosition() : body->textCursor().position(); };
     const auto undoable = [&] { return line ? line->isUndoAvailable() : body->document()->isUndoAvailable(); };
-    const QString initial = text(); // the empty listing as a fresh window shows it
+    // The empty listing as a fresh window shows it.
+    const QString initialText = text();
+    const int initialCursor = cursor();
+    const QColor base = baseColour(widget);
     if (edit == u"coloured") {
         Listing coloured = f.window().listing();
         coloured.titleBackColor = 0x0000FF;
@@ -812,18 +820,24 @@ void TestMainWindow::loadingEmptyResetsEdits() {
     } else {
         QVERIFY(f.showActive());
         widget->setFocus();
-        QTest::keyClicks(widget, u"abc"_s);
-        if (edit == u"typed and deleted") {
-            for (int i = 0; i < 3; ++i)
-                QTest::keyClick(widget, Qt::Key_Backspace);
+        if (edit == u"cursor moved") {
+            QTest::keyClick(widget, initialCursor == 0 ? Qt::Key_End : Qt::Key_Home);
+            QVERIFY(cursor() != initialCursor);
+        } else {
+            QTest::keyClicks(widget, u"abc"_s);
+            if (edit == u"typed and deleted") {
+                for (int i = 0; i < 3; ++i)
+                    QTest::keyClick(widget, Qt::Key_Backspace);
+            }
+            QCOMPARE(text() == initialText, edit != u"typed");
+            QVERIFY(undoable());
         }
-        QCOMPARE(text() == initial, edit != u"typed");
-        QVERIFY(undoable());
     }
 
     f.window().setListing(Listing());
 
-    QCOMPARE(text(), initial);
+    QCOMPARE(text(), initialText);
+    QCOMPARE(cursor(), initialCursor);
     QVERIFY(!undoable());
     QCOMPARE(baseColour(widget), base);
     QCOMPARE(f.window().listing(), Listing());
