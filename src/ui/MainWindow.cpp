@@ -1,5 +1,8 @@
 #include "ui/MainWindow.h"
 
+#include "ui_ListingPage1.h"
+#include "ui_ListingPage2.h"
+#include "ui_ListingPage3.h"
 #include "ui_MainWindow.h"
 
 #include "html/HtmlCode.h"
@@ -39,6 +42,7 @@
 #include <QTextCursor>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -100,10 +104,18 @@ template <typename T> T* control(const QObject* root, QStringView stem, int inde
     return widget;
 }
 
+// Fills the entries of `into` whose controls `controls` holds; the others keep their value (the
+// controls of a page that is not made yet stay null).
 template <typename T, std::size_t N>
 void gather(const ControlIndex& controls, QStringView stem, std::array<T*, N>& into, int first = 0) {
-    for (std::size_t i = 0; i < N; ++i)
-        into[i] = control<T>(controls, stem, first + int(i));
+    for (std::size_t i = 0; i < N; ++i) {
+        if (T* widget = qobject_cast<T*>(controls.value(stem + u'_' + QString::number(first + int(i)))))
+            into[i] = widget;
+    }
+}
+
+template <typename T, std::size_t N> bool complete(const std::array<T*, N>& controls) {
+    return std::all_of(controls.begin(), controls.end(), [](const T* widget) { return widget != nullptr; });
 }
 
 } // namespace
@@ -140,7 +152,12 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     centralWidget()->setFixedSize(ClientSize);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    gatherControls();
+    m_frameStyle = new FrameCaptionStyle;
+    m_frameStyle->setParent(this);
+    gatherControls(this);
+    prepareControls(this);
+    setUpItemTable();
+    m_pageBuilt[0] = true; // the item table is part of the window's own form
     connectCommands();
 
     // Start-up, in its fixed order.
@@ -154,6 +171,9 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
         ToggleTopMost();
     m_settings.setSellerId(m_settings.read(SettingsKey::SellerId, QString(), SettingsBuffer));
     restorePage();
+    // With no page chosen all four lie stacked as designed, and any of them may show.
+    if (std::none_of(m_pageButtons.begin(), m_pageButtons.end(), [](const QRadioButton* b) { return b->isChecked(); }))
+        ensurePagesBuilt();
     m_currentFilePath = arguments;
     LoadListing();
 }
@@ -162,11 +182,12 @@ MainWindow::~MainWindow() {
     delete m_ui;
 }
 
-void MainWindow::gatherControls() {
-    const ControlIndex controls = indexControls(this);
+void MainWindow::gatherControls(const QObject* root) {
+    const ControlIndex controls = indexControls(root);
     gather(controls, u"Option1", m_pageButtons);
     gather(controls, u"Frame1", m_pages);
-    m_title = control<QLineEdit>(controls, u"Text3");
+    if (auto* title = qobject_cast<QLineEdit*>(controls.value(u"Text3"_s)))
+        m_title = title;
     gather(controls, u"Check1", m_rowChecks);
     gather(controls, u"Text1", m_labels);
     gather(controls, u"Text2", m_bodies);
@@ -180,10 +201,17 @@ void MainWindow::gatherControls() {
     gather(controls, u"Check4", m_imageChecks);
     gather(controls, u"Text6", m_imageUrls);
     gather(controls, u"Command1", m_markupButtons);
+}
 
-    for (QCheckBox* box : findChildren<QCheckBox*>())
+void MainWindow::prepareControls(const QWidget* root) {
+    for (QCheckBox* box : root->findChildren<QCheckBox*>())
         WidgetValues::makeTwoStateOnClick(box);
+    // Frame captions sit on the frame's top line.
+    for (QGroupBox* frame : root->findChildren<QGroupBox*>())
+        frame->setStyle(m_frameStyle);
+}
 
+void MainWindow::setUpItemTable() {
     // Before any page button or caption box is used, page 0 and the first body lie on top.
     m_pages[0]->raise();
     m_bodies[0]->raise();
@@ -192,11 +220,6 @@ void MainWindow::gatherControls() {
         page->setAutoFillBackground(true);
     for (QPlainTextEdit* body : m_bodies)
         body->setAutoFillBackground(true);
-    // Frame captions sit on the frame's top line.
-    m_frameStyle = new FrameCaptionStyle;
-    m_frameStyle->setParent(this);
-    for (QGroupBox* frame : findChildren<QGroupBox*>())
-        frame->setStyle(m_frameStyle);
 
     m_title->installEventFilter(this);
     for (QLineEdit* label : m_labels)
@@ -215,6 +238,86 @@ void MainWindow::gatherControls() {
         m_markupButtons[i]->setIcon(Icons::markupPicture(int(i)));
         m_markupButtons[i]->setIconSize(QSize(16, 16));
         m_markupButtons[i]->setToolTip(tips[i]);
+    }
+}
+
+// ---- the pages
+
+void MainWindow::buildPage(int n) {
+    if (n < 0 || n >= int(m_pages.size()) || m_pageBuilt[std::size_t(n)])
+        return;
+    m_pageBuilt[std::size_t(n)] = true;
+    auto* frame = static_cast<QGroupBox*>(m_pages[std::size_t(n)]);
+    // Children made in a shown frame would stay hidden; made while it is hidden, they show with it.
+    const bool shown = frame->isVisible();
+    if (shown)
+        frame->hide();
+    QWidget* const lastBefore = previousInFocusChain();
+    switch (n) {
+    case 1:
+        Ui::ListingPage1().setupUi(frame);
+        break;
+    case 2:
+        Ui::ListingPage2().setupUi(frame);
+        break;
+    case 3:
+        Ui::ListingPage3().setupUi(frame);
+        break;
+    default:
+        break;
+    }
+    placeInFocusChain(frame, lastBefore);
+    gatherControls(frame);
+    prepareControls(frame);
+    fillChoiceLists();
+    showListing(frame);
+    if (shown)
+        frame->show();
+}
+
+void MainWindow::placeInFocusChain(QWidget* frame, QWidget* lastBefore) {
+    // The controls just made were appended to the window's focus chain; Tab visits them where
+    // they stand in the window's design: after the frame, before what follows it.
+    QList<QWidget*> made;
+    for (QWidget* w = lastBefore->nextInFocusChain(); w != this && frame->isAncestorOf(w); w = w->nextInFocusChain())
+        made.append(w);
+    // setTabOrder() leaves widgets that take no focus alone: start after the last one before
+    // the frame that does and is not on a later page (a later page made earlier was put before
+    // this frame, which had no controls to follow yet).
+    const auto onLaterPage = [this, frame](const QWidget* w) {
+        const auto own = std::find(m_pages.begin(), m_pages.end(), frame);
+        return std::any_of(own + 1, m_pages.end(), [w](const QWidget* page) { return page->isAncestorOf(w); });
+    };
+    QWidget* previous = frame->previousInFocusChain();
+    while (previous != this && (previous->focusPolicy() == Qt::NoFocus || onLaterPage(previous)))
+        previous = previous->previousInFocusChain();
+    if (previous == this)
+        return;
+    for (QWidget* w : std::as_const(made)) {
+        if (w->focusPolicy() & Qt::TabFocus && !w->focusProxy()) {
+            QWidget::setTabOrder(previous, w);
+            previous = w;
+        }
+    }
+}
+
+void MainWindow::ensurePagesBuilt() {
+    for (int n = 0; n < int(m_pages.size()); ++n)
+        buildPage(n);
+    Q_ASSERT_X(complete(m_flags) && complete(m_choices) && complete(m_shippingPayer) && complete(m_shipTiming) &&
+                   complete(m_bannerTexts) && complete(m_amounts) && complete(m_banners) &&
+                   complete(m_imageChecks) && complete(m_imageUrls),
+               "MainWindow", "a control of the page forms is missing");
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    // The pages a start-up left hidden are made once the window has been painted, so that it
+    // shows without waiting for them; the event loop makes them before it handles any input
+    // that follows.
+    if (!m_pagesScheduled) {
+        m_pagesScheduled = true;
+        QMetaObject::invokeMethod(this, &MainWindow::ensurePagesBuilt, Qt::QueuedConnection);
     }
 }
 
@@ -259,6 +362,8 @@ void MainWindow::connectCommands() {
 void MainWindow::fillChoiceLists() {
     for (int i = 0; i < Listing::ChoiceCount; ++i) {
         QComboBox* box = m_choices[std::size_t(i)];
+        if (!box || box->count() > 0)
+            continue; // on a page not made yet, or filled already
         if (auto* choiceBox = dynamic_cast<ChoiceBox*>(box)) {
             choiceBox->setChoices(choiceList(i));
         } else {
@@ -322,8 +427,10 @@ void MainWindow::restorePage() {
 void MainWindow::ShowPage(int n) {
     for (QWidget* page : m_pages)
         page->hide();
-    if (n >= 0 && n < int(m_pages.size()))
+    if (n >= 0 && n < int(m_pages.size())) {
+        buildPage(n);
         m_pages[std::size_t(n)]->show();
+    }
 }
 
 OptionsDialog* MainWindow::optionsDialog() const {
@@ -389,29 +496,43 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::syncFromControls() {
     using namespace WidgetValues;
+    // Controls of a page not made yet still hold what the listing holds.
+    const auto text = [](const QLineEdit* box, QString& into) {
+        if (box)
+            into = box->text();
+    };
+    const auto ticked = [](const QCheckBox* box, CheckState& into) {
+        if (box)
+            into = check(box);
+    };
     Listing& l = m_listing;
-    l.title = m_title->text();
+    text(m_title, l.title);
     for (std::size_t i = 0; i < l.rows.size(); ++i) {
-        l.rows[i].label = m_labels[i]->text();
-        l.rows[i].body = body(m_bodies[i]);
-        l.rows[i].included = check(m_rowChecks[i]);
+        text(m_labels[i], l.rows[i].label);
+        if (m_bodies[i])
+            l.rows[i].body = body(m_bodies[i]);
+        ticked(m_rowChecks[i], l.rows[i].included);
     }
     for (std::size_t i = 0; i < l.flags.size(); ++i)
-        l.flags[i] = check(m_flags[i]);
-    for (std::size_t i = 0; i < l.choices.size(); ++i)
-        l.choices[i] = choice(m_choices[i]);
-    l.shippingPayer = option(m_shippingPayer[0], m_shippingPayer[1]);
-    l.shipTiming = option(m_shipTiming[0], m_shipTiming[1]);
-    l.boothBannerText = m_bannerTexts[0]->text();
-    l.city = m_bannerTexts[1]->text();
-    l.paymentBannerText = m_bannerTexts[2]->text();
+        ticked(m_flags[i], l.flags[i]);
+    for (std::size_t i = 0; i < l.choices.size(); ++i) {
+        if (m_choices[i])
+            l.choices[i] = choice(m_choices[i]);
+    }
+    if (m_shippingPayer[0] && m_shippingPayer[1])
+        l.shippingPayer = option(m_shippingPayer[0], m_shippingPayer[1]);
+    if (m_shipTiming[0] && m_shipTiming[1])
+        l.shipTiming = option(m_shipTiming[0], m_shipTiming[1]);
+    text(m_bannerTexts[0], l.boothBannerText);
+    text(m_bannerTexts[1], l.city);
+    text(m_bannerTexts[2], l.paymentBannerText);
     for (std::size_t i = 0; i < l.amounts.size(); ++i)
-        l.amounts[i] = m_amounts[i]->text();
-    l.showBoothBanner = check(m_banners[0]);
-    l.showPaymentBanner = check(m_banners[1]);
+        text(m_amounts[i], l.amounts[i]);
+    ticked(m_banners[0], l.showBoothBanner);
+    ticked(m_banners[1], l.showPaymentBanner);
     for (std::size_t i = 0; i < l.images.size(); ++i) {
-        l.images[i].url = m_imageUrls[i]->text();
-        l.images[i].included = check(m_imageChecks[i]);
+        text(m_imageUrls[i], l.images[i].url);
+        ticked(m_imageChecks[i], l.images[i].included);
     }
 }
 
@@ -421,32 +542,42 @@ const Listing& MainWindow::listing() {
 }
 
 void MainWindow::setListing(const Listing& l) {
-    using namespace WidgetValues;
     m_listing = l;
-    setText(m_title, l.title);
+    showListing(nullptr);
+}
+
+void MainWindow::showListing(const QWidget* within) {
+    using namespace WidgetValues;
+    // The controls inside `within` (all of them for null); null controls are left alone.
+    const auto in = [within](auto* widget) -> decltype(widget) {
+        return !within || (widget && within->isAncestorOf(widget)) ? widget : nullptr;
+    };
+    const Listing& l = m_listing;
+    setText(in(m_title), l.title);
     for (std::size_t i = 0; i < l.rows.size(); ++i) {
-        setText(m_labels[i], l.rows[i].label);
-        setBody(m_bodies[i], l.rows[i].body);
-        setCheck(m_rowChecks[i], l.rows[i].included);
+        setText(in(m_labels[i]), l.rows[i].label);
+        setBody(in(m_bodies[i]), l.rows[i].body);
+        setCheck(in(m_rowChecks[i]), l.rows[i].included);
     }
     for (std::size_t i = 0; i < l.flags.size(); ++i)
-        setCheck(m_flags[i], l.flags[i]);
+        setCheck(in(m_flags[i]), l.flags[i]);
     for (std::size_t i = 0; i < l.choices.size(); ++i)
-        setChoice(m_choices[i], l.choices[i]);
-    setOption(m_shippingPayer[0], m_shippingPayer[1], l.shippingPayer);
-    setOption(m_shipTiming[0], m_shipTiming[1], l.shipTiming);
-    setText(m_bannerTexts[0], l.boothBannerText);
-    setText(m_bannerTexts[1], l.city);
-    setText(m_bannerTexts[2], l.paymentBannerText);
+        setChoice(in(m_choices[i]), l.choices[i]);
+    setOption(in(m_shippingPayer[0]), in(m_shippingPayer[1]), l.shippingPayer);
+    setOption(in(m_shipTiming[0]), in(m_shipTiming[1]), l.shipTiming);
+    setText(in(m_bannerTexts[0]), l.boothBannerText);
+    setText(in(m_bannerTexts[1]), l.city);
+    setText(in(m_bannerTexts[2]), l.paymentBannerText);
     for (std::size_t i = 0; i < l.amounts.size(); ++i)
-        setText(m_amounts[i], l.amounts[i]);
-    setCheck(m_banners[0], l.showBoothBanner);
-    setCheck(m_banners[1], l.showPaymentBanner);
+        setText(in(m_amounts[i]), l.amounts[i]);
+    setCheck(in(m_banners[0]), l.showBoothBanner);
+    setCheck(in(m_banners[1]), l.showPaymentBanner);
     for (std::size_t i = 0; i < l.images.size(); ++i) {
-        setText(m_imageUrls[i], l.images[i].url);
-        setCheck(m_imageChecks[i], l.images[i].included);
+        setText(in(m_imageUrls[i]), l.images[i].url);
+        setCheck(in(m_imageChecks[i]), l.images[i].included);
     }
-    showColours();
+    if (!within)
+        showColours(); // the coloured boxes are those of the item table
 }
 
 void MainWindow::showColours() {

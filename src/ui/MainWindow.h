@@ -72,6 +72,10 @@ public:
 
     // Hides the four pages, then shows page n (0-3). Other values hide all four.
     void ShowPage(int n);
+    // Makes the controls of every page. The window makes those of the page it shows at start-up
+    // with itself and the others once it has been painted first (before any input after it);
+    // what they show and what listing() reads is the listing either way.
+    void ensurePagesBuilt();
     // Inverts the top-most check mark and sets or clears top-most mode to match.
     void ToggleTopMost();
 
@@ -91,6 +95,7 @@ protected:
     // Shutdown: the window settings, the overwrite question and the save on Yes. A save that
     // fails is reported and keeps the window open, so the edits are not lost.
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     struct Selection {
@@ -98,7 +103,12 @@ private:
         int length = 0;
     };
 
-    void gatherControls();
+    void gatherControls(const QObject* root);
+    void prepareControls(const QWidget* root);
+    void setUpItemTable();
+    void buildPage(int n);
+    void placeInFocusChain(QWidget* frame, QWidget* lastBefore);
+    void showListing(const QWidget* within);
     void connectCommands();
     void fillChoiceLists();
     void placeWindow();
@@ -141,6 +151,8 @@ private:
     // so the selection is kept here from the moment the box lost it until its text changes.
     QHash<const QLineEdit*, Selection> m_keptSelection;
 
+    std::array<bool, 4> m_pageBuilt{};
+    bool m_pagesScheduled = false;
     std::array<QRadioButton*, 4> m_pageButtons{};
     std::array<QWidget*, 4> m_pages{};
     QLineEdit* m_title = nullptr;

@@ -136,6 +136,10 @@ private Q_SLOTS:
     void focusTracking();
     void tabIntoCaption();
     void pageSwitching();
+    void hiddenPagesMadeAfterFirstPaint_data();
+    void hiddenPagesMadeAfterFirstPaint();
+    void tabOrderOfPagesMadeLater_data();
+    void tabOrderOfPagesMadeLater();
     void topMostWithAboutAndOptions_data();
     void topMostWithAboutAndOptions();
     void optionsDialogIsOneAndModeless();
@@ -385,6 +389,91 @@ void TestMainWindow::pageSwitching() {
     QCOMPARE(shownPages(f), QList<int>{3});
     QCOMPARE(f.window().listing().amounts[StartPrice], u"1200"_s); // hidden pages keep their values
     QCOMPARE(f.window().activeField(), 3);
+}
+
+// A start-up with a stored page makes the controls of that page and of the item table; the
+// others come once the window has been painted. Until then listing() reads the loaded listing
+// and ShowPage() makes the page it shows; afterwards every control shows the listing.
+void TestMainWindow::hiddenPagesMadeAfterFirstPaint_data() {
+    QTest::addColumn<int>("page");
+    for (int page = 0; page < 4; ++page)
+        QTest::addRow("page %d stored", page) << page;
+}
+
+void TestMainWindow::hiddenPagesMadeAfterFirstPaint() {
+    QFETCH(int, page);
+    Listing stored;
+    stored.title = u"カメラ"_s;
+    stored.flags[0] = Ticked;
+    stored.flags[25] = Greyed;
+    stored.choices[0] = 3;
+    stored.shipTiming = 1;
+    stored.city = u"横浜市"_s;
+    stored.amounts[StartPrice] = u"1200"_s;
+    stored.showPaymentBanner = Ticked;
+    stored.images[9].included = Ticked;
+    stored.images[9].url = u"https://example.jp/9.jpg"_s;
+    test::TempFolder files;
+    QVERIFY(SaveListing(stored, files.file(u"item.qlx"_s)));
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_%1=True"_s.arg(page)}, files.file(u"item.qlx"_s));
+    MainWindow& w = f.window(); // not f.find(), which makes every page
+    const auto made = [&](int n) {
+        return !w.findChild<QWidget*>(u"Frame1_%1"_s.arg(n))->findChildren<QWidget*>().isEmpty();
+    };
+    for (int n = 0; n < 4; ++n)
+        QCOMPARE(made(n), n == 0 || n == page);
+    QCOMPARE(w.listing(), stored);
+
+    const int other = page == 3 ? 2 : 3;
+    w.ShowPage(other);
+    QVERIFY(made(other));
+    QCOMPARE(shownPages(f), QList<int>{other});
+    if (other == 3)
+        QCOMPARE(w.findChild<QLineEdit*>(u"Text6_9"_s)->text(), stored.images[9].url);
+    else
+        QCOMPARE(w.findChild<QCheckBox*>(u"Check3_25"_s)->checkState(), Qt::PartiallyChecked);
+    w.ShowPage(page);
+
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(made(1) && made(2) && made(3));
+    QCOMPARE(shownPages(f), QList<int>{page});
+    QCOMPARE(w.findChild<QLineEdit*>(u"Text5_%1"_s.arg(StartPrice))->text(), u"1200"_s);
+    QCOMPARE(w.findChild<QComboBox*>(u"Combo1_0"_s)->currentIndex(), 3);
+    QVERIFY(w.findChild<QRadioButton*>(u"Option3_1"_s)->isChecked());
+    QCOMPARE(w.findChild<QCheckBox*>(u"Check3_25"_s)->checkState(), Qt::PartiallyChecked);
+    QCOMPARE(w.findChild<QLineEdit*>(u"Text6_9"_s)->text(), stored.images[9].url);
+    QCOMPARE(w.listing(), stored);
+    // Made later, the controls behave as those made with the window.
+    QTest::mouseClick(w.findChild<QCheckBox*>(u"Check3_25"_s), Qt::LeftButton);
+    QCOMPARE(w.listing().flags[25], Ticked);
+}
+
+// Tab visits the controls of a page made later where the window's design puts them: the focus
+// chain is that of a window whose pages were all made with it (a first start).
+void TestMainWindow::tabOrderOfPagesMadeLater_data() {
+    QTest::addColumn<int>("page"); // made with the window, the others after it
+    for (int page = 1; page < 4; ++page)
+        QTest::addRow("page %d stored", page) << page;
+}
+
+void TestMainWindow::tabOrderOfPagesMadeLater() {
+    QFETCH(int, page);
+    const auto tabStops = [](QWidget& window) {
+        QStringList stops;
+        for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+            if (w->focusPolicy() & Qt::TabFocus && !w->focusProxy())
+                stops << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() + u" in "_s +
+                             w->parentWidget()->objectName();
+        }
+        return stops;
+    };
+    WindowFixture eager(QStringList{u"TopMost=False"_s});
+    WindowFixture later(QStringList{u"TopMost=False"_s, u"Option1_%1=True"_s.arg(page)});
+    later.window().ensurePagesBuilt();
+    const QStringList expected = tabStops(eager.window());
+    QVERIFY(expected.size() > 100);
+    QCOMPARE(tabStops(later.window()), expected);
 }
 
 void TestMainWindow::topMostWithAboutAndOptions_data() {
