@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include "ui_ItemBodies.h"
 #include "ui_ListingPage1.h"
 #include "ui_ListingPage2.h"
 #include "ui_ListingPage3.h"
@@ -172,8 +173,10 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     m_settings.setSellerId(m_settings.read(SettingsKey::SellerId, QString(), SettingsBuffer));
     restorePage();
     // With no page chosen all four lie stacked as designed, and any of them may show.
-    if (std::none_of(m_pageButtons.begin(), m_pageButtons.end(), [](const QRadioButton* b) { return b->isChecked(); }))
-        ensurePagesBuilt();
+    if (std::none_of(m_pageButtons.begin(), m_pageButtons.end(), [](const QRadioButton* b) { return b->isChecked(); })) {
+        for (int n = 0; n < int(m_pages.size()); ++n)
+            buildPage(n);
+    }
     m_currentFilePath = arguments;
     LoadListing();
 }
@@ -214,18 +217,14 @@ void MainWindow::prepareControls(const QWidget* root) {
 void MainWindow::setUpItemTable() {
     // Before any page button or caption box is used, page 0 and the first body lie on top.
     m_pages[0]->raise();
-    m_bodies[0]->raise();
-    // Opaque, so that the pages and bodies stacked under the top one are not painted.
+    // Opaque, so that the pages stacked under the top one are not painted.
     for (QWidget* page : m_pages)
         page->setAutoFillBackground(true);
-    for (QPlainTextEdit* body : m_bodies)
-        body->setAutoFillBackground(true);
+    prepareBody(m_bodies[0]);
 
     m_title->installEventFilter(this);
     for (QLineEdit* label : m_labels)
         label->installEventFilter(this);
-    for (QPlainTextEdit* body : m_bodies)
-        body->installEventFilter(this);
     for (QLineEdit* box : std::array{m_title}) {
         connect(box, &QLineEdit::textChanged, this, [this, box] { m_keptSelection.remove(box); });
     }
@@ -241,7 +240,38 @@ void MainWindow::setUpItemTable() {
     }
 }
 
-// ---- the pages
+void MainWindow::prepareBody(QPlainTextEdit* body) {
+    // Opaque, so that the bodies stacked under the top one are not painted.
+    body->setAutoFillBackground(true);
+    body->installEventFilter(this);
+}
+
+// ---- the pages and the bodies under the first
+
+void MainWindow::makeBodies() {
+    if (m_bodiesMade)
+        return;
+    m_bodiesMade = true;
+    auto* frame = static_cast<QGroupBox*>(m_pages[0]);
+    QWidget* const lastBefore = previousInFocusChain();
+    Ui::ItemBodies().setupUi(frame);
+    gatherControls(frame);
+    QList<QWidget*> made;
+    for (std::size_t i = 1; i < m_bodies.size(); ++i) {
+        QPlainTextEdit* body = m_bodies[i];
+        prepareBody(body);
+        WidgetValues::setBody(body, m_listing.rows[i].body);
+        WidgetValues::setBackground(body, m_listing.rows[i].bodyBackColor);
+        body->setVisible(true); // stacked and shown, as the first body is, until a caption is used
+    }
+    m_bodies[0]->raise();
+    // In the focus chain the bodies follow one another, from the first.
+    QList<QWidget*> run;
+    for (QWidget* w = lastBefore->nextInFocusChain(); w != this; w = w->nextInFocusChain())
+        run.append(w);
+    placeAfter(m_bodies[0], run);
+}
+
 
 void MainWindow::buildPage(int n) {
     if (n < 0 || n >= int(m_pages.size()) || m_pageBuilt[std::size_t(n)])
@@ -291,9 +321,13 @@ void MainWindow::placeInFocusChain(QWidget* frame, QWidget* lastBefore) {
     QWidget* previous = frame->previousInFocusChain();
     while (previous != this && (previous->focusPolicy() == Qt::NoFocus || onLaterPage(previous)))
         previous = previous->previousInFocusChain();
-    if (previous == this)
-        return;
-    for (QWidget* w : std::as_const(made)) {
+    if (previous != this)
+        placeAfter(previous, made);
+}
+
+void MainWindow::placeAfter(QWidget* anchor, const QList<QWidget*>& made) {
+    QWidget* previous = anchor;
+    for (QWidget* w : made) {
         if (w->focusPolicy() & Qt::TabFocus && !w->focusProxy()) {
             QWidget::setTabOrder(previous, w);
             previous = w;
@@ -301,10 +335,11 @@ void MainWindow::placeInFocusChain(QWidget* frame, QWidget* lastBefore) {
     }
 }
 
-void MainWindow::ensurePagesBuilt() {
+void MainWindow::ensureControlsMade() {
+    makeBodies();
     for (int n = 0; n < int(m_pages.size()); ++n)
         buildPage(n);
-    Q_ASSERT_X(complete(m_flags) && complete(m_choices) && complete(m_shippingPayer) && complete(m_shipTiming) &&
+    Q_ASSERT_X(complete(m_bodies) && complete(m_flags) && complete(m_choices) && complete(m_shippingPayer) && complete(m_shipTiming) &&
                    complete(m_bannerTexts) && complete(m_amounts) && complete(m_banners) &&
                    complete(m_imageChecks) && complete(m_imageUrls),
                "MainWindow", "a control of the page forms is missing");
@@ -312,12 +347,12 @@ void MainWindow::ensurePagesBuilt() {
 
 void MainWindow::paintEvent(QPaintEvent* event) {
     QMainWindow::paintEvent(event);
-    // The pages a start-up left hidden are made once the window has been painted, so that it
-    // shows without waiting for them; the event loop makes them before it handles any input
-    // that follows.
+    // The pages a start-up left hidden and the bodies under the first are made once the window
+    // has been painted, so that it shows without waiting for them; the event loop makes them
+    // before it handles any input that follows.
     if (!m_pagesScheduled) {
         m_pagesScheduled = true;
-        QMetaObject::invokeMethod(this, &MainWindow::ensurePagesBuilt, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MainWindow::ensureControlsMade, Qt::QueuedConnection);
     }
 }
 
@@ -459,6 +494,7 @@ void MainWindow::applyTopMost(bool on) {
 }
 
 void MainWindow::captionFocused(int row) {
+    makeBodies();
     for (QPlainTextEdit* body : m_bodies)
         body->hide();
     m_bodies[std::size_t(row)]->show();
@@ -762,6 +798,7 @@ void MainWindow::moveRow(RowDirection direction) {
     if (row < 0)
         return; // the title is not a row
 
+    makeBodies();
     syncFromControls();
     const int partner = rowPartner(row, direction);
     for (QPlainTextEdit* body : m_bodies)

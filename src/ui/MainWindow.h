@@ -72,10 +72,11 @@ public:
 
     // Hides the four pages, then shows page n (0-3). Other values hide all four.
     void ShowPage(int n);
-    // Makes the controls of every page. The window makes those of the page it shows at start-up
-    // with itself and the others once it has been painted first (before any input after it);
-    // what they show and what listing() reads is the listing either way.
-    void ensurePagesBuilt();
+    // Makes every control of the window. The window makes the item table's first body and the
+    // controls of the page it shows at start-up with itself, the other bodies and pages once it
+    // has been painted first (before any input after it); what they show and what listing()
+    // reads is the listing either way.
+    void ensureControlsMade();
     // Inverts the top-most check mark and sets or clears top-most mode to match.
     void ToggleTopMost();
 
@@ -108,6 +109,9 @@ private:
     void setUpItemTable();
     void buildPage(int n);
     void placeInFocusChain(QWidget* frame, QWidget* lastBefore);
+    void placeAfter(QWidget* anchor, const QList<QWidget*>& made);
+    void prepareBody(QPlainTextEdit* body);
+    void makeBodies();
     void showListing(const QWidget* within);
     void connectCommands();
     void fillChoiceLists();
@@ -152,6 +156,7 @@ private:
     QHash<const QLineEdit*, Selection> m_keptSelection;
 
     std::array<bool, 4> m_pageBuilt{};
+    bool m_bodiesMade = false;
     bool m_pagesScheduled = false;
     std::array<QRadioButton*, 4> m_pageButtons{};
     std::array<QWidget*, 4> m_pages{};

@@ -37,7 +37,7 @@ public:
     // A control of any page, as the seller reaches it (the pages not shown at start-up are made
     // after the first paint; a test that looks earlier has them made now).
     template <typename T> T* find(const QString& name) const {
-        m_window->ensurePagesBuilt();
+        m_window->ensureControlsMade();
         return m_window->findChild<T*>(name);
     }
 

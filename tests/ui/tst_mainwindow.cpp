@@ -391,8 +391,8 @@ void TestMainWindow::pageSwitching() {
     QCOMPARE(f.window().activeField(), 3);
 }
 
-// A start-up with a stored page makes the controls of that page and of the item table; the
-// others come once the window has been painted. Until then listing() reads the loaded listing
+// A start-up with a stored page makes the controls of that page and of the item table but its
+// first body; the others come once the window has been painted. Until then listing() reads the loaded listing
 // and ShowPage() makes the page it shows; afterwards every control shows the listing.
 void TestMainWindow::hiddenPagesMadeAfterFirstPaint_data() {
     QTest::addColumn<int>("page");
@@ -413,6 +413,8 @@ void TestMainWindow::hiddenPagesMadeAfterFirstPaint() {
     stored.showPaymentBanner = Ticked;
     stored.images[9].included = Ticked;
     stored.images[9].url = u"https://example.jp/9.jpg"_s;
+    stored.rows[7].body = u"一行目\r\n二行目"_s;
+    stored.rows[7].bodyBackColor = 0x00FFFF;
     test::TempFolder files;
     QVERIFY(SaveListing(stored, files.file(u"item.qlx"_s)));
     WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_%1=True"_s.arg(page)}, files.file(u"item.qlx"_s));
@@ -422,6 +424,8 @@ void TestMainWindow::hiddenPagesMadeAfterFirstPaint() {
     };
     for (int n = 0; n < 4; ++n)
         QCOMPARE(made(n), n == 0 || n == page);
+    QVERIFY(w.findChild<QPlainTextEdit*>(u"Text2_0"_s));
+    QVERIFY(!w.findChild<QPlainTextEdit*>(u"Text2_7"_s));
     QCOMPARE(w.listing(), stored);
 
     const int other = page == 3 ? 2 : 3;
@@ -443,14 +447,26 @@ void TestMainWindow::hiddenPagesMadeAfterFirstPaint() {
     QVERIFY(w.findChild<QRadioButton*>(u"Option3_1"_s)->isChecked());
     QCOMPARE(w.findChild<QCheckBox*>(u"Check3_25"_s)->checkState(), Qt::PartiallyChecked);
     QCOMPARE(w.findChild<QLineEdit*>(u"Text6_9"_s)->text(), stored.images[9].url);
+    // All fifteen bodies stand stacked and shown, the first on top, until a caption is used.
+    auto* body = w.findChild<QPlainTextEdit*>(u"Text2_7"_s);
+    QVERIFY(body);
+    QCOMPARE(body->toPlainText(), u"一行目\n二行目"_s);
+    QCOMPARE(baseColour(body), QColor(Qt::yellow));
+    QWidget* table = w.findChild<QWidget*>(u"Frame1_0"_s);
+    for (int row = 0; row < Listing::RowCount; ++row)
+        QVERIFY(w.findChild<QPlainTextEdit*>(u"Text2_%1"_s.arg(row))->isVisibleTo(table));
+    auto* first = w.findChild<QPlainTextEdit*>(u"Text2_0"_s);
+    QWidget* onTop = table->childAt(body->geometry().center());
+    QVERIFY(onTop == first || first->isAncestorOf(onTop));
     QCOMPARE(w.listing(), stored);
     // Made later, the controls behave as those made with the window.
     QTest::mouseClick(w.findChild<QCheckBox*>(u"Check3_25"_s), Qt::LeftButton);
     QCOMPARE(w.listing().flags[25], Ticked);
 }
 
-// Tab visits the controls of a page made later where the window's design puts them: the focus
-// chain is that of a window whose pages were all made with it (a first start).
+// Tab visits the controls made after the window where the window's design puts them: the focus
+// chain is that of a window whose pages were all made with it (a first start), and the bodies
+// follow the first in their order.
 void TestMainWindow::tabOrderOfPagesMadeLater_data() {
     QTest::addColumn<int>("page"); // made with the window, the others after it
     for (int page = 1; page < 4; ++page)
@@ -470,10 +486,18 @@ void TestMainWindow::tabOrderOfPagesMadeLater() {
     };
     WindowFixture eager(QStringList{u"TopMost=False"_s});
     WindowFixture later(QStringList{u"TopMost=False"_s, u"Option1_%1=True"_s.arg(page)});
-    later.window().ensurePagesBuilt();
+    eager.window().ensureControlsMade();
+    later.window().ensureControlsMade();
     const QStringList expected = tabStops(eager.window());
     QVERIFY(expected.size() > 100);
     QCOMPARE(tabStops(later.window()), expected);
+    // The bodies, made after the first, follow it between the last caption and the row buttons.
+    QStringList bodies = {u"QLineEdit Text1_14 in Frame1_0"_s};
+    for (int row = 0; row < Listing::RowCount; ++row)
+        bodies << u"QPlainTextEdit Text2_%1 in Frame1_0"_s.arg(row);
+    bodies << u"QPushButton Command3_0 in Frame1_0"_s;
+    const qsizetype first = expected.indexOf(bodies.first());
+    QCOMPARE(expected.mid(first, bodies.size()), bodies);
 }
 
 void TestMainWindow::topMostWithAboutAndOptions_data() {
