@@ -1,8 +1,9 @@
 // Start-up of the window against a bare Qt window with one label, both as real processes on the
 // offscreen platform, measured in the same run: from the process start to its first exposed
-// window, which each program reports on its standard output with its resident memory before it
-// exits (lotwright does so with LOTWRIGHT_EXIT_WHEN_SHOWN=1). The two run in turns; prints the
-// ratio of the median times and the resident memory (VmRSS) of both idle windows.
+// window, which each program reports on its standard output, followed by the resident memory of
+// the idle window before it exits (lotwright does so with LOTWRIGHT_EXIT_WHEN_SHOWN=1). The two
+// run in turns; prints the ratio of the median times and the resident memory (VmRSS) of both
+// idle windows.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -51,8 +52,9 @@ bool runOnce(const QString& program, Measure& into, benchmark::State& state) {
     QElapsedTimer timer;
     timer.start();
     process.start();
-    // The program prints its memory line the moment its window is exposed; the time until then
-    // is the start-up. Tearing the window down afterwards is not part of it.
+    // The program prints "shown" the moment its window is exposed; the time until then is the
+    // start-up. Its memory line comes later, from the idle window; tearing the window down
+    // afterwards is not part of anything.
     QByteArray output;
     while (!output.contains('\n') && process.waitForReadyRead(30000))
         output += process.readAllStandardOutput();

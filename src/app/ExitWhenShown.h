@@ -3,16 +3,19 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
 
 namespace lw {
 
-// For the start-up benchmark: once the watched window is first exposed, prints the process's
-// resident memory ("VmRSS: … kB") on standard output and ends the event loop. Shared by the window
-// program (with LOTWRIGHT_EXIT_WHEN_SHOWN=1) and the bare window it is measured against, so both
-// stop the clock the same way.
+// For the start-up benchmark: once the watched window is first exposed, prints "shown" on
+// standard output; a quarter of a second later, when the window is idle (what it puts off until
+// after its first paint is done by then), prints the process's resident memory ("VmRSS: … kB")
+// and ends the event loop. Shared by the window program (with
+// LOTWRIGHT_EXIT_WHEN_SHOWN=1) and the bare window it is measured against, so both stop the
+// clock and measure the idle window the same way.
 class ExitWhenShown : public QObject {
 public:
     using QObject::QObject;
@@ -20,20 +23,29 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* window = qobject_cast<QWindow*>(watched);
-        if (event->type() == QEvent::Expose && window && window->isExposed()) {
-            QFile status(QStringLiteral("/proc/self/status"));
-            if (status.open(QIODevice::ReadOnly)) {
-                for (const QByteArray& line : status.readAll().split('\n')) {
-                    if (line.startsWith("VmRSS:"))
-                        std::printf("%s\n", line.constData());
-                }
-            }
+        if (event->type() == QEvent::Expose && window && window->isExposed() && !m_shown) {
+            m_shown = true;
+            std::printf("shown\n");
             std::fflush(stdout);
-            QMetaObject::invokeMethod(
-                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            QTimer::singleShot(250, this, &ExitWhenShown::reportIdle);
         }
         return false;
     }
+
+private:
+    void reportIdle() {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("VmRSS:"))
+                    std::printf("%s\n", line.constData());
+            }
+        }
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    }
+
+    bool m_shown = false;
 };
 
 } // namespace lw
