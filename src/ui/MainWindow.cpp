@@ -173,10 +173,8 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     m_settings.setSellerId(m_settings.read(SettingsKey::SellerId, QString(), SettingsBuffer));
     restorePage();
     // With no page chosen all four lie stacked as designed, and any of them may show.
-    if (std::none_of(m_pageButtons.begin(), m_pageButtons.end(), [](const QRadioButton* b) { return b->isChecked(); })) {
-        for (int n = 0; n < int(m_pages.size()); ++n)
-            buildPage(n);
-    }
+    if (std::none_of(m_pageButtons.begin(), m_pageButtons.end(), [](const QRadioButton* b) { return b->isChecked(); }))
+        makePages();
     m_currentFilePath = arguments;
     LoadListing();
 }
@@ -248,15 +246,21 @@ void MainWindow::prepareBody(QPlainTextEdit* body) {
 
 // ---- the pages and the bodies under the first
 
-void MainWindow::makeBodies() {
-    if (m_bodiesMade)
-        return;
-    m_bodiesMade = true;
-    auto* frame = static_cast<QGroupBox*>(m_pages[0]);
-    QWidget* const lastBefore = previousInFocusChain();
-    Ui::ItemBodies().setupUi(frame);
-    gatherControls(frame);
+// The widgets made since `lastBefore` was the end of the window's focus chain: new widgets
+// are appended to it.
+QList<QWidget*> MainWindow::madeSince(QWidget* lastBefore) {
     QList<QWidget*> made;
+    for (QWidget* w = lastBefore->nextInFocusChain(); w != this; w = w->nextInFocusChain())
+        made.append(w);
+    return made;
+}
+
+void MainWindow::makeBodies() {
+    if (m_bodies[1])
+        return;
+    QWidget* const lastBefore = previousInFocusChain();
+    Ui::ItemBodies().setupUi(static_cast<QGroupBox*>(m_pages[0]));
+    gatherControls(m_pages[0]);
     for (std::size_t i = 1; i < m_bodies.size(); ++i) {
         QPlainTextEdit* body = m_bodies[i];
         prepareBody(body);
@@ -266,12 +270,13 @@ void MainWindow::makeBodies() {
     }
     m_bodies[0]->raise();
     // In the focus chain the bodies follow one another, from the first.
-    QList<QWidget*> run;
-    for (QWidget* w = lastBefore->nextInFocusChain(); w != this; w = w->nextInFocusChain())
-        run.append(w);
-    placeAfter(m_bodies[0], run);
+    placeAfter(m_bodies[0], madeSince(lastBefore));
 }
 
+void MainWindow::makePages() {
+    for (int n = 0; n < int(m_pages.size()); ++n)
+        buildPage(n);
+}
 
 void MainWindow::buildPage(int n) {
     if (n < 0 || n >= int(m_pages.size()) || m_pageBuilt[std::size_t(n)])
@@ -296,7 +301,7 @@ void MainWindow::buildPage(int n) {
     default:
         break;
     }
-    placeInFocusChain(frame, lastBefore);
+    placeInFocusChain(frame, madeSince(lastBefore));
     gatherControls(frame);
     prepareControls(frame);
     fillChoiceLists();
@@ -305,15 +310,11 @@ void MainWindow::buildPage(int n) {
         frame->show();
 }
 
-void MainWindow::placeInFocusChain(QWidget* frame, QWidget* lastBefore) {
-    // The controls just made were appended to the window's focus chain; Tab visits them where
-    // they stand in the window's design: after the frame, before what follows it.
-    QList<QWidget*> made;
-    for (QWidget* w = lastBefore->nextInFocusChain(); w != this && frame->isAncestorOf(w); w = w->nextInFocusChain())
-        made.append(w);
-    // setTabOrder() leaves widgets that take no focus alone: start after the last one before
-    // the frame that does and is not on a later page (a later page made earlier was put before
-    // this frame, which had no controls to follow yet).
+void MainWindow::placeInFocusChain(QWidget* frame, const QList<QWidget*>& made) {
+    // Tab visits the controls of a page made later where they stand in the window's design:
+    // after the frame, before what follows it. setTabOrder() leaves widgets that take no focus
+    // alone: start after the last one before the frame that does and is not on a later page (a
+    // later page made earlier was put before this frame, which had no controls to follow yet).
     const auto onLaterPage = [this, frame](const QWidget* w) {
         const auto own = std::find(m_pages.begin(), m_pages.end(), frame);
         return std::any_of(own + 1, m_pages.end(), [w](const QWidget* page) { return page->isAncestorOf(w); });
@@ -337,8 +338,7 @@ void MainWindow::placeAfter(QWidget* anchor, const QList<QWidget*>& made) {
 
 void MainWindow::ensureControlsMade() {
     makeBodies();
-    for (int n = 0; n < int(m_pages.size()); ++n)
-        buildPage(n);
+    makePages();
     Q_ASSERT_X(complete(m_bodies) && complete(m_flags) && complete(m_choices) && complete(m_shippingPayer) && complete(m_shipTiming) &&
                    complete(m_bannerTexts) && complete(m_amounts) && complete(m_banners) &&
                    complete(m_imageChecks) && complete(m_imageUrls),

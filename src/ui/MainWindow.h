@@ -108,10 +108,12 @@ private:
     void prepareControls(const QWidget* root);
     void setUpItemTable();
     void buildPage(int n);
-    void placeInFocusChain(QWidget* frame, QWidget* lastBefore);
+    QList<QWidget*> madeSince(QWidget* lastBefore);
+    void placeInFocusChain(QWidget* frame, const QList<QWidget*>& made);
     void placeAfter(QWidget* anchor, const QList<QWidget*>& made);
     void prepareBody(QPlainTextEdit* body);
     void makeBodies();
+    void makePages();
     void showListing(const QWidget* within);
     void connectCommands();
     void fillChoiceLists();
@@ -156,7 +158,6 @@ private:
     QHash<const QLineEdit*, Selection> m_keptSelection;
 
     std::array<bool, 4> m_pageBuilt{};
-    bool m_bodiesMade = false;
     bool m_pagesScheduled = false;
     std::array<QRadioButton*, 4> m_pageButtons{};
     std::array<QWidget*, 4> m_pages{};
