@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/PasteReport.h"
+
 #include <QString>
 #include <QtPlugin>
 
@@ -29,11 +31,13 @@ public:
 class BrowserPlugin {
 public:
     using FailureHandler = std::function<void(const QString& message)>;
+    using PasteHandler = std::function<void(const PasteReport& report)>;
 
     virtual ~BrowserPlugin() = default;
-    // `settings` must outlive the session; `failed` is called on the thread of the session.
+    // `settings` must outlive the session; `failed` and `pasted` are called on the thread of the
+    // session: `pasted` once at the end of every Paste, with what it did to the form.
     virtual std::unique_ptr<BrowserSession> create(Settings& settings, const ProgramPaths& paths,
-                                                   FailureHandler failed) = 0;
+                                                   FailureHandler failed, PasteHandler pasted) = 0;
 };
 
 // Where the plugin of the program in `programFolder` lies.

@@ -40,7 +40,8 @@ class CdpBrowserPlugin : public QObject, public BrowserPlugin {
     Q_INTERFACES(lw::BrowserPlugin)
 public:
     std::unique_ptr<BrowserSession> create(Settings& settings, const ProgramPaths& paths,
-                                           FailureHandler failed) override {
+                                           FailureHandler failed, PasteHandler pasted) override {
+        Q_UNUSED(pasted) // reported once the commands produce a PasteReport
         return std::make_unique<CdpBrowserSession>(settings, paths, std::move(failed));
     }
 };

@@ -51,9 +51,9 @@ int main(int argc, char* argv[]) {
                                         u"\n\n"_s + loader.errorString());
                 return nullptr;
             }
-            browserSession = plugin->create(settings, paths, [&window](const QString& message) {
-                window.showBrowserError(message);
-            });
+            browserSession = plugin->create(
+                settings, paths, [&window](const QString& message) { window.showBrowserError(message); },
+                [](const lw::PasteReport&) {});
         }
         return browserSession.get();
     };

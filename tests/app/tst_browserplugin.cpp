@@ -52,7 +52,7 @@ private Q_SLOTS:
         lw::Settings settings(paths.settingsPath);
         QStringList messages;
         std::unique_ptr<lw::BrowserSession> session =
-            m_plugin->create(settings, paths, [&](const QString& message) { messages.append(message); });
+            m_plugin->create(settings, paths, [&](const QString& message) { messages.append(message); }, {});
 
         lw::Listing listing;
         listing.title = u"プラグインからのプレビュー"_s;
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QVERIFY(settings.write(lw::SettingsKey::BrowserPath, u"/nonexistent/chromium"_s));
         QStringList messages;
         std::unique_ptr<lw::BrowserSession> session =
-            m_plugin->create(settings, paths, [&](const QString& message) { messages.append(message); });
+            m_plugin->create(settings, paths, [&](const QString& message) { messages.append(message); }, {});
 
         session->openHomePage();
 
