@@ -1,8 +1,8 @@
 #include "ui/ChoiceBox.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QEvent>
-#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStandardItemModel>

@@ -173,7 +173,8 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     m_settings.setSellerId(m_settings.read(SettingsKey::SellerId, QString(), SettingsBuffer));
     restorePage();
     // With no page chosen all four lie stacked as designed, and any of them may show.
-    if (std::none_of(m_pageButtons.begin(), m_pageButtons.end(), [](const QRadioButton* b) { return b->isChecked(); }))
+    if (std::none_of(m_pageButtons.begin(), m_pageButtons.end(),
+                     [](const QRadioButton* b) { return b->isChecked(); }))
         makePages();
     m_currentFilePath = arguments;
     LoadListing();
@@ -317,7 +318,8 @@ void MainWindow::placeInFocusChain(QWidget* frame, const QList<QWidget*>& made) 
     // later page made earlier was put before this frame, which had no controls to follow yet).
     const auto onLaterPage = [this, frame](const QWidget* w) {
         const auto own = std::find(m_pages.begin(), m_pages.end(), frame);
-        return std::any_of(own + 1, m_pages.end(), [w](const QWidget* page) { return page->isAncestorOf(w); });
+        return std::any_of(own + 1, m_pages.end(),
+                           [w](const QWidget* page) { return page->isAncestorOf(w); });
     };
     QWidget* previous = frame->previousInFocusChain();
     while (previous != this && (previous->focusPolicy() == Qt::NoFocus || onLaterPage(previous)))
@@ -339,9 +341,9 @@ void MainWindow::placeAfter(QWidget* anchor, const QList<QWidget*>& made) {
 void MainWindow::ensureControlsMade() {
     makeBodies();
     makePages();
-    Q_ASSERT_X(complete(m_bodies) && complete(m_flags) && complete(m_choices) && complete(m_shippingPayer) && complete(m_shipTiming) &&
-                   complete(m_bannerTexts) && complete(m_amounts) && complete(m_banners) &&
-                   complete(m_imageChecks) && complete(m_imageUrls),
+    Q_ASSERT_X(complete(m_bodies) && complete(m_flags) && complete(m_choices) && complete(m_shippingPayer) &&
+                   complete(m_shipTiming) && complete(m_bannerTexts) && complete(m_amounts) &&
+                   complete(m_banners) && complete(m_imageChecks) && complete(m_imageUrls),
                "MainWindow", "a control of the page forms is missing");
 }
 

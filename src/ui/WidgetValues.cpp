@@ -100,8 +100,9 @@ void setText(QLineEdit* box, const QString& text) {
     if (!box)
         return;
     // What setText() would leave: the text, the cursor at its end, no selection, no history.
-    const bool asSet = box->text() == text && box->cursorPosition() == text.size() && !box->hasSelectedText() &&
-                       !box->isModified() && !box->isUndoAvailable() && !box->isRedoAvailable();
+    const bool asSet = box->text() == text && box->cursorPosition() == text.size() &&
+                       !box->hasSelectedText() && !box->isModified() && !box->isUndoAvailable() &&
+                       !box->isRedoAvailable();
     if (!asSet)
         box->setText(text);
 }
@@ -114,9 +115,10 @@ void setBody(QPlainTextEdit* box, const QString& text) {
     // no history.
     const QTextDocument* document = box->document();
     const QTextCursor cursor = box->textCursor();
-    const bool asSet = !document->isModified() && !document->isUndoAvailable() && !document->isRedoAvailable() &&
-                       cursor.position() == 0 && !cursor.hasSelection() && box->verticalScrollBar()->value() == 0 &&
-                       box->horizontalScrollBar()->value() == 0 && editorText(box) == shown;
+    const bool asSet = !document->isModified() && !document->isUndoAvailable() &&
+                       !document->isRedoAvailable() && cursor.position() == 0 && !cursor.hasSelection() &&
+                       box->verticalScrollBar()->value() == 0 && box->horizontalScrollBar()->value() == 0 &&
+                       editorText(box) == shown;
     if (!asSet)
         box->setPlainText(shown);
 }
@@ -184,7 +186,8 @@ void setBackground(QWidget* box, Colour colour) {
     const auto inherits = [&](QPalette::ColorGroup group) {
         return !palette.isBrushSet(group, QPalette::Base) && palette.color(group, QPalette::Base) == shown;
     };
-    if (inherits(QPalette::Active) && inherits(QPalette::Inactive) && !palette.isBrushSet(QPalette::Disabled, QPalette::Base))
+    if (inherits(QPalette::Active) && inherits(QPalette::Inactive) &&
+        !palette.isBrushSet(QPalette::Disabled, QPalette::Base))
         return;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Base, shown);

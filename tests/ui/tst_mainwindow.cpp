@@ -417,7 +417,8 @@ void TestMainWindow::hiddenPagesMadeAfterFirstPaint() {
     stored.rows[7].bodyBackColor = 0x00FFFF;
     test::TempFolder files;
     QVERIFY(SaveListing(stored, files.file(u"item.qlx"_s)));
-    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_%1=True"_s.arg(page)}, files.file(u"item.qlx"_s));
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_%1=True"_s.arg(page)},
+                    files.file(u"item.qlx"_s));
     MainWindow& w = f.window(); // not f.find(), which makes every page
     const auto made = [&](int n) {
         return !w.findChild<QWidget*>(u"Frame1_%1"_s.arg(n))->findChildren<QWidget*>().isEmpty();
@@ -479,8 +480,8 @@ void TestMainWindow::tabOrderOfPagesMadeLater() {
         QStringList stops;
         for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
             if (w->focusPolicy() & Qt::TabFocus && !w->focusProxy())
-                stops << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() + u" in "_s +
-                             w->parentWidget()->objectName();
+                stops << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() +
+                             u" in "_s + w->parentWidget()->objectName();
         }
         return stops;
     };
@@ -908,15 +909,22 @@ void TestMainWindow::loadingEmptyResetsEdits_data() {
 void TestMainWindow::loadingEmptyResetsEdits() {
     QFETCH(QString, box);
     QFETCH(QString, edit);
-    WindowFixture f(QStringList{u"TopMost=False"_s, box.startsWith(u"Combo") ? u"Option1_1=True"_s : u"Option1_0=True"_s});
+    WindowFixture f(QStringList{u"TopMost=False"_s,
+                                box.startsWith(u"Combo") ? u"Option1_1=True"_s : u"Option1_0=True"_s});
     QWidget* widget = f.find<QWidget>(box);
     QVERIFY(widget);
     auto* combo = qobject_cast<QComboBox*>(widget);
     auto* line = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(widget);
     auto* body = qobject_cast<QPlainTextEdit*>(widget);
-    const auto text = [&] { return line ? line->text() : body->toPlainText(); };
-    const auto cursor = [&] { return line ? line->cursorPosition() : body->textCursor().position(); };
-    const auto undoable = [&] { return line ? line->isUndoAvailable() : body->document()->isUndoAvailable(); };
+    const auto text = [&] {
+        return line ? line->text() : body->toPlainText();
+    };
+    const auto cursor = [&] {
+        return line ? line->cursorPosition() : body->textCursor().position();
+    };
+    const auto undoable = [&] {
+        return line ? line->isUndoAvailable() : body->document()->isUndoAvailable();
+    };
     // The empty listing as a fresh window shows it.
     const QString initialText = text();
     const int initialCursor = cursor();
