@@ -47,13 +47,16 @@ int main(int argc, char* argv[]) {
             QPluginLoader loader(path);
             auto* plugin = qobject_cast<lw::BrowserPlugin*>(loader.instance());
             if (!plugin) {
-                window.showBrowserError(u"ブラウザーを操作する部品を読み込めませんでした。\n"_s + path +
-                                        u"\n\n"_s + loader.errorString());
+                // The loader's reason is in English: on standard error for whoever looks into it.
+                qWarning("lotwright: %s", qPrintable(loader.errorString()));
+                window.showBrowserError(
+                    u"ブラウザーを操作する部品を読み込めませんでした。\n"_s + path +
+                    u"\n\nこのファイルがプログラムと同じフォルダーにあるか確かめてください。"_s);
                 return nullptr;
             }
             browserSession = plugin->create(
                 settings, paths, [&window](const QString& message) { window.showBrowserError(message); },
-                [](const lw::PasteReport&) {});
+                [&window](const lw::PasteReport& report) { window.showPasteReport(report); });
         }
         return browserSession.get();
     };

@@ -33,6 +33,7 @@ const QList<SettingDefinition>& settingDefinitions() {
         {K::BrowserPath, D::Constant, u"", u"The browser to start (empty: the first one found on PATH)"},
         {K::BrowserPort, D::Constant, u"0", u"The browser's debugging port (0: the browser picks one)"},
         {K::BrowserArguments, D::Constant, u"", u"Further arguments for the browser"},
+        {K::TitleLimit, D::Constant, u"65", u"The auction site's limit on the title's length, in characters"},
     };
     return table;
 }

@@ -29,6 +29,7 @@ inline constexpr QStringView HomePageOrigin = u"HomePageOrigin";
 inline constexpr QStringView BrowserPath = u"BrowserPath";
 inline constexpr QStringView BrowserPort = u"BrowserPort";
 inline constexpr QStringView BrowserArguments = u"BrowserArguments";
+inline constexpr QStringView TitleLimit = u"TitleLimit";
 } // namespace SettingsKey
 
 // One key of the settings file with the default its readers pass.

@@ -16,10 +16,14 @@
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
+#include "ui/AccessibleNames.h"
 #include "ui/ChoiceBox.h"
 #include "ui/FrameCaptionStyle.h"
 #include "ui/Icons.h"
+#include "ui/ListingFileDialog.h"
+#include "ui/OneLineBox.h"
 #include "ui/OptionsDialog.h"
+#include "ui/StatusLine.h"
 #include "ui/WidgetValues.h"
 
 #include <QCheckBox>
@@ -152,11 +156,14 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
                    Qt::MSWindowsFixedSizeDialogHint);
     centralWidget()->setFixedSize(ClientSize);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    m_status = new StatusLine(m_settings, this); // below the client area: the window grows by it
+    setStatusBar(m_status);
 
     m_frameStyle = new FrameCaptionStyle;
     m_frameStyle->setParent(this);
     gatherControls(this);
     prepareControls(this);
+    prepareForSeller(this);
     setUpItemTable();
     m_pageBuilt[0] = true; // the item table is part of the window's own form
     connectCommands();
@@ -213,6 +220,14 @@ void MainWindow::prepareControls(const QWidget* root) {
         frame->setStyle(m_frameStyle);
 }
 
+void MainWindow::prepareForSeller(QWidget* root) {
+    // Line boxes hold one line, every box carries its field's name for screen readers, and the
+    // status line follows what is typed.
+    makeLineBoxesOneLine(root);
+    nameFieldControls(root);
+    m_status->follow(root);
+}
+
 void MainWindow::setUpItemTable() {
     // Before any page button or caption box is used, page 0 and the first body lie on top.
     m_pages[0]->raise();
@@ -262,6 +277,7 @@ void MainWindow::makeBodies() {
     QWidget* const lastBefore = previousInFocusChain();
     Ui::ItemBodies().setupUi(static_cast<QGroupBox*>(m_pages[0]));
     gatherControls(m_pages[0]);
+    prepareForSeller(m_pages[0]);
     for (std::size_t i = 1; i < m_bodies.size(); ++i) {
         QPlainTextEdit* body = m_bodies[i];
         prepareBody(body);
@@ -305,6 +321,7 @@ void MainWindow::buildPage(int n) {
     placeInFocusChain(frame, madeSince(lastBefore));
     gatherControls(frame);
     prepareControls(frame);
+    prepareForSeller(frame);
     fillChoiceLists();
     showListing(frame);
     if (shown)
@@ -647,7 +664,7 @@ std::optional<QString> MainWindow::askFileName(bool save) {
     const QString stored = m_settings.read(SettingsKey::ListingFolder,
                                            settingDefault(SettingsKey::ListingFolder), SettingsBuffer);
     if (!m_fileDialog) {
-        m_fileDialog = new QFileDialog(this);
+        m_fileDialog = new ListingFileDialog(this);
         m_fileDialog->setOption(QFileDialog::DontUseNativeDialog);
         m_fileDialog->setNameFilter(u"qlx ファイル (*.qlx)"_s);
     }
@@ -690,8 +707,10 @@ void MainWindow::openOrSave(int index) {
 
 void MainWindow::openOptions() {
     applyTopMost(false); // the check mark stays as it is
-    if (!m_options)
+    if (!m_options) {
         m_options = new OptionsDialog(m_settings, m_paths);
+        connect(m_options, &QObject::destroyed, m_status, &StatusLine::readTitleLimit);
+    }
     m_options->show();
     m_options->raise();
     m_options->activateWindow();
@@ -708,6 +727,10 @@ void MainWindow::showAbout() {
 
 void MainWindow::showBrowserError(const QString& message) {
     QMessageBox::warning(this, programTitle(), message);
+}
+
+void MainWindow::showPasteReport(const PasteReport& report) {
+    m_status->showPasteReport(report);
 }
 
 // ---- markup, rows, colours
@@ -755,7 +778,7 @@ void MainWindow::markup(int button) {
         const QString address =
             QInputDialog::getText(this, u"URLを追加する"_s, u"追加したいURLを記入してください"_s,
                                   QLineEdit::Normal, u"http://"_s, &ok);
-        value = ok ? address : QString();
+        value = ok ? withoutLineBreaks(address) : QString();
         break;
     }
     case FontSizeButton:

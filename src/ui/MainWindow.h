@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/PasteReport.h"
 #include "model/Listing.h"
 #include "model/RowMoves.h"
 
@@ -32,6 +33,7 @@ namespace lw {
 class FrameCaptionStyle;
 class OptionsDialog;
 class Settings;
+class StatusLine;
 struct ProgramPaths;
 
 // The program's one document window: the controls are the fields of the one Listing it owns.
@@ -90,6 +92,8 @@ Q_SIGNALS:
 public Q_SLOTS:
     // A warning box titled with the program title, for a browser command that failed.
     void showBrowserError(const QString& message);
+    // What a Paste did to the form, in the status line (no dialog).
+    void showPasteReport(const lw::PasteReport& report);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,6 +110,7 @@ private:
 
     void gatherControls(const QObject* root);
     void prepareControls(const QWidget* root);
+    void prepareForSeller(QWidget* root);
     void setUpItemTable();
     void buildPage(int n);
     QList<QWidget*> madeSince(QWidget* lastBefore);
@@ -142,6 +147,7 @@ private:
 
     Ui::MainWindow* m_ui;
     FrameCaptionStyle* m_frameStyle = nullptr; // a child of the window, deleted after the frames
+    StatusLine* m_status = nullptr;
     Settings& m_settings;
     const ProgramPaths& m_paths;
 

@@ -5,6 +5,8 @@
 #include "platform/TopMost.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
+#include "ui/AccessibleNames.h"
+#include "ui/OneLineBox.h"
 #include "ui/TryParseWholeNumber.h"
 #include "ui_OptionsDialog.h"
 
@@ -43,6 +45,14 @@ OptionsDialog::OptionsDialog(Settings& settings, const ProgramPaths& paths, QWid
     connect(m_ui->Command1_1, &QPushButton::clicked, this, [this] { onCommand1Click(1); });
     // The greyed state comes only from the file: once clicked, the box toggles between two states.
     connect(m_ui->Check1_0, &QCheckBox::clicked, this, [this] { m_ui->Check1_0->setTristate(false); });
+
+    // Each box is named after its label for screen readers, and holds one line.
+    m_ui->Label1_2->setBuddy(m_ui->txtID);
+    m_ui->Label1_0->setBuddy(m_ui->Text1_0);
+    m_ui->Label1_1->setBuddy(m_ui->Text1_1);
+    m_ui->Label1_3->setBuddy(m_ui->Text1_2);
+    nameAfterLabels(this);
+    makeLineBoxesOneLine(this);
 
     loadValues();
     m_ui->Text1_0->setFocus();

@@ -1,0 +1,32 @@
+#include "ui/ListingFileDialog.h"
+
+#include "model/ProgramInfo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+using namespace Qt::StringLiterals;
+
+namespace lw {
+
+QString missingFolderMessage(const QString& folder) {
+    return u"フォルダーが見つかりません。\n"_s + QDir::toNativeSeparators(folder) +
+           u"\n\nフォルダーの名前を確かめて、もう一度選んでください。"_s;
+}
+
+void ListingFileDialog::accept() {
+    const QStringList files = selectedFiles();
+    if (acceptMode() == AcceptSave && !files.isEmpty()) {
+        const QFileInfo chosen(files.first());
+        const QString folder = chosen.absolutePath();
+        // A folder typed as the name is QFileDialog's to open.
+        if (!chosen.isDir() && !QFileInfo(folder).isDir()) {
+            QMessageBox::warning(this, programTitle(), missingFolderMessage(folder));
+            return;
+        }
+    }
+    QFileDialog::accept();
+}
+
+} // namespace lw

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QFileDialog>
+
+namespace lw {
+
+// The Open and Save dialog of listing files. The Save dialog refuses a file in a folder that does
+// not exist (the folder must exist): it tells the seller so in a message box above it and stays
+// open, so such a path never becomes the current file. Everything else is QFileDialog's.
+class ListingFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override;
+};
+
+// The message for a chosen file whose folder `folder` does not exist.
+QString missingFolderMessage(const QString& folder);
+
+} // namespace lw

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QValidator>
+
+class QWidget;
+
+namespace lw {
+
+// `text` as a browser's one-line text field takes it: every CR and every LF removed (a CR LF pair
+// leaves nothing between the two lines).
+QString withoutLineBreaks(QString text);
+
+// Keeps a line box to one line: whatever reaches it - typed, pasted, dropped, put there by an
+// input method or by setText() - loses its line breaks as withoutLineBreaks() drops them, the
+// cursor staying where it was in the text that remains. Every text is acceptable.
+class OneLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& position) const override;
+};
+
+// Gives every line box under `root` - the line edits of its editable drop-down lists included -
+// that has no validator of its own a OneLineValidator (one, a child of `root`). Line boxes made
+// under `root` afterwards need another call.
+void makeLineBoxesOneLine(QWidget* root);
+
+} // namespace lw

@@ -1,0 +1,180 @@
+#include "ui/StatusLine.h"
+
+#include "model/FieldNames.h"
+#include "storage/Settings.h"
+#include "storage/SettingsKeys.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace lw {
+
+namespace {
+
+// The colour of a part that reports a fault.
+const QColor WarningColour(0xB0, 0x00, 0x20);
+
+// A label whose text, when wider than its room, is cut with "…" on screen; text() and the
+// accessible name stay whole, and the tooltip shows what was cut.
+class StatusPart : public QLabel {
+public:
+    explicit StatusPart(QWidget* parent)
+        : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+    }
+
+    void present(const QString& text, bool warning) {
+        setText(text);
+        QPalette colours; // nothing set: the status line's own colours
+        if (warning)
+            colours.setColor(QPalette::WindowText, WarningColour);
+        setPalette(colours);
+        setVisible(!text.isEmpty());
+        updateTip();
+    }
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRect room = contentsRect();
+        painter.drawText(room, int(alignment()),
+                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        updateTip();
+    }
+
+private:
+    void updateTip() {
+        const bool cut = fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+        setToolTip(cut ? text() : QString());
+    }
+};
+
+StatusPart* part(QLabel* label) {
+    return static_cast<StatusPart*>(label);
+}
+
+} // namespace
+
+StatusLine::StatusLine(const Settings& settings, QWidget* parent)
+    : QStatusBar(parent)
+    , m_settings(settings) {
+    setSizeGripEnabled(false); // the window has a fixed size
+    auto* outside = new StatusPart(this);
+    auto* paste = new StatusPart(this);
+    auto* title = new StatusPart(this);
+    m_outside = outside;
+    m_paste = paste;
+    m_title = title;
+    addWidget(m_outside, 1);
+    addWidget(m_paste, 1);
+    addPermanentWidget(m_title);
+    outside->present(QString(), false);
+    paste->present(QString(), false);
+    if (parent)
+        parent->installEventFilter(this);
+    readTitleLimit();
+}
+
+void StatusLine::readTitleLimit() {
+    const int limit = titleLimitFrom(m_settings.read(SettingsKey::TitleLimit));
+    if (limit == m_titleLimit)
+        return;
+    m_titleLimit = limit;
+    showTitle();
+}
+
+void StatusLine::follow(QWidget* root) {
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        auto* line = qobject_cast<QLineEdit*>(widget);
+        auto* body = qobject_cast<QPlainTextEdit*>(widget);
+        if ((!line && !body) || m_followed.contains(widget))
+            continue;
+        const int order = fieldOrder(widget->objectName());
+        if (order < 0)
+            continue;
+        m_followed.insert(widget);
+        connect(widget, &QObject::destroyed, this, [this, widget] { m_followed.remove(widget); });
+        const QString name = fieldNames()[order].name;
+        const bool isTitle = widget->objectName() == u"Text3";
+        if (line) {
+            connect(line, &QLineEdit::textChanged, this, [this, order, name, isTitle](const QString& text) {
+                if (isTitle) {
+                    m_titleText = text;
+                    showTitle();
+                }
+                fieldChanged(order, name, text);
+            });
+            if (isTitle) {
+                m_titleText = line->text();
+                showTitle();
+            }
+            fieldChanged(order, name, line->text());
+        } else {
+            connect(body, &QPlainTextEdit::textChanged, this,
+                    [this, order, name, body] { fieldChanged(order, name, body->toPlainText()); });
+            fieldChanged(order, name, body->toPlainText());
+        }
+    }
+}
+
+void StatusLine::fieldChanged(int order, const QString& name, QStringView text) {
+    QList<OutsideCharacter> found = charactersOutsideCodePage({{name, text}});
+    const auto it = m_outsideByField.find(order);
+    if (it == m_outsideByField.end() ? found.isEmpty() : it->second == found)
+        return;
+    if (found.isEmpty())
+        m_outsideByField.erase(it);
+    else
+        m_outsideByField[order] = std::move(found);
+    QList<OutsideCharacter> all;
+    for (const auto& [field, characters] : m_outsideByField)
+        all += characters;
+    part(m_outside)->present(outsideCharactersText(all), true);
+    showParts();
+}
+
+void StatusLine::showTitle() {
+    const TitleCount count = titleCount(m_titleText, m_titleLimit);
+    part(m_title)->present(count.text, count.overLimit);
+    showParts();
+}
+
+void StatusLine::showPasteReport(const PasteReport& report) {
+    const bool complete = report.formFound && report.filled > 0 && report.filled == report.rows;
+    part(m_paste)->present(pasteOutcomeText(report), !complete);
+    showParts();
+}
+
+QString StatusLine::text() const {
+    QStringList parts;
+    for (const QLabel* part : {m_outside, m_paste, m_title}) {
+        if (!part->text().isEmpty())
+            parts << part->text();
+    }
+    return parts.join(u"　"_s);
+}
+
+void StatusLine::showParts() {
+    const QString whole = text();
+    if (accessibleName() != whole)
+        setAccessibleName(whole);
+}
+
+bool StatusLine::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && watched == parent())
+        readTitleLimit();
+    return QStatusBar::eventFilter(watched, event);
+}
+
+} // namespace lw

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "browser/PasteReport.h"
+#include "ui/StatusTexts.h"
+
+#include <QList>
+#include <QSet>
+#include <QStatusBar>
+#include <QString>
+
+#include <map>
+
+class QLabel;
+
+namespace lw {
+
+class Settings;
+
+// The main window's status line: the title's length against the site's limit ("TitleLimit"),
+// the characters that code page 932 cannot hold and where they are, and what the last Paste did.
+// Its accessible name is the whole line as shown, so a screen reader reads what the seller sees.
+// A part that reports a fault is drawn in the warning colour; a part too long for its room is
+// cut with "…" on screen (its tooltip and the accessible name keep it whole).
+class StatusLine : public QStatusBar {
+public:
+    // `settings` must outlive the status line. Reads the title limit once here.
+    explicit StatusLine(const Settings& settings, QWidget* parent = nullptr);
+
+    // Follows the text boxes under `root` that fieldNames() names (line and body boxes) and that
+    // it does not follow yet: from now on every change of their text updates the line. Call again
+    // for boxes made later.
+    void follow(QWidget* root);
+    // Reads "TitleLimit" from the settings file afresh. The window calls it when it becomes active
+    // and when the options dialog closes; not at every key.
+    void readTitleLimit();
+    // Shows what a Paste did, until the next Paste.
+    void showPasteReport(const PasteReport& report);
+
+    // The whole line: the parts shown, in their order on screen.
+    QString text() const;
+    int titleLimit() const { return m_titleLimit; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fieldChanged(int order, const QString& name, QStringView text);
+    void showTitle();
+    void showParts();
+
+    const Settings& m_settings;
+    QLabel* m_outside = nullptr;
+    QLabel* m_paste = nullptr;
+    QLabel* m_title = nullptr;
+    int m_titleLimit = 0;
+    int m_titleLength = 0;
+    QString m_titleText;
+    std::map<int, QList<OutsideCharacter>> m_outsideByField; // by fieldOrder()
+    QSet<const QObject*> m_followed;
+};
+
+} // namespace lw

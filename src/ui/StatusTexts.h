@@ -1,0 +1,57 @@
+#pragma once
+
+#include "browser/PasteReport.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace lw {
+
+// The texts of the main window's status line, as plain functions of what they report.
+
+// Characters as the auction site counts them: code points, so that an emoji or 𠮷 (two UTF-16
+// units) counts as one.
+int characterCount(QStringView text);
+
+// The title limit from the stored text of "TitleLimit": a whole number above 0 (blanks and
+// full-width digits allowed), otherwise the key's default.
+int titleLimitFrom(const QString& stored);
+
+struct TitleCount {
+    QString text; // "タイトル 19/65"; past the limit "タイトル 66/65（1文字超過）"
+    bool overLimit = false;
+};
+// The title's length against `limit`. Nothing is cut: the count only says so.
+TitleCount titleCount(QStringView title, int limit);
+
+// A text box's text with the name it goes by.
+struct NamedText {
+    QString name;
+    QStringView text;
+};
+
+// A character that code page 932 cannot hold (the files and the description get "?" for it) and
+// the field it is in. `character` is the character itself, or "U+XXXX" for one that shows
+// nothing (a control, format, private-use or separator character, a lone surrogate).
+struct OutsideCharacter {
+    QString character;
+    QString field;
+
+    bool operator==(const OutsideCharacter&) const = default;
+};
+
+// Every character of `fields` outside code page 932: in the order of the fields, and within one
+// field in the order of first appearance, each character once per field.
+QList<OutsideCharacter> charactersOutsideCodePage(const QList<NamedText>& fields);
+
+// "Shift_JIS にない文字: ♡ (タイトル), 😀 (項目3 本文)"; the empty text when there are none.
+// After `shown` characters the rest are counted ("… ほか 3 文字").
+QString outsideCharactersText(const QList<OutsideCharacter>& characters, int shown = 6);
+
+// What a Paste did: "貼り付け 42/42 項目", or with the fields it could not fill
+// "貼り付け 39/42 項目 — 入力できなかった項目: 数量, 市区町村, 最低落札価格", or, when no form was
+// found or not one field took a value, "貼り付け: 出品フォームが見つかりませんでした".
+QString pasteOutcomeText(const PasteReport& report);
+
+} // namespace lw
