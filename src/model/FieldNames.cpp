@@ -25,19 +25,19 @@ QList<FieldName> makeTable() {
     }
     table.append({u"Combo1_6"_s, u"文字サイズ"_s});
     // 詳細設定
-    table.append({u"Combo1_0"_s, u"数量"_s});
-    table.append({u"Text5_0"_s, u"開始価格"_s});
-    table.append({u"Combo1_1"_s, u"オークション期間"_s});
-    table.append({u"Text5_1"_s, u"希望落札価格"_s});
-    table.append({u"Combo1_3"_s, u"自動再出品"_s});
-    table.append({u"Combo1_2"_s, u"終了時間"_s});
-    table.append({u"Combo1_4"_s, u"都道府県"_s});
-    table.append({u"Text4_1"_s, u"市区町村"_s});
+    table.append({u"Combo1_0"_s, u"数量"_s, u"Label1_0"_s});
+    table.append({u"Text5_0"_s, u"開始価格"_s, u"Label1_1"_s});
+    table.append({u"Combo1_1"_s, u"オークション期間"_s, u"Label1_3"_s});
+    table.append({u"Text5_1"_s, u"希望落札価格"_s, u"Label1_2"_s});
+    table.append({u"Combo1_3"_s, u"自動再出品"_s, u"Label1_5"_s});
+    table.append({u"Combo1_2"_s, u"終了時間"_s, u"Label1_4"_s});
+    table.append({u"Combo1_4"_s, u"都道府県"_s, u"Label1_6"_s});
+    table.append({u"Text4_1"_s, u"市区町村"_s, u"Label1_7"_s});
     // 有料設定その他
-    table.append({u"Text5_2"_s, u"注目のオークション"_s});
-    table.append({u"Text5_3"_s, u"即買価格"_s});
-    table.append({u"Text5_4"_s, u"最低落札価格"_s});
-    table.append({u"Combo1_5"_s, u"目立ちアイコン"_s});
+    table.append({u"Text5_2"_s, u"注目のオークション"_s, u"Label1_9"_s});
+    table.append({u"Text5_3"_s, u"即買価格"_s, u"Label1_10"_s});
+    table.append({u"Text5_4"_s, u"最低落札価格"_s, u"Label1_11"_s});
+    table.append({u"Combo1_5"_s, u"目立ちアイコン"_s, u"Label1_8"_s});
     table.append({u"Text4_0"_s, u"マイ・オークションバナー"_s});
     table.append({u"Text4_2"_s, u"Yahoo!かんたん決済バナー"_s});
     // 画像設定

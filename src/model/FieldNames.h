@@ -12,6 +12,7 @@ namespace lw {
 struct FieldName {
     QString control;
     QString name;
+    QString label = {}; // the object name of the QLabel beside the control, if it has one
 };
 
 // Every named control in the window's order: the title, the item rows (each row's box, caption and

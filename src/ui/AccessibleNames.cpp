@@ -2,7 +2,9 @@
 
 #include "model/FieldNames.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -13,9 +15,17 @@ void nameFieldControls(QWidget* root) {
     for (QWidget* widget : root->findChildren<QWidget*>()) {
         if (widget->objectName().isEmpty())
             continue;
-        const QString name = fieldName(widget->objectName());
-        if (!name.isEmpty() && widget->accessibleName() != name)
-            widget->setAccessibleName(name);
+        const int order = fieldOrder(widget->objectName());
+        if (order < 0 || !widget->accessibleName().isEmpty())
+            continue;
+        const FieldName& field = fieldNames()[order];
+        widget->setAccessibleName(field.name);
+        if (auto* list = qobject_cast<QComboBox*>(widget); list && list->lineEdit())
+            list->lineEdit()->setAccessibleName(field.name);
+        if (field.label.isEmpty())
+            continue;
+        if (auto* label = widget->parentWidget()->findChild<QLabel*>(field.label, Qt::FindDirectChildrenOnly))
+            label->setBuddy(widget);
     }
 }
 

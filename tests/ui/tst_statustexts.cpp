@@ -1,0 +1,200 @@
+// The status line's texts and the one-line rule, as plain functions (no window).
+#include "model/FieldNames.h"
+#include "ui/OneLineBox.h"
+#include "ui/StatusTexts.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace lw;
+
+using OutsideList = QList<OutsideCharacter>;
+
+class TestStatusTexts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void titleCount_data();
+    void titleCount();
+    void titleLimitFrom_data();
+    void titleLimitFrom();
+    void outsideCharacters_data();
+    void outsideCharacters();
+    void outsideCharactersText_data();
+    void outsideCharactersText();
+    void pasteOutcome_data();
+    void pasteOutcome();
+    void lineBreaksRemoved_data();
+    void lineBreaksRemoved();
+    void fieldNamesAreOneEach();
+};
+
+void TestStatusTexts::titleCount_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("over");
+
+    QTest::newRow("empty") << QString() << 65 << u"タイトル 0/65"_s << false;
+    QTest::newRow("full-width characters count one each")
+        << u"ニコン　一眼レフ"_s << 65 << u"タイトル 8/65"_s << false;
+    QTest::newRow("at the limit") << QString(65, u'あ') << 65 << u"タイトル 65/65"_s << false;
+    QTest::newRow("one past the limit")
+        << QString(66, u'あ') << 65 << u"タイトル 66/65（1文字超過）"_s << true;
+    // 64 characters, of which two lie outside the BMP: 66 UTF-16 units, still within 65.
+    QTest::newRow("emoji and 𠮷 count one each")
+        << QString(62, u'a') + u"😀𠮷"_s << 65 << u"タイトル 64/65"_s << false;
+    QTest::newRow("a lone surrogate counts one") << u"a\xD83D"_s << 65 << u"タイトル 2/65"_s << false;
+    QTest::newRow("another limit") << QString(31, u'x') << 30 << u"タイトル 31/30（1文字超過）"_s << true;
+}
+
+void TestStatusTexts::titleCount() {
+    QFETCH(QString, title);
+    QFETCH(int, limit);
+    const TitleCount count = lw::titleCount(title, limit);
+    QTEST(count.text, "text");
+    QTEST(count.overLimit, "over");
+}
+
+void TestStatusTexts::titleLimitFrom_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("absent: the site's limit") << QString() << 65;
+    QTest::newRow("a number") << u"100"_s << 100;
+    QTest::newRow("blanks and full-width digits") << u" ３０ "_s << 30;
+    QTest::newRow("zero") << u"0"_s << 65;
+    QTest::newRow("negative") << u"-5"_s << 65;
+    QTest::newRow("letters") << u"many"_s << 65;
+}
+
+void TestStatusTexts::titleLimitFrom() {
+    QFETCH(QString, stored);
+    QTEST(lw::titleLimitFrom(stored), "limit");
+}
+
+void TestStatusTexts::outsideCharacters_data() {
+    QTest::addColumn<QList<NamedText>>("fields");
+    QTest::addColumn<OutsideList>("found");
+
+    // The texts live as long as the test: NamedText only views them.
+    static const QString plain = u"ニコン D50 ①㈱髙～ 100円"_s;
+    static const QString heart = u"可愛い♡です"_s;
+    static const QString several = u"😀 と ♡ と 😀 と 𠮷"_s;
+    static const QString body = u"一行目\n二行目 ❤ 終わり"_s;
+    static const QString invisible = u"a\u200Bb\u00A0c"_s;
+    static const QString lone = u"x\xDC00y"_s;
+
+    QTest::newRow("code page 932 only: nothing") << QList<NamedText>{{u"タイトル"_s, plain}} << OutsideList{};
+    QTest::newRow("one in the title")
+        << QList<NamedText>{{u"タイトル"_s, heart}} << OutsideList{{u"♡"_s, u"タイトル"_s}};
+    QTest::newRow("several, each once, in order of appearance")
+        << QList<NamedText>{{u"項目3 見出し"_s, several}}
+        << OutsideList{
+               {u"😀"_s, u"項目3 見出し"_s}, {u"♡"_s, u"項目3 見出し"_s}, {u"𠮷"_s, u"項目3 見出し"_s}};
+    QTest::newRow("in field order, the same character in two fields twice")
+        << QList<NamedText>{{u"タイトル"_s, heart},
+                            {u"項目1 見出し"_s, plain},
+                            {u"項目3 本文"_s, body},
+                            {u"市区町村"_s, heart}}
+        << OutsideList{{u"♡"_s, u"タイトル"_s}, {u"❤"_s, u"項目3 本文"_s}, {u"♡"_s, u"市区町村"_s}};
+    QTest::newRow("characters that show nothing by their code")
+        << QList<NamedText>{{u"タイトル"_s, invisible}}
+        << OutsideList{{u"U+200B"_s, u"タイトル"_s}, {u"U+00A0"_s, u"タイトル"_s}};
+    QTest::newRow("a lone surrogate")
+        << QList<NamedText>{{u"タイトル"_s, lone}} << OutsideList{{u"U+DC00"_s, u"タイトル"_s}};
+}
+
+void TestStatusTexts::outsideCharacters() {
+    QFETCH(QList<NamedText>, fields);
+    QTEST(charactersOutsideCodePage(fields), "found");
+}
+
+void TestStatusTexts::outsideCharactersText_data() {
+    QTest::addColumn<OutsideList>("characters");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << OutsideList{} << QString();
+    QTest::newRow("two") << OutsideList{{u"♡"_s, u"タイトル"_s}, {u"😀"_s, u"項目3 本文"_s}}
+                         << u"Shift_JIS にない文字: ♡ (タイトル), 😀 (項目3 本文)"_s;
+    OutsideList many;
+    for (const QString& c : {u"①"_s, u"②"_s, u"③"_s, u"④"_s, u"⑤"_s, u"⑥"_s, u"⑦"_s, u"⑧"_s})
+        many.append({c, u"タイトル"_s});
+    QTest::newRow("past six the rest are counted")
+        << many
+        << u"Shift_JIS にない文字: ① (タイトル), ② (タイトル), ③ (タイトル), ④ (タイトル), ⑤ (タイトル), ⑥ (タイトル) … ほか 2 文字"_s;
+}
+
+void TestStatusTexts::outsideCharactersText() {
+    QFETCH(OutsideList, characters);
+    QTEST(lw::outsideCharactersText(characters), "text");
+}
+
+void TestStatusTexts::pasteOutcome_data() {
+    QTest::addColumn<bool>("formFound");
+    QTest::addColumn<int>("filled");
+    QTest::addColumn<QStringList>("missed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("every field") << true << 42 << QStringList() << u"貼り付け 42/42 項目"_s;
+    QTest::newRow("three missing")
+        << true << 39 << QStringList{u"数量"_s, u"市区町村"_s, u"最低落札価格"_s}
+        << u"貼り付け 39/42 項目 — 入力できなかった項目: 数量, 市区町村, 最低落札価格"_s;
+    QTest::newRow("no target") << false << 0 << QStringList()
+                               << u"貼り付け: 出品フォームが見つかりませんでした"_s;
+    QTest::newRow("a page without the form")
+        << true << 0 << QStringList{u"タイトル"_s} << u"貼り付け: 出品フォームが見つかりませんでした"_s;
+}
+
+void TestStatusTexts::pasteOutcome() {
+    QFETCH(bool, formFound);
+    QFETCH(int, filled);
+    QFETCH(QStringList, missed);
+    PasteReport report;
+    report.formFound = formFound;
+    report.rows = 42;
+    report.filled = filled;
+    report.missed = missed;
+    QTEST(pasteOutcomeText(report), "text");
+}
+
+void TestStatusTexts::lineBreaksRemoved_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("cursorAfter");
+    QTest::newRow("none") << u"one line"_s << 3 << u"one line"_s << 3;
+    QTest::newRow("CR LF") << u"old title\r\nsecond"_s << 17 << u"old titlesecond"_s << 15;
+    QTest::newRow("lone CR, cursor before it")
+        << u"old title\rsecond part"_s << 3 << u"old titlesecond part"_s << 3;
+    QTest::newRow("lone LF and trailing breaks") << u"a\nb\n\r\n"_s << 6 << u"ab"_s << 2;
+    QTest::newRow("only breaks") << u"\r\n\r\n"_s << 4 << QString() << 0;
+}
+
+void TestStatusTexts::lineBreaksRemoved() {
+    QFETCH(QString, input);
+    QFETCH(int, cursor);
+    QFETCH(QString, kept);
+    QFETCH(int, cursorAfter);
+    QCOMPARE(withoutLineBreaks(input), kept);
+    OneLineValidator validator;
+    QCOMPARE(validator.validate(input, cursor), QValidator::Acceptable);
+    QCOMPARE(input, kept);
+    QCOMPARE(cursor, cursorAfter);
+}
+
+void TestStatusTexts::fieldNamesAreOneEach() {
+    QSet<QString> controls;
+    QSet<QString> names;
+    for (const FieldName& field : fieldNames()) {
+        QVERIFY2(!controls.contains(field.control), qPrintable(field.control));
+        QVERIFY2(!names.contains(field.name), qPrintable(field.name));
+        controls.insert(field.control);
+        names.insert(field.name);
+    }
+    QCOMPARE(fieldName(u"Text2_2"), u"項目3 本文"_s);
+    QCOMPARE(fieldName(u"Command4_1"), QString());
+    QVERIFY(fieldOrder(u"Text3") < fieldOrder(u"Text1_0"));
+    QVERIFY(fieldOrder(u"Text1_0") < fieldOrder(u"Text2_0"));
+    QVERIFY(fieldOrder(u"Text2_0") < fieldOrder(u"Text1_1"));
+}
+
+QTEST_GUILESS_MAIN(TestStatusTexts)
+#include "tst_statustexts.moc"
