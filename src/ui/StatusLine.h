@@ -28,7 +28,9 @@ public:
 
     // Follows the text boxes under `root` that fieldNames() names (line and body boxes) and that
     // it does not follow yet: from now on every change of their text updates the line. Call again
-    // for boxes made later.
+    // for boxes made later. The characters outside the code page are looked for from the line's
+    // first paint on (the code page's tables take longer to build than the window takes to show);
+    // from then on at every change.
     void follow(QWidget* root);
     // Reads "TitleLimit" from the settings file afresh. The window calls it when it becomes active
     // and when the options dialog closes; not at every key.
@@ -42,9 +44,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    void fieldChanged(int order, const QString& name, QStringView text);
+    void fieldChanged(int order);
+    void lookForOutsideCharacters();
     void showTitle();
     void showParts();
 
@@ -55,8 +59,10 @@ private:
     int m_titleLimit = 0;
     int m_titleLength = 0;
     QString m_titleText;
+    std::map<int, QWidget*> m_boxes;                         // the boxes followed, by fieldOrder()
     std::map<int, QList<OutsideCharacter>> m_outsideByField; // by fieldOrder()
-    QSet<const QObject*> m_followed;
+    QSet<int> m_changed;                                     // boxes not looked at since they changed
+    bool m_painted = false;
 };
 
 } // namespace lw

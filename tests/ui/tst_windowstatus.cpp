@@ -268,7 +268,9 @@ void TestWindowStatus::outsideCharactersOfALoadedListing() {
     listing.rows[14].body = u"一行目\r\n😀"_s;
     listing.images[9].url = u"http://x/☺"_s;
     f.window().setListing(listing);
-    f.window().ensureControlsMade(); // as after the first paint
+    QVERIFY(!statusText(f).contains(u"Shift_JIS"_s)); // looked for once the window has shown
+    QVERIFY(f.showActive());
+    QTRY_VERIFY(statusPart(f, u"Shift_JIS"));
     QCOMPARE(statusPart(f, u"Shift_JIS")->text(),
              u"Shift_JIS にない文字: ♡ (タイトル), 😀 (項目15 本文), ☺ (外部画像10)"_s);
     f.window().setListing(Listing());
