@@ -112,9 +112,8 @@ int main(int argc, char* argv[]) {
 
     lw::Settings settings(parser.isSet(settingsOption) ? parser.value(settingsOption)
                                                        : defaultSettingsPath());
-    settings.setSellerId(parser.isSet(sellerIdOption)
-                             ? parser.value(sellerIdOption)
-                             : settings.read(lw::SettingsKey::SellerId, QString(), 256));
+    settings.setSellerId(parser.isSet(sellerIdOption) ? parser.value(sellerIdOption)
+                                                      : settings.value(lw::SettingsKey::SellerId));
     const lw::Listing listing = lw::LoadListing(listingPath);
 
     if (arguments.size() == 2) {

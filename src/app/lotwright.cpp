@@ -4,11 +4,10 @@
 #include "model/ProgramInfo.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
-#include "ui/ApplicationStyle.h"
-#include "ui/Icons.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPluginLoader>
@@ -21,9 +20,8 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setStyle(new lw::ApplicationStyle);
     QApplication::setApplicationName(lw::programTitle());
-    QApplication::setWindowIcon(lw::Icons::program());
+    QApplication::setWindowIcon(QIcon(u":/icons/lotwright.svg"_s));
     QApplication::setFont(lw::MainWindow::windowFont());
 
     // Qt's own dialogs (file, colour, message box buttons) in Japanese, like the rest of the window.

@@ -186,11 +186,8 @@ QByteArray HtmlBytes(const Listing& listing, const HtmlSettings& settings) {
 
 HtmlSettings ReadHtmlSettings(const Settings& settings) {
     constexpr int BufferSize = 1024;
-    const QStringList dimensions = settings.readEach({
-        {SettingsKey::TableWidth.toString(), QString(), BufferSize},
-        {SettingsKey::ItemWidth.toString(), QString(), BufferSize},
-        {SettingsKey::CellPadding.toString(), QString(), BufferSize},
-    });
+    const QStringList dimensions = settings.values(
+        {SettingsKey::TableWidth, SettingsKey::ItemWidth, SettingsKey::CellPadding}, BufferSize);
     HtmlSettings html;
     html.tableWidth = dimensions[0];
     html.itemWidth = dimensions[1];

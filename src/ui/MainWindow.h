@@ -2,25 +2,17 @@
 
 #include "browser/PasteReport.h"
 #include "model/Listing.h"
-#include "model/RowMoves.h"
 
-#include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QFileDialog;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 class QWidget;
 
@@ -30,10 +22,13 @@ class MainWindow;
 
 namespace lw {
 
+class EditTarget;
 class FrameCaptionStyle;
+class ListingBinding;
 class OptionsDialog;
 class Settings;
 class StatusLine;
+class WindowPlacement;
 struct ProgramPaths;
 
 // The program's one document window: the controls are the fields of the one Listing it owns.
@@ -50,10 +45,10 @@ public:
     static QString argumentText(const QStringList& arguments);
 
     // Runs start-up before returning: caption, choice lists, the stored place (centred when it
-    // would leave the screen), top-most mode, the seller ID, the stored page, `arguments` as the
-    // current file and the first load. `arguments` is the whole command-line argument text, taken
-    // unchanged as the listing file's path (the empty text for none). `settings` and `paths` must
-    // outlive the window and the options dialog.
+    // would leave the screen), top-most mode, the seller ID, the stored page (page 0 on a first
+    // start), `arguments` as the current file and the first load. `arguments` is the whole
+    // command-line argument text, taken unchanged as the listing file's path (the empty text for
+    // none). `settings` and `paths` must outlive the window and the options dialog.
     MainWindow(Settings& settings, const ProgramPaths& paths, const QString& arguments,
                QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -64,8 +59,8 @@ public:
     void setListing(const Listing& listing);
 
     // Which text box of the item table last had the focus: 0-14 a caption, 15-29 a body, 50 the
-    // title.
-    int activeField() const { return m_activeField; }
+    // title (the number stored as "GotFocus").
+    int activeField() const;
     const QString& currentFilePath() const { return m_currentFilePath; }
     // The check mark of "常に手前に表示(&T)", the only record of top-most mode.
     bool isTopMostChecked() const;
@@ -74,11 +69,6 @@ public:
 
     // Hides the four pages, then shows page n (0-3). Other values hide all four.
     void ShowPage(int n);
-    // Makes every control of the window. The window makes the item table's first body and the
-    // controls of the page it shows at start-up with itself, the other bodies and pages once it
-    // has been painted first (before any input after it); what they show and what listing()
-    // reads is the listing either way.
-    void ensureControlsMade();
     // Inverts the top-most check mark and sets or clears top-most mode to match.
     void ToggleTopMost();
 
@@ -96,37 +86,20 @@ public Q_SLOTS:
     void showPasteReport(const lw::PasteReport& report);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Shutdown: the window settings, the overwrite question and the save on Yes. A save that
-    // fails is reported and keeps the window open, so the edits are not lost.
+    // fails or a Save dialog cancelled after Yes keeps the window open, so the edits are not lost.
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    struct Selection {
-        int start = 0;
-        int length = 0;
-    };
-
-    void gatherControls(const QObject* root);
-    void prepareControls(const QWidget* root);
-    void prepareForSeller(QWidget* root);
-    void setUpItemTable();
-    void buildPage(int n);
-    QList<QWidget*> madeSince(QWidget* lastBefore);
-    void placeInFocusChain(QWidget* frame, const QList<QWidget*>& made);
-    void placeAfter(QWidget* anchor, const QList<QWidget*>& made);
-    void prepareBody(QPlainTextEdit* body);
-    void makeBodies();
-    void makePages();
-    void showListing(const QWidget* within);
+    void prepareControls();
     void connectCommands();
     void fillChoiceLists();
-    void placeWindow();
     void restorePage();
-
-    void syncFromControls();
-    void showColours();
+    int selectedPage() const;
+    // The window the main window's questions and messages open over: the options dialog while it
+    // is open (it stays on top of every other window), else the main window.
+    QWidget* dialogParent();
 
     void LoadListing();
     bool SaveListing();
@@ -136,51 +109,26 @@ private:
     void showAbout();
 
     void applyTopMost(bool on);
-    void captionFocused(int row);
 
-    void markup(int button);
-    void moveRow(RowDirection direction);
-    void chooseBackColour();
-    std::optional<QColor> askColour();
-    QWidget* activeBox() const;
-    std::optional<Selection> lineSelection(QLineEdit* box) const;
-
-    Ui::MainWindow* m_ui;
+    std::unique_ptr<Ui::MainWindow> m_ui;
     FrameCaptionStyle* m_frameStyle = nullptr; // a child of the window, deleted after the frames
-    StatusLine* m_status = nullptr;
     Settings& m_settings;
     const ProgramPaths& m_paths;
+    std::unique_ptr<WindowPlacement> m_placement;
+    std::unique_ptr<ListingBinding> m_binding;
+    EditTarget* m_editTarget = nullptr; // a child of the window
+    StatusLine* m_status = nullptr;     // a child of the window
 
     Listing m_listing;
     QString m_currentFilePath;
-    int m_activeField = 0;
-    QColor m_lastColour = Qt::black;
     QString m_lastChosenFile;
+    bool m_firstStart = false; // no page was stored: the title takes the focus when first shown
+    bool m_shown = false;
+    bool m_placedFromSettings = false;
 
     QPointer<OptionsDialog> m_options;
-    QFileDialog* m_fileDialog = nullptr;
-    // A line box loses its selection when it loses the focus; the markup buttons take the focus,
-    // so the selection is kept here from the moment the box lost it until its text changes.
-    QHash<const QLineEdit*, Selection> m_keptSelection;
-
-    std::array<bool, 4> m_pageBuilt{};
-    bool m_pagesScheduled = false;
     std::array<QRadioButton*, 4> m_pageButtons{};
     std::array<QWidget*, 4> m_pages{};
-    QLineEdit* m_title = nullptr;
-    std::array<QCheckBox*, Listing::RowCount> m_rowChecks{};
-    std::array<QLineEdit*, Listing::RowCount> m_labels{};
-    std::array<QPlainTextEdit*, Listing::RowCount> m_bodies{};
-    std::array<QCheckBox*, Listing::FlagCount> m_flags{};
-    std::array<QComboBox*, Listing::ChoiceCount> m_choices{};
-    std::array<QRadioButton*, 2> m_shippingPayer{};
-    std::array<QRadioButton*, 2> m_shipTiming{};
-    std::array<QLineEdit*, 3> m_bannerTexts{}; // Text4_0 booth banner, Text4_1 city, Text4_2 payment banner
-    std::array<QLineEdit*, Listing::AmountCount> m_amounts{};
-    std::array<QCheckBox*, 2> m_banners{};
-    std::array<QCheckBox*, Listing::ImageCount> m_imageChecks{};
-    std::array<QLineEdit*, Listing::ImageCount> m_imageUrls{};
-    std::array<QPushButton*, 7> m_markupButtons{};
 };
 
 } // namespace lw

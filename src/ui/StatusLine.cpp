@@ -87,7 +87,7 @@ StatusLine::StatusLine(const Settings& settings, QWidget* parent)
 }
 
 void StatusLine::readTitleLimit() {
-    const int limit = titleLimitFrom(m_settings.read(SettingsKey::TitleLimit));
+    const int limit = titleLimitFrom(m_settings.value(SettingsKey::TitleLimit));
     if (limit == m_titleLimit)
         return;
     m_titleLimit = limit;

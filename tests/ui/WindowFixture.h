@@ -34,12 +34,8 @@ public:
     // Shows the window and waits until it is active, so that focus moves as on a desktop.
     bool showActive();
 
-    // A control of any page, as the seller reaches it (the pages not shown at start-up are made
-    // after the first paint; a test that looks earlier has them made now).
-    template <typename T> T* find(const QString& name) const {
-        m_window->ensureControlsMade();
-        return m_window->findChild<T*>(name);
-    }
+    // A control of any page by its object name.
+    template <typename T> T* find(const QString& name) const { return m_window->findChild<T*>(name); }
 
     static QByteArray iniBytes(const QStringList& lines);
 

@@ -102,8 +102,14 @@ QString readKey(const QString& path, const QString& key) {
     return ProfileFile::read(path, ProfileFile::BasicSection, key, u"<absent>"_s, 1024);
 }
 
-// The size of the window as start-up measures it (the frame comes when it is shown), in twips.
+// The size of the window with its frame, in twips (the offscreen platform frames a window as soon
+// as its native window exists).
 QSize outerSizeTwips() {
+    WindowFixture f;
+    return f.window().frameGeometry().size() * 15;
+}
+
+QSize innerSizeTwips() {
     WindowFixture f;
     return f.window().size() * 15;
 }
@@ -136,10 +142,6 @@ private Q_SLOTS:
     void focusTracking();
     void tabIntoCaption();
     void pageSwitching();
-    void hiddenPagesMadeAfterFirstPaint_data();
-    void hiddenPagesMadeAfterFirstPaint();
-    void tabOrderOfPagesMadeLater_data();
-    void tabOrderOfPagesMadeLater();
     void topMostWithAboutAndOptions_data();
     void topMostWithAboutAndOptions();
     void optionsDialogIsOneAndModeless();
@@ -373,7 +375,7 @@ void TestMainWindow::tabIntoCaption() {
 void TestMainWindow::pageSwitching() {
     WindowFixture f(QStringList{u"TopMost=False"_s});
     QVERIFY(f.showActive());
-    QCOMPARE(shownPages(f).size(), 4); // no page button selected yet
+    QCOMPARE(shownPages(f), QList<int>{0}); // a first start shows the item table
     clickInto(f, 3);
 
     QTest::mouseClick(f.find<QRadioButton>(u"Option1_1"_s), Qt::LeftButton);
@@ -389,116 +391,6 @@ void TestMainWindow::pageSwitching() {
     QCOMPARE(shownPages(f), QList<int>{3});
     QCOMPARE(f.window().listing().amounts[StartPrice], u"1200"_s); // hidden pages keep their values
     QCOMPARE(f.window().activeField(), 3);
-}
-
-// A start-up with a stored page makes the controls of that page and of the item table but its
-// first body; the others come once the window has been painted. Until then listing() reads the loaded listing
-// and ShowPage() makes the page it shows; afterwards every control shows the listing.
-void TestMainWindow::hiddenPagesMadeAfterFirstPaint_data() {
-    QTest::addColumn<int>("page");
-    for (int page = 0; page < 4; ++page)
-        QTest::addRow("page %d stored", page) << page;
-}
-
-void TestMainWindow::hiddenPagesMadeAfterFirstPaint() {
-    QFETCH(int, page);
-    Listing stored;
-    stored.title = u"カメラ"_s;
-    stored.flags[0] = Ticked;
-    stored.flags[25] = Greyed;
-    stored.choices[0] = 3;
-    stored.shipTiming = 1;
-    stored.city = u"横浜市"_s;
-    stored.amounts[StartPrice] = u"1200"_s;
-    stored.showPaymentBanner = Ticked;
-    stored.images[9].included = Ticked;
-    stored.images[9].url = u"https://example.jp/9.jpg"_s;
-    stored.rows[7].body = u"一行目\r\n二行目"_s;
-    stored.rows[7].bodyBackColor = 0x00FFFF;
-    test::TempFolder files;
-    QVERIFY(SaveListing(stored, files.file(u"item.qlx"_s)));
-    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_%1=True"_s.arg(page)},
-                    files.file(u"item.qlx"_s));
-    MainWindow& w = f.window(); // not f.find(), which makes every page
-    const auto made = [&](int n) {
-        return !w.findChild<QWidget*>(u"Frame1_%1"_s.arg(n))->findChildren<QWidget*>().isEmpty();
-    };
-    for (int n = 0; n < 4; ++n)
-        QCOMPARE(made(n), n == 0 || n == page);
-    QVERIFY(w.findChild<QPlainTextEdit*>(u"Text2_0"_s));
-    QVERIFY(!w.findChild<QPlainTextEdit*>(u"Text2_7"_s));
-    QCOMPARE(w.listing(), stored);
-
-    const int other = page == 3 ? 2 : 3;
-    w.ShowPage(other);
-    QVERIFY(made(other));
-    QCOMPARE(shownPages(f), QList<int>{other});
-    if (other == 3)
-        QCOMPARE(w.findChild<QLineEdit*>(u"Text6_9"_s)->text(), stored.images[9].url);
-    else
-        QCOMPARE(w.findChild<QCheckBox*>(u"Check3_25"_s)->checkState(), Qt::PartiallyChecked);
-    w.ShowPage(page);
-
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_VERIFY(made(1) && made(2) && made(3));
-    QCOMPARE(shownPages(f), QList<int>{page});
-    QCOMPARE(w.findChild<QLineEdit*>(u"Text5_%1"_s.arg(StartPrice))->text(), u"1200"_s);
-    QCOMPARE(w.findChild<QComboBox*>(u"Combo1_0"_s)->currentIndex(), 3);
-    QVERIFY(w.findChild<QRadioButton*>(u"Option3_1"_s)->isChecked());
-    QCOMPARE(w.findChild<QCheckBox*>(u"Check3_25"_s)->checkState(), Qt::PartiallyChecked);
-    QCOMPARE(w.findChild<QLineEdit*>(u"Text6_9"_s)->text(), stored.images[9].url);
-    // All fifteen bodies stand stacked and shown, the first on top, until a caption is used.
-    auto* body = w.findChild<QPlainTextEdit*>(u"Text2_7"_s);
-    QVERIFY(body);
-    QCOMPARE(body->toPlainText(), u"一行目\n二行目"_s);
-    QCOMPARE(baseColour(body), QColor(Qt::yellow));
-    QWidget* table = w.findChild<QWidget*>(u"Frame1_0"_s);
-    for (int row = 0; row < Listing::RowCount; ++row)
-        QVERIFY(w.findChild<QPlainTextEdit*>(u"Text2_%1"_s.arg(row))->isVisibleTo(table));
-    auto* first = w.findChild<QPlainTextEdit*>(u"Text2_0"_s);
-    QWidget* onTop = table->childAt(body->geometry().center());
-    QVERIFY(onTop == first || first->isAncestorOf(onTop));
-    QCOMPARE(w.listing(), stored);
-    // Made later, the controls behave as those made with the window.
-    QTest::mouseClick(w.findChild<QCheckBox*>(u"Check3_25"_s), Qt::LeftButton);
-    QCOMPARE(w.listing().flags[25], Ticked);
-}
-
-// Tab visits the controls made after the window where the window's design puts them: the focus
-// chain is that of a window whose pages were all made with it (a first start), and the bodies
-// follow the first in their order.
-void TestMainWindow::tabOrderOfPagesMadeLater_data() {
-    QTest::addColumn<int>("page"); // made with the window, the others after it
-    for (int page = 1; page < 4; ++page)
-        QTest::addRow("page %d stored", page) << page;
-}
-
-void TestMainWindow::tabOrderOfPagesMadeLater() {
-    QFETCH(int, page);
-    const auto tabStops = [](QWidget& window) {
-        QStringList stops;
-        for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
-            if (w->focusPolicy() & Qt::TabFocus && !w->focusProxy())
-                stops << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() +
-                             u" in "_s + w->parentWidget()->objectName();
-        }
-        return stops;
-    };
-    WindowFixture eager(QStringList{u"TopMost=False"_s});
-    WindowFixture later(QStringList{u"TopMost=False"_s, u"Option1_%1=True"_s.arg(page)});
-    eager.window().ensureControlsMade();
-    later.window().ensureControlsMade();
-    const QStringList expected = tabStops(eager.window());
-    QVERIFY(expected.size() > 100);
-    QCOMPARE(tabStops(later.window()), expected);
-    // The bodies, made after the first, follow it between the last caption and the row buttons.
-    QStringList bodies = {u"QLineEdit Text1_14 in Frame1_0"_s};
-    for (int row = 0; row < Listing::RowCount; ++row)
-        bodies << u"QPlainTextEdit Text2_%1 in Frame1_0"_s.arg(row);
-    bodies << u"QPushButton Command3_0 in Frame1_0"_s;
-    const qsizetype first = expected.indexOf(bodies.first());
-    QCOMPARE(expected.mid(first, bodies.size()), bodies);
 }
 
 void TestMainWindow::topMostWithAboutAndOptions_data() {
@@ -602,7 +494,17 @@ void TestMainWindow::startUpPlace_data() {
         << place(0, spare.height() + 1) << true << centred;
     QTest::newRow("exactly at the right edge stays")
         << place(spare.width(), 150) << true << QPoint(spare.width() / 15, 10);
-    QTest::newRow("negative left stays off the screen") << place(-3000, 150) << true << QPoint(-200, 10);
+    QTest::newRow("exactly at the bottom edge stays")
+        << place(150, spare.height()) << true << QPoint(10, spare.height() / 15);
+    QTest::newRow("left edge one twip over: centred") << place(-1, 150) << true << centred;
+    QTest::newRow("top edge one twip over: centred") << place(150, -1) << true << centred;
+    QTest::newRow("far to the left: centred") << place(-3000, 150) << true << centred;
+    // The frame counts: a place where the window would fit without it is past the edge.
+    const QSize spareWithoutFrame = screenTwips() - innerSizeTwips();
+    QTest::newRow("bottom edge over by the frame: centred")
+        << place(0, spareWithoutFrame.height()) << true << centred;
+    QTest::newRow("right edge over by the frame: centred")
+        << place(spareWithoutFrame.width(), 0) << true << centred;
     QTest::newRow("not a number: not stored")
         << QStringList{u"TopMost=False"_s, u"Left=abc"_s, u"Top=x"_s} << false << QPoint();
 }
@@ -620,12 +522,13 @@ void TestMainWindow::startUpPlace() {
 void TestMainWindow::startUpState_data() {
     QTest::addColumn<std::optional<QStringList>>("lines");
     QTest::addColumn<bool>("topMost");
-    QTest::addColumn<int>("page"); // -1: no page button selected
+    QTest::addColumn<int>("page");
     QTest::addColumn<QString>("sellerId");
 
-    QTest::newRow("first run, no settings file") << std::optional<QStringList>() << true << -1 << QString();
-    QTest::newRow("top-most off") << std::optional<QStringList>(QStringList{u"TopMost=False"_s}) << false
-                                  << -1 << QString();
+    // No page stored: a first start shows page 0 with its button selected.
+    QTest::newRow("first run, no settings file") << std::optional<QStringList>() << true << 0 << QString();
+    QTest::newRow("top-most off") << std::optional<QStringList>(QStringList{u"TopMost=False"_s}) << false << 0
+                                  << QString();
     QTest::newRow("page 2 and the seller")
         << std::optional<QStringList>(QStringList{u"Option1_2=True"_s, u"txtID=seller_01"_s}) << true << 2
         << u"seller_01"_s;
@@ -635,6 +538,8 @@ void TestMainWindow::startUpState_data() {
     QTest::newRow("two pages stored: the later one wins")
         << std::optional<QStringList>(QStringList{u"Option1_0=True"_s, u"Option1_1=True"_s}) << true << 1
         << QString();
+    QTest::newRow("page 0 stored") << std::optional<QStringList>(QStringList{u"Option1_0=True"_s}) << true
+                                   << 0 << QString();
 }
 
 void TestMainWindow::startUpState() {
@@ -651,10 +556,13 @@ void TestMainWindow::startUpState() {
     QCOMPARE(f.settings().sellerId(), sellerId);
     for (int n = 0; n < 4; ++n)
         QCOMPARE(f.find<QRadioButton>(name(u"Option1", n))->isChecked(), n == page);
-    QCOMPARE(shownPages(f), page < 0 ? (QList<int>{0, 1, 2, 3}) : (QList<int>{page}));
+    QCOMPARE(shownPages(f), QList<int>{page});
     QCOMPARE(f.window().currentFilePath(), QString());
     QCOMPARE(f.window().listing(), Listing());
-    QCOMPARE(f.window().activeField(), 0);
+    // A first start puts the focus in the title; a stored page is restored as it was.
+    const bool firstStart = !lines || !lines->join(u'\n').contains(u"Option1_"_s);
+    QCOMPARE(f.window().activeField(), firstStart ? 50 : 0);
+    QCOMPARE(f.window().focusWidget() == f.find<QLineEdit>(u"Text3"_s), firstStart);
     QVERIFY(!QFile::exists(f.settingsPath()) || lines); // start-up writes nothing
 }
 
@@ -806,7 +714,7 @@ void TestMainWindow::failedSaveKeepsWindowOpen() {
 void TestMainWindow::yesWithoutFileAsksForOne_data() {
     QTest::addColumn<bool>("choose");
     QTest::newRow("a file chosen is saved") << true;
-    QTest::newRow("cancel closes without saving") << false;
+    QTest::newRow("cancel keeps the window open") << false;
 }
 
 void TestMainWindow::yesWithoutFileAsksForOne() {
@@ -818,9 +726,11 @@ void TestMainWindow::yesWithoutFileAsksForOne() {
 
     const QStringList seen =
         answering({test::clickButton(QMessageBox::Yes), choose ? test::chooseFile(path) : test::cancel()},
-                  [&] { QVERIFY(f.window().close()); });
+                  [&] { QCOMPARE(f.window().close(), choose); });
     QCOMPARE(seen, (QStringList{u"QMessageBox"_s, u"QFileDialog"_s}));
     QCOMPARE(QFile::exists(path), choose);
+    QCOMPARE(f.window().isVisible(), !choose);
+    QCOMPARE(f.window().listing().title, u"new listing"_s);
     if (choose) {
         QCOMPARE(readKey(path, u"Text3"_s), u"new listing"_s);
         QCOMPARE(readKey(f.settingsPath(), u"QLXFILEPATH"_s), path);

@@ -1,0 +1,275 @@
+#include "ui/EditTarget.h"
+
+#include "html/HtmlCode.h"
+#include "model/BodyText.h"
+#include "model/Markup.h"
+#include "ui/Controls.h"
+#include "ui/OneLineBox.h"
+#include "ui/WidgetValues.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QEvent>
+#include <QIcon>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace lw {
+
+namespace {
+
+constexpr int RowCount = Listing::RowCount;
+
+template <typename T, std::size_t N> int indexOf(const std::array<T*, N>& controls, const QObject* object) {
+    const auto it = std::find(controls.begin(), controls.end(), object);
+    return it == controls.end() ? -1 : int(it - controls.begin());
+}
+
+bool isBacktab(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_Backtab ||
+           (key->key() == Qt::Key_Tab && key->modifiers().testFlag(Qt::ShiftModifier));
+}
+
+} // namespace
+
+EditTarget::EditTarget(QWidget* table, Listing& listing, std::function<QWidget*()> dialogParent,
+                       QObject* parent)
+    : QObject(parent)
+    , m_listing(listing)
+    , m_dialogParent(std::move(dialogParent))
+    , m_title(control<QLineEdit>(table, u"Text3"))
+    , m_labels(controlArray<QLineEdit, RowCount>(table, u"Text1"))
+    , m_bodies(controlArray<QPlainTextEdit, RowCount>(table, u"Text2"))
+    , m_rowChecks(controlArray<QCheckBox, RowCount>(table, u"Check1"))
+    , m_markupButtons(controlArray<QPushButton, 7>(table, u"Command1"))
+    , m_backColourButton(control<QPushButton>(table, u"Command2"))
+    , m_sizeBox(control<QComboBox>(table, u"Combo1", FontSize)) {
+    m_title->installEventFilter(this);
+    for (QLineEdit* box : m_labels)
+        box->installEventFilter(this);
+    for (QLineEdit* box : m_labels)
+        connect(box, &QLineEdit::textChanged, this, [this, box] { m_keptSelection.remove(box); });
+    connect(m_title, &QLineEdit::textChanged, this, [this] { m_keptSelection.remove(m_title); });
+    for (QPlainTextEdit* body : m_bodies) {
+        // Opaque, so that the bodies stacked under the top one are not painted.
+        body->setAutoFillBackground(true);
+        // Tab leaves the body for the next box, as in every other box of the window.
+        body->setTabChangesFocus(true);
+        body->installEventFilter(this);
+    }
+    // Until a caption is used, all fifteen bodies lie stacked with the first on top.
+    m_bodies[0]->raise();
+
+    const std::array<QString, 4> pictures = {u"bold"_s, u"italic"_s, u"underline"_s, u"center"_s};
+    const std::array<QString, 4> tips = {u"太字"_s, u"斜体"_s, u"下線"_s, u"中央揃え"_s};
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        m_markupButtons[i]->setIcon(QIcon(u":/icons/"_s + pictures[i] + u".svg"_s));
+        m_markupButtons[i]->setIconSize(QSize(16, 16));
+        m_markupButtons[i]->setToolTip(tips[i]);
+    }
+    setUpTabOrder();
+}
+
+void EditTarget::setUpTabOrder() {
+    // Title, then each caption followed by its body, then the row boxes; a hidden body is left
+    // out by Tab, so from a body the next stop is the next row's caption.
+    QWidget* previous = m_title;
+    const auto next = [&previous](QWidget* widget) {
+        QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    };
+    for (int row = 0; row < RowCount; ++row) {
+        next(m_labels[std::size_t(row)]);
+        next(m_bodies[std::size_t(row)]);
+    }
+    for (QCheckBox* box : m_rowChecks)
+        next(box);
+}
+
+void EditTarget::showOnlyBody(int row) {
+    for (QPlainTextEdit* body : m_bodies)
+        body->hide();
+    m_bodies[std::size_t(row)]->show();
+}
+
+void EditTarget::captionFocused(int row) {
+    showOnlyBody(row);
+    m_active = ActiveField::caption(row);
+}
+
+bool EditTarget::eventFilter(QObject* watched, QEvent* event) {
+    if (isBacktab(event)) {
+        // Shift+Tab from a caption goes back to the previous row's body, which is hidden while
+        // this caption has the focus.
+        const int row = indexOf(m_labels, watched);
+        if (row > 0) {
+            showOnlyBody(row - 1);
+            m_bodies[std::size_t(row - 1)]->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == m_title) {
+            m_active = ActiveField::title();
+        } else if (const int row = indexOf(m_labels, watched); row >= 0) {
+            captionFocused(row);
+        } else if (const int bodyRow = indexOf(m_bodies, watched); bodyRow >= 0) {
+            m_active = ActiveField::body(bodyRow);
+            m_bodies[std::size_t(bodyRow)]->raise(); // on top of the stack while all are shown
+        }
+        if (auto* line = qobject_cast<QLineEdit*>(watched))
+            m_keptSelection.remove(line);
+    } else if (event->type() == QEvent::FocusOut) {
+        // Runs before the box drops its selection.
+        if (auto* line = qobject_cast<QLineEdit*>(watched)) {
+            if (line->hasSelectedText())
+                m_keptSelection.insert(line, {line->selectionStart(), int(line->selectedText().size())});
+            else
+                m_keptSelection.remove(line);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QWidget* EditTarget::box(ActiveField field) const {
+    switch (field.box) {
+    case ActiveField::Box::Caption:
+        return m_labels[std::size_t(field.row)];
+    case ActiveField::Box::Body:
+        return m_bodies[std::size_t(field.row)];
+    case ActiveField::Box::Title:
+        break;
+    }
+    return m_title;
+}
+
+std::optional<EditTarget::Selection> EditTarget::lineSelection(QLineEdit* box) const {
+    if (box->hasFocus()) {
+        if (!box->hasSelectedText())
+            return std::nullopt;
+        return Selection{box->selectionStart(), int(box->selectedText().size())};
+    }
+    const auto it = m_keptSelection.constFind(box);
+    if (it == m_keptSelection.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<QColor> EditTarget::askColour() {
+    const QColor chosen =
+        QColorDialog::getColor(m_lastColour, m_dialogParent(), QString(), QColorDialog::DontUseNativeDialog);
+    if (!chosen.isValid())
+        return std::nullopt;
+    m_lastColour = chosen;
+    return chosen;
+}
+
+void EditTarget::markup(int button) {
+    QString value;
+    switch (button) {
+    case FontColourButton:
+        if (const std::optional<QColor> colour = askColour()) {
+            WidgetValues::setFace(m_markupButtons[FontColourButton], *colour);
+            value = RgbToHtml(WidgetValues::packedColour(*colour));
+        }
+        break;
+    case LinkButton: {
+        bool ok = false;
+        const QString address =
+            QInputDialog::getText(m_dialogParent(), u"URLを追加する"_s, u"追加したいURLを記入してください"_s,
+                                  QLineEdit::Normal, u"http://"_s, &ok);
+        value = ok ? withoutLineBreaks(address) : QString(); // a one-line box, as every other
+        break;
+    }
+    case FontSizeButton:
+        value = m_sizeBox->currentText();
+        break;
+    default:
+        break;
+    }
+    const MarkupTags tags = markupTags(button, value);
+
+    QWidget* target = box(m_active);
+    if (auto* line = qobject_cast<QLineEdit*>(target)) {
+        const std::optional<Selection> selection = lineSelection(line);
+        if (!selection || selection->length <= 0)
+            return;
+        const QString text = line->text();
+        line->setText(AddTag(text, tags.openTag, tags.closeTag, selection->start,
+                             text.mid(selection->start, selection->length), selection->length));
+        line->setCursorPosition(0);
+        m_keptSelection.remove(line);
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(target)) {
+        const QTextCursor cursor = edit->textCursor();
+        if (!cursor.hasSelection())
+            return;
+        // The listing counts a line break as CR LF: two units.
+        const QString shown = WidgetValues::editorText(edit);
+        const int start = BodyText::toBodyPosition(shown, cursor.selectionStart());
+        const int length = BodyText::toBodyPosition(shown, cursor.selectionEnd()) - start;
+        const QString text = BodyText::fromEditor(shown);
+        WidgetValues::setBody(
+            edit, AddTag(text, tags.openTag, tags.closeTag, start, text.mid(start, length), length));
+        edit->setTextCursor(QTextCursor(edit->document()));
+    }
+}
+
+void EditTarget::moveRow(RowDirection direction) {
+    if (!m_active.isRow())
+        return; // the title is not a row
+    const int row = m_active.row;
+    const int partner = rowPartner(row, direction);
+    // The two rows as the boxes show them; the colours stay with the positions.
+    Listing rows;
+    for (int r : {row, partner}) {
+        ItemRow& item = rows.rows[std::size_t(r)];
+        item.label = m_labels[std::size_t(r)]->text();
+        item.body = WidgetValues::body(m_bodies[std::size_t(r)]);
+        item.included = WidgetValues::check(m_rowChecks[std::size_t(r)]);
+    }
+    exchangeRows(rows, row, partner);
+    for (QPlainTextEdit* body : m_bodies)
+        body->hide();
+    for (int r : {row, partner}) {
+        const ItemRow& item = rows.rows[std::size_t(r)];
+        m_labels[std::size_t(r)]->setText(item.label);
+        WidgetValues::setBody(m_bodies[std::size_t(r)], item.body);
+        WidgetValues::setCheck(m_rowChecks[std::size_t(r)], item.included);
+    }
+    m_labels[std::size_t(partner)]->setFocus(Qt::OtherFocusReason);
+    captionFocused(partner); // also when the window is not active and no focus event comes
+}
+
+void EditTarget::chooseBackColour() {
+    const std::optional<QColor> colour = askColour();
+    if (!colour)
+        return;
+    const Colour packed = WidgetValues::packedColour(*colour);
+    switch (m_active.box) {
+    case ActiveField::Box::Caption:
+        m_listing.rows[std::size_t(m_active.row)].labelBackColor = packed;
+        break;
+    case ActiveField::Box::Body:
+        m_listing.rows[std::size_t(m_active.row)].bodyBackColor = packed;
+        break;
+    case ActiveField::Box::Title:
+        m_listing.titleBackColor = packed;
+        break;
+    }
+    WidgetValues::setBackground(box(m_active), packed);
+    WidgetValues::setFace(m_backColourButton, *colour);
+}
+
+} // namespace lw

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "model/Listing.h"
+#include "model/RowMoves.h"
+#include "ui/ActiveField.h"
+
+#include <QColor>
+#include <QHash>
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+namespace lw {
+
+// The item table's edit target: which text box last had the focus (activeField), the selection a
+// line box had when it lost the focus to a command button, and the commands that act on the
+// target — the markup buttons, the row moves and the background colour. Also the keyboard path
+// through the table: Tab from a caption goes to its body, from a body to the next caption.
+class EditTarget : public QObject {
+    Q_OBJECT
+
+public:
+    // `table` is the item table's frame (page 0) holding Text3, Text1_n, Text2_n, Check1_n,
+    // Command1_n, Command2 and Combo1_6. `listing` is the window's listing, whose colours the
+    // background command sets. `dialogParent` names the window the command dialogs open over.
+    EditTarget(QWidget* table, Listing& listing, std::function<QWidget*()> dialogParent,
+               QObject* parent = nullptr);
+
+    ActiveField active() const { return m_active; }
+
+    // The commands of the buttons below the table.
+    void markup(int button);
+    void moveRow(RowDirection direction);
+    void chooseBackColour();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Selection {
+        int start = 0;
+        int length = 0;
+    };
+
+    void setUpTabOrder();
+    void captionFocused(int row);
+    void showOnlyBody(int row);
+    QWidget* box(ActiveField field) const;
+    std::optional<Selection> lineSelection(QLineEdit* box) const;
+    std::optional<QColor> askColour();
+
+    Listing& m_listing;
+    std::function<QWidget*()> m_dialogParent;
+    ActiveField m_active;
+    QColor m_lastColour = Qt::black;
+    // A line box loses its selection when it loses the focus; the markup buttons take the focus,
+    // so the selection is kept here from the moment the box lost it until its text changes.
+    QHash<const QLineEdit*, Selection> m_keptSelection;
+
+    QLineEdit* m_title;
+    std::array<QLineEdit*, Listing::RowCount> m_labels;
+    std::array<QPlainTextEdit*, Listing::RowCount> m_bodies;
+    std::array<QCheckBox*, Listing::RowCount> m_rowChecks;
+    std::array<QPushButton*, 7> m_markupButtons;
+    QPushButton* m_backColourButton;
+    QComboBox* m_sizeBox;
+};
+
+} // namespace lw

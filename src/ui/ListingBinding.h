@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/Listing.h"
+
+#include <QList>
+
+class QWidget;
+
+namespace lw {
+
+// The binding between the listing and the window's controls, driven by the listing file's table:
+// the control of an entry is the one whose object name is the entry's key (a colour entry's
+// control is the box it colours: "Text1BackColor_3" colours "Text1_3").
+class ListingBinding {
+public:
+    // Finds the control of every entry below `root`; the form must hold each of them.
+    explicit ListingBinding(const QWidget* root);
+    ~ListingBinding();
+
+    // Shows every field of `listing` in its control, the background colours included.
+    void show(const Listing& listing) const;
+    // Copies what the controls show into `listing`. The colours, which no control edits by
+    // typing, are left as `listing` holds them.
+    void read(Listing& listing) const;
+
+private:
+    struct Binding;
+    QList<Binding> m_bindings;
+};
+
+} // namespace lw

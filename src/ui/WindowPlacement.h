@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMargins>
+#include <QPointF>
+#include <QSize>
+
+class QWidget;
+
+namespace lw {
+
+class Settings;
+
+// The main window's place on the screen, kept in the settings file in twips (15 per pixel), and
+// the window settings that shutdown writes before its question.
+class WindowPlacement {
+public:
+    static constexpr int TwipsPerPixel = 15;
+
+    // The place start-up gives the window frame's left and top edges, in twips: `stored` when the
+    // window of `window` pixels with its `frame` (the margins the window system adds, pixels)
+    // lies whole on a screen of `screen` pixels; centred when it passes any edge of it by one twip
+    // or more: the spare room (screen − window with frame) rounded half to even, then halved
+    // dropping the fraction, both ways. Pure.
+    static QPointF onScreen(QPointF stored, QSize window, QMargins frame, QSize screen);
+
+    explicit WindowPlacement(const Settings& settings);
+
+    // Start-up: moves `window` to the stored "Left" and "Top", centred on the primary screen when
+    // it would leave it with the frame known at this moment. When neither is stored the platform
+    // places the window, and false is returned. Call before the window is first shown.
+    bool restore(QWidget& window) const;
+    // The same check once the window system has framed the shown window: centres `window` when
+    // with its real frame it passes an edge of the primary screen.
+    void keepOnScreen(QWidget& window) const;
+
+    // Shutdown's writes, in order: "Left" and "Top" (not for a minimised window), "TopMost",
+    // "Option1_0" … "Option1_3" ("True" for `page`, the selected page button, or none for -1) and
+    // "GotFocus". Failed writes are not reported.
+    void save(const QWidget& window, bool topMost, int page, int gotFocus) const;
+
+private:
+    const Settings& m_settings;
+};
+
+} // namespace lw
