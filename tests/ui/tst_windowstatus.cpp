@@ -527,12 +527,16 @@ void TestWindowStatus::linkAddressLosesLineBreaks() {
 // ---- the Save dialog
 
 void TestWindowStatus::saveDialogRefusesMissingFolder_data() {
+    QTest::addColumn<bool>("atShutdown");    // the Save dialog of Yes at shutdown, or Save As
     QTest::addColumn<bool>("chooseAnother"); // after the message: a good name, or Cancel
-    QTest::newRow("then a folder that exists") << true;
-    QTest::newRow("then Cancel") << false;
+    QTest::newRow("save as, then a folder that exists") << false << true;
+    QTest::newRow("save as, then Cancel") << false << false;
+    QTest::newRow("shutdown, then a folder that exists") << true << true;
+    QTest::newRow("shutdown, then Cancel: the window stays") << true << false;
 }
 
 void TestWindowStatus::saveDialogRefusesMissingFolder() {
+    QFETCH(bool, atShutdown);
     QFETCH(bool, chooseAnother);
     const QString missing = u"/nonexistdir/x.qlx"_s;
     QVERIFY(!QFile::exists(u"/nonexistdir"_s));
@@ -558,16 +562,30 @@ void TestWindowStatus::saveDialogRefusesMissingFolder() {
             files->reject();
         }
     };
-    const QStringList seen = answering({refusedThenAnother, readMessage(message)},
-                                       [&] { f.find<QAction>(u"mnuF_Open_1"_s)->trigger(); });
-    QCOMPARE(seen, (QStringList{u"QFileDialog"_s, u"QMessageBox"_s}));
+    QList<test::Answer> answers{refusedThenAnother, readMessage(message)};
+    QStringList expected{u"QFileDialog"_s, u"QMessageBox"_s};
+    if (atShutdown) {
+        answers.prepend(test::clickButton(QMessageBox::Yes));
+        expected.prepend(u"QMessageBox"_s);
+    }
+    bool closed = false;
+    const QStringList seen = answering(answers, [&] {
+        if (atShutdown)
+            closed = f.window().close();
+        else
+            f.find<QAction>(u"mnuF_Open_1"_s)->trigger();
+    });
+    QCOMPARE(seen, expected);
     QVERIFY(stayedOpen);
     QVERIFY2(message.contains(u"/nonexistdir"_s) && message.contains(u"フォルダーが見つかりません"_s),
              qPrintable(message));
+    if (atShutdown)
+        QCOMPARE(closed, chooseAnother);
 
     QVERIFY(!QFile::exists(missing));
     QCOMPARE(f.window().currentFilePath(), chooseAnother ? good : QString());
-    QCOMPARE(readKey(f.settingsPath(), u"QLXFILEPATH"_s), chooseAnother ? good : QString());
+    QCOMPARE(readKey(f.settingsPath(), u"QLXFILEPATH"_s),
+             chooseAnother ? good : (atShutdown ? u"<absent>"_s : QString()));
     QCOMPARE(QFile::exists(good), chooseAnother);
     if (chooseAnother)
         QCOMPARE(readKey(good, u"Text3"_s), u"keep me"_s);
