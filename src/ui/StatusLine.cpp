@@ -20,11 +20,13 @@ namespace {
 const QColor WarningColour(0xB0, 0x00, 0x20);
 
 // A label whose text, when wider than its room, is cut with "…" on screen; text() and the
-// accessible name stay whole, and the tooltip shows what was cut.
+// accessible name stay whole, and the tooltip shows what was cut. One that may not shrink keeps
+// the room its whole text needs.
 class StatusPart : public QLabel {
 public:
-    explicit StatusPart(QWidget* parent)
-        : QLabel(parent) {
+    StatusPart(QWidget* parent, bool shrinks)
+        : QLabel(parent)
+        , m_shrinks(shrinks) {
         setTextFormat(Qt::PlainText);
     }
 
@@ -38,7 +40,10 @@ public:
         updateTip();
     }
 
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize minimumSizeHint() const override {
+        const QSize whole = QLabel::minimumSizeHint();
+        return m_shrinks ? QSize(0, whole.height()) : whole;
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -58,6 +63,8 @@ private:
         const bool cut = fontMetrics().horizontalAdvance(text()) > contentsRect().width();
         setToolTip(cut ? text() : QString());
     }
+
+    bool m_shrinks;
 };
 
 StatusPart* part(QLabel* label) {
@@ -70,9 +77,9 @@ StatusLine::StatusLine(const Settings& settings, QWidget* parent)
     : QStatusBar(parent)
     , m_settings(settings) {
     setSizeGripEnabled(false); // the window has a fixed size
-    auto* outside = new StatusPart(this);
-    auto* paste = new StatusPart(this);
-    auto* title = new StatusPart(this);
+    auto* outside = new StatusPart(this, true);
+    auto* paste = new StatusPart(this, true);
+    auto* title = new StatusPart(this, false); // short, and always whole
     m_outside = outside;
     m_paste = paste;
     m_title = title;

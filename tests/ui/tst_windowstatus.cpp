@@ -316,6 +316,12 @@ void TestWindowStatus::pasteOutcome() {
     // Every part in the one line a screen reader reads, in their order on screen.
     QCOMPARE(statusText(f), u"Shift_JIS にない文字: ♡ (タイトル)　"_s + shown + u"　タイトル 1/65"_s);
 
+    // However long the other parts, the title's count stays whole; they are cut on screen only.
+    QLabel* count = statusPart(f, u"タイトル");
+    QTRY_VERIFY(count->width() >= count->fontMetrics().horizontalAdvance(count->text()));
+    if (part->fontMetrics().horizontalAdvance(shown) > part->width())
+        QCOMPARE(part->toolTip(), shown);
+
     // The next Paste replaces the line.
     PasteReport next;
     next.formFound = true;
