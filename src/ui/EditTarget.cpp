@@ -78,6 +78,7 @@ EditTarget::EditTarget(QWidget* table, Listing& listing, std::function<QWidget*(
         m_markupButtons[i]->setIcon(QIcon(u":/icons/"_s + pictures[i] + u".svg"_s));
         m_markupButtons[i]->setIconSize(QSize(16, 16));
         m_markupButtons[i]->setToolTip(tips[i]);
+        m_markupButtons[i]->setAccessibleName(tips[i]); // a picture says nothing to a screen reader
     }
     setUpTabOrder();
 }

@@ -366,6 +366,8 @@ void TestWindowStatus::accessibleNames_data() {
     // A control with a caption of its own keeps it.
     row(u"Check3_24"_s, u"入札者評価制限"_s);
     row(u"Command4_1"_s, u"貼り付け"_s);
+    row(u"Command1_0"_s, u"太字"_s); // a picture button
+    row(u"Command1_3"_s, u"中央揃え"_s);
     // The options dialog.
     row(u"options txtID"_s, u"ID"_s);
     row(u"options Text1_0"_s, u"テーブル幅"_s);
