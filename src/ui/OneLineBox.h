@@ -13,7 +13,9 @@ QString withoutLineBreaks(QString text);
 
 // Keeps a line box to one line: whatever reaches it - typed, pasted, dropped, put there by an
 // input method or by setText() - loses its line breaks as withoutLineBreaks() drops them, the
-// cursor staying where it was in the text that remains. Every text is acceptable.
+// cursor staying where it was in the text that remains. Every text is acceptable. (A change whose
+// line breaks were dropped starts the box's undo history afresh, as QLineEdit does for every text
+// a validator changes.)
 class OneLineValidator : public QValidator {
 public:
     using QValidator::QValidator;
