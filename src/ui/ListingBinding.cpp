@@ -132,20 +132,20 @@ struct ListingBinding::Binding {
     QWidget* second = nullptr; // the second button of an option pair
 };
 
-ListingBinding::ListingBinding(const QWidget* root) {
+ListingBinding::ListingBinding(const Controls& controls) {
     for (const Entry& e : entries()) {
         switch (e.kind) {
         case Kind::Option:
             // One binding per pair, on its first button.
             if (e.index == 0)
-                m_bindings.append({e, control<QRadioButton>(root, e.key),
-                                   control<QRadioButton>(root, secondButton(e.key))});
+                m_bindings.append(
+                    {e, controls.get<QRadioButton>(e.key), controls.get<QRadioButton>(secondButton(e.key))});
             break;
         case Kind::Colour:
-            m_bindings.append({e, control<QWidget>(root, colouredBox(e.key))});
+            m_bindings.append({e, controls.get<QWidget>(colouredBox(e.key))});
             break;
         default:
-            m_bindings.append({e, control<QWidget>(root, e.key)});
+            m_bindings.append({e, controls.get<QWidget>(e.key)});
             break;
         }
     }

@@ -21,6 +21,7 @@ class MainWindow;
 
 namespace lw {
 
+class Controls;
 class EditTarget;
 class FrameCaptionStyle;
 class ListingBinding;
@@ -90,7 +91,7 @@ protected:
 private:
     void prepareControls();
     void connectCommands();
-    void fillChoiceLists();
+    void fillChoiceLists(const Controls& controls);
     void restorePage();
     int selectedPage() const;
     // The window the main window's questions and messages open over: the options dialog while it
