@@ -78,6 +78,17 @@ void TestProfileFile::read_data() {
         << "[basicsetting] ; note\r\nk=v\r\n"_ba << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
     QTest::newRow("LF-only lines") << "[a]\nk=x\n[basicsetting]\nk=v\n"_ba << Section << u"k"_s << u"d"_s
                                    << 256 << u"v"_s;
+    QTest::newRow("lone CR ends the value") << h + "Text3=a\rb\r\n"
+                                            << Section << u"Text3"_s << u"d"_s << 256 << u"a"_s;
+    QTest::newRow("line after a lone CR is an entry") << h + "x=a\rk=v\r\n"
+                                                      << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
+    QTest::newRow("rest after a lone CR is no entry of its own")
+        << h + "x=a\rk\r\nk=v\r\n"
+        << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
+    QTest::newRow("CR CR LF is two line ends") << h + "k=v\r\r\n"
+                                               << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
+    QTest::newRow("CR-only lines") << "[a]\rk=x\r[basicsetting]\rk=v\r"_ba << Section << u"k"_s << u"d"_s
+                                   << 256 << u"v"_s;
     QTest::newRow("last line without line end") << h + "k=v" << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
     QTest::newRow("UTF-8 byte order mark before the header")
         << "\xEF\xBB\xBF[basicsetting]\r\nk=v\r\n"_ba << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
@@ -95,7 +106,7 @@ void TestProfileFile::read_data() {
     QTest::newRow("code page value decoded") << h + "k=\x87\x40\x81\x60\x87\x8A\xFB\xFC\r\n"
                                              << Section << u"k"_s << u"d"_s << 256 << u"①～㈱髙"_s;
     QTest::newRow("invalid bytes become replacement characters")
-        << h + "k=a\x80\x85\x40\r\n"
+        << h + "k=a\x85\x40\x82\r\n"
         << Section << u"k"_s << u"d"_s << 256 << u"a\uFFFD\uFFFD"_s;
     QTest::newRow("NUL cuts the value")
         << h + QByteArray("k=ab\0cd\r\n", 9) << Section << u"k"_s << u"d"_s << 256 << u"ab"_s;
