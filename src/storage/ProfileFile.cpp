@@ -424,6 +424,7 @@ WriteResult writeAll(const QString& path, QStringView section, const QList<Entry
         written.push_back({Span{start, nul < 0 ? line.size() : keySize + nul}, keySize});
     }
 
+    const FileUpdateLock lock(path);
     QString error;
     std::optional<QByteArray> image = loadImage(path, error);
     if (!image)
