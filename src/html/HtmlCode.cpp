@@ -184,16 +184,24 @@ QByteArray HtmlBytes(const Listing& listing, const HtmlSettings& settings) {
     return bytes;
 }
 
+// The description's settings come from one reading of the file: the table dimensions with the
+// generator's buffer, the origins with the usual one.
 HtmlSettings ReadHtmlSettings(const Settings& settings) {
     constexpr int BufferSize = 1024;
-    const QStringList dimensions = settings.values(
-        {SettingsKey::TableWidth, SettingsKey::ItemWidth, SettingsKey::CellPadding}, BufferSize);
+    QList<Settings::KeyRead> reads = {
+        {SettingsKey::TableWidth, BufferSize},
+        {SettingsKey::ItemWidth, BufferSize},
+        {SettingsKey::CellPadding, BufferSize},
+    };
+    for (const QStringView key : Settings::originKeys())
+        reads.append({key});
+    const QStringList values = settings.values(reads);
     HtmlSettings html;
-    html.tableWidth = dimensions[0];
-    html.itemWidth = dimensions[1];
-    html.cellPadding = dimensions[2];
+    html.tableWidth = values[0];
+    html.itemWidth = values[1];
+    html.cellPadding = values[2];
     html.sellerId = settings.sellerId();
-    html.addresses = settings.siteAddresses();
+    html.addresses = Settings::siteAddressesFrom(values.mid(3));
     return html;
 }
 
