@@ -4,6 +4,7 @@
 #include "model/ProgramInfo.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
+#include "ui/ApplicationStyle.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QApplication::setStyle(new lw::ApplicationStyle);
     QApplication::setApplicationName(lw::programTitle());
     QApplication::setWindowIcon(QIcon(u":/icons/lotwright.svg"_s));
     QApplication::setFont(lw::MainWindow::windowFont());

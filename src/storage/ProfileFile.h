@@ -15,7 +15,8 @@ namespace lw {
 // time as the program has always relied on: every call opens the file afresh; nothing is cached.
 //
 // How a file is taken apart (the same for reading and writing):
-// - Lines end in LF, with or without a CR before it; a file of LF-only lines reads the same.
+// - A line ends at CR LF, at a lone LF and at a lone CR, as the Windows profile functions read
+//   them: "Text3=a\rb" holds "a", and "b" is a line of its own (without "=", so not an entry).
 // - A section header is "[", the name, "]"; blanks before "[" and around the name are allowed and
 //   anything after "]" is ignored. An entry is a key, "=", a value; blanks before and after the
 //   key are allowed. Any other line (no "=", a comment, a blank line) is not an entry and is kept.
@@ -58,6 +59,9 @@ struct Query {
 // The value of each query, in order, exactly as read() would give it, from one reading of the file
 // (for callers that need several keys at the same moment). Never fails.
 QStringList readEach(const QString& path, QStringView section, const QList<Query>& queries);
+
+// The same for a file whose bytes are `data` (standard input, a pipe). Pure.
+QStringList valuesIn(QByteArrayView data, QStringView section, const QList<Query>& queries);
 
 using Entry = std::pair<QString, QString>; // key, value
 

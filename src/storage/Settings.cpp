@@ -30,16 +30,31 @@ WriteResult Settings::write(QStringView key, QStringView value) const {
     return ProfileFile::write(m_path, ProfileFile::BasicSection, key, value);
 }
 
+QStringList Settings::values(const QList<KeyRead>& reads) const {
+    QList<ProfileFile::Query> queries;
+    queries.reserve(reads.size());
+    for (const KeyRead& r : reads)
+        queries.append({r.key.toString(), settingDefault(r.key), r.bufferSize});
+    return ProfileFile::readEach(m_path, ProfileFile::BasicSection, queries);
+}
+
+const QList<QStringView>& Settings::originKeys() {
+    static const QList<QStringView> keys = {SettingsKey::AuctionSiteOrigin, SettingsKey::ImageOrigin,
+                                            SettingsKey::PaymentOrigin, SettingsKey::HomePageOrigin};
+    return keys;
+}
+
 SiteAddresses Settings::siteAddresses() const {
-    constexpr QStringView Keys[] = {SettingsKey::AuctionSiteOrigin, SettingsKey::ImageOrigin,
-                                    SettingsKey::PaymentOrigin, SettingsKey::HomePageOrigin};
-    QStringList origins = values({std::begin(Keys), std::end(Keys)});
+    return siteAddressesFrom(values(originKeys()));
+}
+
+SiteAddresses Settings::siteAddressesFrom(QStringList origins) {
     for (qsizetype i = 0; i < origins.size(); ++i) {
         QString& value = origins[i];
         while (value.endsWith(u'/'))
             value.chop(1);
         if (value.isEmpty())
-            value = settingDefault(Keys[i]);
+            value = settingDefault(originKeys()[i]);
     }
     const QString& images = origins[1];
     return {

@@ -35,6 +35,13 @@ public:
     // Several keys read as one: each value as value(key, bufferSize) gives it, all from one reading
     // of the file, so they come from one version of it. Never fails.
     QStringList values(const QList<QStringView>& keys, int bufferSize = DefaultBufferSize) const;
+    // One key of values() with the reader's own buffer.
+    struct KeyRead {
+        QStringView key;
+        int bufferSize = DefaultBufferSize;
+    };
+    // The same with a buffer per key, all from one reading of the file. Never fails.
+    QStringList values(const QList<KeyRead>& reads) const;
     // The same as value(key).
     QString read(QStringView key) const { return value(key); }
     // A read with a default the caller supplies: only for the keys whose default is not constant
@@ -51,6 +58,10 @@ public:
     // The fixed addresses built from the stored origins, read afresh: the default when absent or
     // empty; trailing "/" of a stored origin are dropped.
     SiteAddresses siteAddresses() const;
+    // The keys of the four origins, and the addresses built from their values as read (in that
+    // order), for a caller that reads them together with other keys.
+    static const QList<QStringView>& originKeys();
+    static SiteAddresses siteAddressesFrom(QStringList origins);
 
 private:
     QString m_path;

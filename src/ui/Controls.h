@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringView>
@@ -9,21 +10,38 @@
 
 namespace lw {
 
-// A control of a form by its object name: `stem` alone, or `stem` + "_" + `index` for an element
-// of a control array (Text1_3). The form must hold it.
-template <typename T> T* control(const QObject* root, QStringView stem, int index = -1) {
-    const QString name = index < 0 ? stem.toString() : stem + u'_' + QString::number(index);
-    T* widget = root->findChild<T*>(name);
-    Q_ASSERT_X(widget, "control", "a control of the form is missing");
-    return widget;
-}
+// The controls of a form by object name, gathered in one pass over the form (a findChild() per
+// control would walk the whole tree of some 250 widgets each time). The form must outlive it.
+class Controls {
+public:
+    explicit Controls(const QObject* root) {
+        const QList<QObject*> children = root->findChildren<QObject*>();
+        m_byName.reserve(children.size());
+        for (QObject* child : children) {
+            if (!child->objectName().isEmpty())
+                m_byName.insert(child->objectName(), child);
+        }
+    }
 
-// The elements stem_0 … stem_(N-1) of a control array.
-template <typename T, std::size_t N> std::array<T*, N> controlArray(const QObject* root, QStringView stem) {
-    std::array<T*, N> controls{};
-    for (std::size_t i = 0; i < N; ++i)
-        controls[i] = control<T>(root, stem, int(i));
-    return controls;
-}
+    // The control named `stem`, or `stem` + "_" + `index` for an element of a control array
+    // (Text1_3). The form must hold it.
+    template <typename T> T* get(QStringView stem, int index = -1) const {
+        const QString name = index < 0 ? stem.toString() : stem + u'_' + QString::number(index);
+        T* control = qobject_cast<T*>(m_byName.value(name));
+        Q_ASSERT_X(control, "Controls", "a control of the form is missing");
+        return control;
+    }
+
+    // The elements stem_0 … stem_(N-1) of a control array.
+    template <typename T, std::size_t N> std::array<T*, N> array(QStringView stem) const {
+        std::array<T*, N> controls{};
+        for (std::size_t i = 0; i < N; ++i)
+            controls[i] = get<T>(stem, int(i));
+        return controls;
+    }
+
+private:
+    QHash<QString, QObject*> m_byName;
+};
 
 } // namespace lw

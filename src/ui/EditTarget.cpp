@@ -44,18 +44,18 @@ bool isBacktab(const QEvent* event) {
 
 } // namespace
 
-EditTarget::EditTarget(QWidget* table, Listing& listing, std::function<QWidget*()> dialogParent,
+EditTarget::EditTarget(const Controls& table, Listing& listing, std::function<QWidget*()> dialogParent,
                        QObject* parent)
     : QObject(parent)
     , m_listing(listing)
     , m_dialogParent(std::move(dialogParent))
-    , m_title(control<QLineEdit>(table, u"Text3"))
-    , m_labels(controlArray<QLineEdit, RowCount>(table, u"Text1"))
-    , m_bodies(controlArray<QPlainTextEdit, RowCount>(table, u"Text2"))
-    , m_rowChecks(controlArray<QCheckBox, RowCount>(table, u"Check1"))
-    , m_markupButtons(controlArray<QPushButton, 7>(table, u"Command1"))
-    , m_backColourButton(control<QPushButton>(table, u"Command2"))
-    , m_sizeBox(control<QComboBox>(table, u"Combo1", FontSize)) {
+    , m_title(table.get<QLineEdit>(u"Text3"))
+    , m_labels(table.array<QLineEdit, RowCount>(u"Text1"))
+    , m_bodies(table.array<QPlainTextEdit, RowCount>(u"Text2"))
+    , m_rowChecks(table.array<QCheckBox, RowCount>(u"Check1"))
+    , m_markupButtons(table.array<QPushButton, MarkupButtonCount>(u"Command1"))
+    , m_backColourButton(table.get<QPushButton>(u"Command2"))
+    , m_sizeBox(table.get<QComboBox>(u"Combo1", FontSize)) {
     m_title->installEventFilter(this);
     for (QLineEdit* box : m_labels)
         box->installEventFilter(this);

@@ -21,6 +21,8 @@ class QWidget;
 
 namespace lw {
 
+class Controls;
+
 // The item table's edit target: which text box last had the focus (activeField), the selection a
 // line box had when it lost the focus to a command button, and the commands that act on the
 // target — the markup buttons, the row moves and the background colour. Also the keyboard path
@@ -29,10 +31,10 @@ class EditTarget : public QObject {
     Q_OBJECT
 
 public:
-    // `table` is the item table's frame (page 0) holding Text3, Text1_n, Text2_n, Check1_n,
-    // Command1_n, Command2 and Combo1_6. `listing` is the window's listing, whose colours the
-    // background command sets. `dialogParent` names the window the command dialogs open over.
-    EditTarget(QWidget* table, Listing& listing, std::function<QWidget*()> dialogParent,
+    // `table` holds the item table's controls: Text3, Text1_n, Text2_n, Check1_n, Command1_n,
+    // Command2 and Combo1_6. `listing` is the window's listing, whose colours the background
+    // command sets. `dialogParent` names the window the command dialogs open over.
+    EditTarget(const Controls& table, Listing& listing, std::function<QWidget*()> dialogParent,
                QObject* parent = nullptr);
 
     ActiveField active() const { return m_active; }

@@ -4,17 +4,17 @@
 
 #include <QList>
 
-class QWidget;
-
 namespace lw {
+
+class Controls;
 
 // The binding between the listing and the window's controls, driven by the listing file's table:
 // the control of an entry is the one whose object name is the entry's key (a colour entry's
 // control is the box it colours: "Text1BackColor_3" colours "Text1_3").
 class ListingBinding {
 public:
-    // Finds the control of every entry below `root`; the form must hold each of them.
-    explicit ListingBinding(const QWidget* root);
+    // Takes the control of every entry from `controls`; the form must hold each of them.
+    explicit ListingBinding(const Controls& controls);
     ~ListingBinding();
 
     // Shows every field of `listing` in its control, the background colours included.

@@ -31,6 +31,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTimer>
@@ -96,19 +97,20 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     m_pageButtons = {m_ui->Option1_0, m_ui->Option1_1, m_ui->Option1_2, m_ui->Option1_3};
     m_pages = {m_ui->Frame1_0, m_ui->Frame1_1, m_ui->Frame1_2, m_ui->Frame1_3};
     prepareControls();
-    // Line boxes hold one line, every box carries its field's name for screen readers, and the
-    // status line follows what is typed.
-    makeLineBoxesOneLine(this);
-    nameFieldControls(this);
-    m_status->follow(this);
-    m_binding = std::make_unique<ListingBinding>(this);
+    const Controls controls(this);
+    m_binding = std::make_unique<ListingBinding>(controls);
     m_editTarget = new EditTarget(
-        m_ui->Frame1_0, m_listing, [this] { return dialogParent(); }, this);
+        controls, m_listing, [this] { return dialogParent(); }, this);
     connectCommands();
 
     // Start-up, in its fixed order.
     setWindowTitle(programCaption());
-    fillChoiceLists();
+    fillChoiceLists(controls);
+    // Line boxes (the drop-down lists' line edits included) hold one line, every box carries its
+    // field's name for screen readers, and the status line follows what is typed.
+    makeLineBoxesOneLine(this);
+    nameFieldControls(this);
+    m_status->follow(this);
     // The native window first: top-most mode acts on it, and the place is checked with the frame
     // the window system reports for it.
     winId();
@@ -174,11 +176,15 @@ void MainWindow::connectCommands() {
     connect(m_ui->mnuH_About, &QAction::triggered, this, &MainWindow::showAbout);
 }
 
-void MainWindow::fillChoiceLists() {
+void MainWindow::fillChoiceLists(const Controls& controls) {
     for (int i = 0; i < Listing::ChoiceCount; ++i) {
-        auto* box = control<QComboBox>(this, u"Combo1", i);
+        auto* box = controls.get<QComboBox>(u"Combo1", i);
         box->addItems(choiceList(i));
         box->setCurrentIndex(-1);
+        // Editable from here on. Given its line edit, a box makes its drop-down list when the list
+        // is first shown; setEditable(true) would build all seven lists before the window shows.
+        // The items go in first, so that the completer does not follow each one.
+        box->setLineEdit(new QLineEdit(box));
     }
 }
 

@@ -22,6 +22,7 @@ class MainWindow;
 
 namespace lw {
 
+class Controls;
 class EditTarget;
 class FrameCaptionStyle;
 class ListingBinding;
@@ -94,7 +95,7 @@ protected:
 private:
     void prepareControls();
     void connectCommands();
-    void fillChoiceLists();
+    void fillChoiceLists(const Controls& controls);
     void restorePage();
     int selectedPage() const;
     // The window the main window's questions and messages open over: the options dialog while it

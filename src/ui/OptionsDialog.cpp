@@ -23,7 +23,6 @@ namespace lw {
 namespace {
 
 const auto kProgramIcon = u":/icons/lotwright.svg"_s;
-constexpr int kBufferSize = 256;
 
 } // namespace
 
@@ -66,18 +65,22 @@ void OptionsDialog::loadValues() {
     overrideWindowFlags(windowHandle()->flags()); // keep the widget's record of the flags in step
     setWindowTitle(programCaption());
 
-    m_ui->Text1_0->setText(m_settings.read(SettingsKey::TableWidth, QString(), kBufferSize));
-    m_ui->Text1_1->setText(m_settings.read(SettingsKey::ItemWidth, QString(), kBufferSize));
-    m_ui->Text1_2->setText(m_settings.read(SettingsKey::CellPadding, QString(), kBufferSize));
+    // One reading of the file for the dialog's five values.
+    const QStringList values = m_settings.values({SettingsKey::TableWidth, SettingsKey::ItemWidth,
+                                                  SettingsKey::CellPadding, SettingsKey::FileTypeBox,
+                                                  SettingsKey::SellerId});
+    m_ui->Text1_0->setText(values[0]);
+    m_ui->Text1_1->setText(values[1]);
+    m_ui->Text1_2->setText(values[2]);
 
     // Any stored state besides the three the box has shows unticked.
-    const QString state = m_settings.read(SettingsKey::FileTypeBox, u"0"_s, kBufferSize);
+    const QString& state = values[3];
     if (state == u"2")
         m_ui->Check1_0->setCheckState(Qt::PartiallyChecked);
     else
         m_ui->Check1_0->setCheckState(state == u"1" ? Qt::Checked : Qt::Unchecked);
 
-    m_ui->txtID->setText(m_settings.read(SettingsKey::SellerId, QString(), kBufferSize));
+    m_ui->txtID->setText(values[4]);
 }
 
 void OptionsDialog::keyPressEvent(QKeyEvent* event) {
