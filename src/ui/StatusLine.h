@@ -23,7 +23,8 @@ class Settings;
 // cut with "…" on screen (its tooltip and the accessible name keep it whole).
 class StatusLine : public QStatusBar {
 public:
-    // `settings` must outlive the status line. Reads the title limit once here.
+    // `settings` must outlive the status line. Reads the title limit here, and again whenever
+    // `parent` (the window) becomes active.
     explicit StatusLine(const Settings& settings, QWidget* parent = nullptr);
 
     // Follows the text boxes under `root` that fieldNames() names (line and body boxes) and that
@@ -32,15 +33,14 @@ public:
     // first paint on (the code page's tables take longer to build than the window takes to show);
     // from then on at every change.
     void follow(QWidget* root);
-    // Reads "TitleLimit" from the settings file afresh. The window calls it when it becomes active
-    // and when the options dialog closes; not at every key.
+    // Reads "TitleLimit" from the settings file afresh (the window calls it when the options
+    // dialog closes). Never at every key.
     void readTitleLimit();
     // Shows what a Paste did, until the next Paste.
     void showPasteReport(const PasteReport& report);
 
     // The whole line: the parts shown, in their order on screen.
     QString text() const;
-    int titleLimit() const { return m_titleLimit; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,7 +57,6 @@ private:
     QLabel* m_paste = nullptr;
     QLabel* m_title = nullptr;
     int m_titleLimit = 0;
-    int m_titleLength = 0;
     QString m_titleText;
     std::map<int, QWidget*> m_boxes;                         // the boxes followed, by fieldOrder()
     std::map<int, QList<OutsideCharacter>> m_outsideByField; // by fieldOrder()
