@@ -111,7 +111,7 @@ private Q_SLOTS:
     void statusLineBelowTheClientArea();
     void titleCount_data();
     void titleCount();
-    void titleLimitReadAgainWhenOptionsClose();
+    void titleLimitReadAgain();
     void outsideCharacters_data();
     void outsideCharacters();
     void outsideCharactersOfALoadedListing();
@@ -192,7 +192,7 @@ void TestWindowStatus::titleCount() {
     QVERIFY2(statusText(f).endsWith(shown), qPrintable(statusText(f)));
 }
 
-void TestWindowStatus::titleLimitReadAgainWhenOptionsClose() {
+void TestWindowStatus::titleLimitReadAgain() {
     WindowFixture f;
     QVERIFY(f.showActive());
     f.find<QLineEdit>(u"Text3"_s)->setText(QString(20, u'a'));
@@ -206,6 +206,16 @@ void TestWindowStatus::titleLimitReadAgainWhenOptionsClose() {
     dialog->close();
     QTRY_VERIFY(!dialog);
     QCOMPARE(statusPart(f, u"タイトル")->text(), u"タイトル 20/10（10文字超過）"_s);
+
+    // Changed while the seller works elsewhere: read again when the window is active again.
+    QVERIFY(f.settings().write(u"TitleLimit", u"20"));
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    QCOMPARE(statusPart(f, u"タイトル")->text(), u"タイトル 20/10（10文字超過）"_s);
+    QVERIFY(f.showActive());
+    QCOMPARE(statusPart(f, u"タイトル")->text(), u"タイトル 20/20"_s);
 }
 
 void TestWindowStatus::outsideCharacters_data() {
