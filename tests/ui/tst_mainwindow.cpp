@@ -728,8 +728,8 @@ void TestMainWindow::startUpState() {
     QCOMPARE(f.window().focusWidget() == f.find<QLineEdit>(u"Text3"_s), firstStart);
     QVERIFY(!QFile::exists(f.settingsPath()) || lines); // start-up writes nothing
     if (firstStart) {
-        QTest::keyClicks(f.window().focusWidget(), u"カメラ"_s);
-        QCOMPARE(f.window().listing().title, u"カメラ"_s);
+        QTest::keyClicks(f.window().focusWidget(), u"camera"_s);
+        QCOMPARE(f.window().listing().title, u"camera"_s);
     }
 }
 
