@@ -87,6 +87,7 @@ protected:
     // fails or a Save dialog cancelled after Yes keeps the window open, so the edits are not lost.
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void prepareControls();
