@@ -11,9 +11,8 @@
 namespace lw {
 
 // For the start-up benchmark: once the watched window is first exposed, prints "shown" on
-// standard output; a quarter of a second later, when the window is idle (what it puts off until
-// after its first paint is done by then), prints the process's resident memory ("VmRSS: … kB")
-// and ends the event loop. Shared by the window program (with
+// standard output; a quarter of a second later, when the window is idle, prints the process's
+// resident memory ("VmRSS: … kB") and ends the event loop. Shared by the window program (with
 // LOTWRIGHT_EXIT_WHEN_SHOWN=1) and the bare window it is measured against, so both stop the
 // clock and measure the idle window the same way.
 class ExitWhenShown : public QObject {

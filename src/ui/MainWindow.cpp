@@ -115,6 +115,7 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     // the window system reports for it.
     winId();
     m_placedFromSettings = m_placement->restore(*this);
+    windowHandle()->installEventFilter(this);
     if (parseBool(m_settings.value(SettingsKey::TopMost)))
         ToggleTopMost();
     m_settings.setSellerId(m_settings.value(SettingsKey::SellerId));
@@ -212,9 +213,17 @@ void MainWindow::showEvent(QShowEvent* event) {
     m_shown = true;
     if (m_firstStart)
         m_ui->Text3->setFocus(Qt::OtherFocusReason); // the first keys typed go into the title
-    // The window system frames the window once it is shown; check a stored place with that frame.
-    if (m_placedFromSettings)
-        QTimer::singleShot(0, this, [this] { m_placement->keepOnScreen(*this); });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // By the time the window system exposes the window it has framed it: check a stored place
+    // with that frame, once.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        if (m_placedFromSettings)
+            QTimer::singleShot(0, this, [this] { m_placement->keepOnScreen(*this); });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::ShowPage(int n) {

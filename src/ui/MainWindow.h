@@ -68,6 +68,11 @@ public:
     // The options dialog while it is open; null before the first use and after it closed.
     OptionsDialog* optionsDialog() const;
 
+    // The parent for every question, message and dialog of the main window: the options dialog
+    // while it is open (it stays on top, and a box of the main window would open beneath it),
+    // else the main window itself.
+    QWidget* dialogParent();
+
     // Hides the four pages, then shows page n (0-3). Other values hide all four.
     void ShowPage(int n);
     // Inverts the top-most check mark and sets or clears top-most mode to match.
@@ -91,6 +96,7 @@ protected:
     // fails or a Save dialog cancelled after Yes keeps the window open, so the edits are not lost.
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void prepareControls();
@@ -98,9 +104,6 @@ private:
     void fillChoiceLists(const Controls& controls);
     void restorePage();
     int selectedPage() const;
-    // The window the main window's questions and messages open over: the options dialog while it
-    // is open (it stays on top of every other window), else the main window.
-    QWidget* dialogParent();
 
     void LoadListing();
     bool SaveListing();

@@ -66,9 +66,9 @@ void OptionsDialog::loadValues() {
     setWindowTitle(programCaption());
 
     // One reading of the file for the dialog's five values.
-    const QStringList values = m_settings.values({SettingsKey::TableWidth, SettingsKey::ItemWidth,
-                                                  SettingsKey::CellPadding, SettingsKey::FileTypeBox,
-                                                  SettingsKey::SellerId});
+    const QStringList values =
+        m_settings.values({SettingsKey::TableWidth, SettingsKey::ItemWidth, SettingsKey::CellPadding,
+                           SettingsKey::FileTypeBox, SettingsKey::SellerId});
     m_ui->Text1_0->setText(values[0]);
     m_ui->Text1_1->setText(values[1]);
     m_ui->Text1_2->setText(values[2]);

@@ -8,6 +8,7 @@
 #include "storage/ListingFile.h"
 #include "storage/ProfileFile.h"
 #include "ui/OptionsDialog.h"
+#include "ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -141,12 +142,19 @@ private Q_SLOTS:
 
     void focusTracking();
     void tabIntoCaption();
+    void tabPathThroughTheItemTable();
+    void hiddenBoxesTakeNoFocus_data();
+    void hiddenBoxesTakeNoFocus();
     void pageSwitching();
     void topMostWithAboutAndOptions_data();
     void topMostWithAboutAndOptions();
     void optionsDialogIsOneAndModeless();
+    void messagesOpenAboveTheOptionsDialog_data();
+    void messagesOpenAboveTheOptionsDialog();
     void aboutBox();
 
+    void onScreenPlace_data();
+    void onScreenPlace();
     void startUpPlace_data();
     void startUpPlace();
     void startUpState_data();
@@ -372,6 +380,76 @@ void TestMainWindow::tabIntoCaption() {
     QCOMPARE(shownBodies(f), QList<int>{7});
 }
 
+// From the title, Tab visits each caption and then its body, Shift+Tab the same way back; a body
+// passes Tab on instead of typing it.
+void TestMainWindow::tabPathThroughTheItemTable() {
+    WindowFixture f; // a first start: the title has the focus
+    QVERIFY(f.showActive());
+    QCOMPARE(QApplication::focusWidget(), f.find<QLineEdit>(u"Text3"_s));
+    QStringList expected;
+    for (int row = 0; row < Listing::RowCount; ++row)
+        expected << name(u"Text1", row) << name(u"Text2", row);
+    expected << u"Check1_0"_s;
+
+    QStringList forward;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(forward, expected);
+    QCOMPARE(f.window().listing().rows[14].body, EmptyCellText); // no tab typed into a body
+
+    QStringList backward;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward.prepend(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(backward.mid(1), expected.mid(0, expected.size() - 1));
+    QCOMPARE(backward.first(), u"Text3"_s);
+
+    // Back from a caption, the body of the row above is the one shown and the active field.
+    clickInto(f, 5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), f.find<QPlainTextEdit>(u"Text2_4"_s));
+    QCOMPARE(f.window().activeField(), 19);
+    QCOMPARE(shownBodies(f), QList<int>{4});
+}
+
+// Tab round the whole window visits only boxes that are shown: those of the page on view, never a
+// hidden page's or a hidden body.
+void TestMainWindow::hiddenBoxesTakeNoFocus_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("page");
+    QTest::newRow("first start") << QStringList{u"TopMost=False"_s} << 0;
+    for (int page = 0; page < 4; ++page)
+        QTest::addRow("page %d stored", page)
+            << QStringList{u"TopMost=False"_s, u"Option1_%1=True"_s.arg(page)} << page;
+}
+
+void TestMainWindow::hiddenBoxesTakeNoFocus() {
+    QFETCH(QStringList, lines);
+    QFETCH(int, page);
+    WindowFixture f(lines);
+    QVERIFY(f.showActive());
+    QWidget* shownPage = f.find<QWidget>(name(u"Frame1", page));
+    if (!QApplication::focusWidget())
+        f.find<QRadioButton>(name(u"Option1", page))->setFocus(Qt::TabFocusReason);
+    int onPage = 0;
+    for (int i = 0; i < 400; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(focus->isVisible(), qPrintable(focus->objectName()));
+        for (int n = 0; n < 4; ++n) {
+            if (n != page)
+                QVERIFY2(!f.find<QWidget>(name(u"Frame1", n))->isAncestorOf(focus),
+                         qPrintable(focus->objectName()));
+        }
+        onPage += shownPage->isAncestorOf(focus) ? 1 : 0;
+    }
+    QVERIFY(onPage > 0);
+}
+
 void TestMainWindow::pageSwitching() {
     WindowFixture f(QStringList{u"TopMost=False"_s});
     QVERIFY(f.showActive());
@@ -445,6 +523,60 @@ void TestMainWindow::optionsDialogIsOneAndModeless() {
     QVERIFY(!dialog);
 }
 
+// With the options dialog open (it stays on top), the main window's questions and messages belong
+// to the dialog, so that the window system opens them above it.
+void TestMainWindow::messagesOpenAboveTheOptionsDialog_data() {
+    QTest::addColumn<QString>("message");
+    QTest::newRow("shutdown question") << u"close"_s;
+    QTest::newRow("About") << u"about"_s;
+    QTest::newRow("browser error") << u"browser"_s;
+    QTest::newRow("failed save") << u"save"_s;
+}
+
+void TestMainWindow::messagesOpenAboveTheOptionsDialog() {
+    QFETCH(QString, message);
+    test::TempFolder files;
+    const QString path = files.file(u"no folder/item.qlx"_s); // a save there fails
+    WindowFixture f(QStringList{u"TopMost=False"_s}, path);
+    QVERIFY(f.showActive());
+    f.find<QAction>(u"mnuT_Option"_s)->trigger();
+    QPointer<OptionsDialog> options = f.window().optionsDialog();
+    QVERIFY(options && options->isVisible());
+
+    QList<QWidget*> owners;
+    const auto ownerOf = [&](QWidget* dialog) {
+        owners << dialog->parentWidget();
+        QVERIFY(dialog->windowHandle());
+        QCOMPARE(dialog->windowHandle()->transientParent(), options->windowHandle());
+    };
+    const auto answer = [&](int button) {
+        return [&, button](QWidget* dialog) {
+            ownerOf(dialog);
+            test::clickButton(button)(dialog);
+        };
+    };
+    QStringList seen;
+    if (message == u"close") {
+        seen = answering({answer(QMessageBox::No)}, [&] { QVERIFY(f.window().close()); });
+    } else if (message == u"about") {
+        seen = answering({answer(QMessageBox::Ok)}, [&] { f.find<QAction>(u"mnuH_About"_s)->trigger(); });
+    } else if (message == u"browser") {
+        seen = answering({answer(QMessageBox::Ok)}, [&] { f.window().showBrowserError(u"x"_s); });
+    } else {
+        // Save As, then Cancel: the listing is saved to the current path, which fails.
+        seen = answering({[&](QWidget* dialog) {
+                              ownerOf(dialog);
+                              test::cancel()(dialog);
+                          },
+                          answer(QMessageBox::Ok)},
+                         [&] { f.find<QAction>(u"mnuF_Open_1"_s)->trigger(); });
+    }
+    QVERIFY(!seen.isEmpty());
+    QVERIFY(!seen.join(u' ').contains(u"unexpected"_s));
+    QCOMPARE(owners, QList<QWidget*>(seen.size(), options.data()));
+    QVERIFY(options && options->isVisible()); // the options dialog stays as it was
+}
+
 void TestMainWindow::aboutBox() {
     WindowFixture f;
     QString title;
@@ -472,6 +604,37 @@ void TestMainWindow::aboutBox() {
 }
 
 // ---- start-up
+
+// The off-screen check on its own, for a window of 500 x 400 pixels on a 1280 x 1024 screen with a
+// frame of 4 pixels on each side and 20 at the top: 7620 x 6360 twips with the frame, so the last
+// place that fits is 11580, 9000; centred is 5790, 4500.
+void TestMainWindow::onScreenPlace_data() {
+    QTest::addColumn<QPointF>("stored");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QPointF>("expected");
+    const QMargins frame(4, 20, 4, 4);
+    const QPointF centred(5790, 4500);
+    QTest::newRow("inside") << QPointF(1500, 3000) << frame << QPointF(1500, 3000);
+    QTest::newRow("at the origin") << QPointF(0, 0) << frame << QPointF(0, 0);
+    QTest::newRow("right edge exactly") << QPointF(11580, 0) << frame << QPointF(11580, 0);
+    QTest::newRow("right edge one twip over") << QPointF(11581, 0) << frame << centred;
+    QTest::newRow("bottom edge exactly") << QPointF(0, 9000) << frame << QPointF(0, 9000);
+    QTest::newRow("bottom edge one twip over") << QPointF(0, 9001) << frame << centred;
+    QTest::newRow("left edge one twip over") << QPointF(-1, 3000) << frame << centred;
+    QTest::newRow("top edge one twip over") << QPointF(1500, -1) << frame << centred;
+    QTest::newRow("bottom edge over by the frame only") << QPointF(0, 9360) << frame << centred;
+    QTest::newRow("without a frame the same place fits")
+        << QPointF(0, 9360) << QMargins() << QPointF(0, 9360);
+    // An odd spare room: 1280 x 15 - (500 + 9) x 15 = 11565, halved dropping the fraction.
+    QTest::newRow("odd spare room") << QPointF(20000, 0) << QMargins(4, 20, 5, 4) << QPointF(5782, 4500);
+}
+
+void TestMainWindow::onScreenPlace() {
+    QFETCH(QPointF, stored);
+    QFETCH(QMargins, frame);
+    QFETCH(QPointF, expected);
+    QCOMPARE(WindowPlacement::onScreen(stored, QSize(500, 400), frame, QSize(1280, 1024)), expected);
+}
 
 void TestMainWindow::startUpPlace_data() {
     QTest::addColumn<QStringList>("lines");
@@ -564,6 +727,10 @@ void TestMainWindow::startUpState() {
     QCOMPARE(f.window().activeField(), firstStart ? 50 : 0);
     QCOMPARE(f.window().focusWidget() == f.find<QLineEdit>(u"Text3"_s), firstStart);
     QVERIFY(!QFile::exists(f.settingsPath()) || lines); // start-up writes nothing
+    if (firstStart) {
+        QTest::keyClicks(f.window().focusWidget(), u"camera"_s);
+        QCOMPARE(f.window().listing().title, u"camera"_s);
+    }
 }
 
 void TestMainWindow::commandLine_data() {
