@@ -3,6 +3,10 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 namespace lw {
 
 namespace {
@@ -14,20 +18,27 @@ bool isLineBreak(QChar c) {
 } // namespace
 
 QString withoutLineBreaks(QString text) {
-    text.removeIf(isLineBreak);
+    qsizetype end = text.size();
+    while (end > 0 && isLineBreak(text[end - 1]))
+        --end;
+    text.truncate(end);
+    text.replace(u"\r\n"_s, u" "_s);
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
     return text;
 }
 
 QValidator::State OneLineValidator::validate(QString& input, int& position) const {
     if (!input.contains(u'\r') && !input.contains(u'\n'))
         return Acceptable;
-    int before = 0;
+    // Each line break before the cursor, a CR LF pair as one, leaves one character.
+    int kept = 0;
     for (int i = 0; i < position && i < input.size(); ++i) {
-        if (isLineBreak(input[i]))
-            ++before;
+        if (!(input[i] == u'\n' && i > 0 && input[i - 1] == u'\r'))
+            ++kept;
     }
-    input.removeIf(isLineBreak);
-    position -= before;
+    input = withoutLineBreaks(input);
+    position = std::min(kept, int(input.size()));
     return Acceptable;
 }
 

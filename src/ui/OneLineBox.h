@@ -7,15 +7,16 @@ class QWidget;
 
 namespace lw {
 
-// `text` as a browser's one-line text field takes it: every CR and every LF removed (a CR LF pair
-// leaves nothing between the two lines).
+// `text` as Chromium's one-line text field takes a pasted or dropped text: the line breaks at its
+// end are dropped, and every other line break - a CR LF pair, a lone CR, a lone LF - becomes one
+// space, so that the lines do not run together.
 QString withoutLineBreaks(QString text);
 
 // Keeps a line box to one line: whatever reaches it - typed, pasted, dropped, put there by an
-// input method or by setText() - loses its line breaks as withoutLineBreaks() drops them, the
-// cursor staying where it was in the text that remains. Every text is acceptable. (A change whose
-// line breaks were dropped starts the box's undo history afresh, as QLineEdit does for every text
-// a validator changes.)
+// input method or by setText() - loses its line breaks as withoutLineBreaks() says, applied to the
+// box's whole new text; the cursor stays where it was in the text. Every text is acceptable.
+// (A change whose line breaks were dropped starts the box's undo history afresh, as QLineEdit does
+// for every text a validator changes.)
 class OneLineValidator : public QValidator {
 public:
     using QValidator::QValidator;

@@ -24,8 +24,8 @@ private Q_SLOTS:
     void outsideCharactersText();
     void pasteOutcome_data();
     void pasteOutcome();
-    void lineBreaksRemoved_data();
-    void lineBreaksRemoved();
+    void lineBreaksReplaced_data();
+    void lineBreaksReplaced();
     void fieldNamesAreOneEach();
 };
 
@@ -155,20 +155,25 @@ void TestStatusTexts::pasteOutcome() {
     QTEST(pasteOutcomeText(report), "text");
 }
 
-void TestStatusTexts::lineBreaksRemoved_data() {
+// As Chromium's one-line field takes an inserted text ("one\r\ntwo\rthree\nfour\n" becomes
+// "one two three four").
+void TestStatusTexts::lineBreaksReplaced_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<int>("cursor");
     QTest::addColumn<QString>("kept");
     QTest::addColumn<int>("cursorAfter");
     QTest::newRow("none") << u"one line"_s << 3 << u"one line"_s << 3;
-    QTest::newRow("CR LF") << u"old title\r\nsecond"_s << 17 << u"old titlesecond"_s << 15;
+    QTest::newRow("as the browser") << u"one\r\ntwo\rthree\nfour\n"_s << 19 << u"one two three four"_s << 18;
+    QTest::newRow("CR LF: one space, cursor after it")
+        << u"old title\r\nsecond"_s << 11 << u"old title second"_s << 10;
+    QTest::newRow("cursor between CR and LF") << u"ab\r\ncd"_s << 3 << u"ab cd"_s << 3;
     QTest::newRow("lone CR, cursor before it")
-        << u"old title\rsecond part"_s << 3 << u"old titlesecond part"_s << 3;
-    QTest::newRow("lone LF and trailing breaks") << u"a\nb\n\r\n"_s << 6 << u"ab"_s << 2;
+        << u"old title\rsecond part"_s << 3 << u"old title second part"_s << 3;
+    QTest::newRow("leading break, trailing breaks") << u"\nab\n\r\n"_s << 6 << u" ab"_s << 3;
     QTest::newRow("only breaks") << u"\r\n\r\n"_s << 4 << QString() << 0;
 }
 
-void TestStatusTexts::lineBreaksRemoved() {
+void TestStatusTexts::lineBreaksReplaced() {
     QFETCH(QString, input);
     QFETCH(int, cursor);
     QFETCH(QString, kept);

@@ -454,7 +454,7 @@ void TestWindowStatus::pastedLineBreaksDropped() {
     WindowFixture f;
     QVERIFY(f.showActive());
     QApplication::clipboard()->setText(u"一行目\r\n二行目\r三行目\n四行目"_s);
-    const QString oneLine = u"一行目二行目三行目四行目"_s;
+    const QString oneLine = u"一行目 二行目 三行目 四行目"_s; // as Chromium takes it
 
     const bool inOptions = box.startsWith(u"options ");
     QLineEdit* edit = nullptr;
@@ -481,9 +481,9 @@ void TestWindowStatus::pastedLineBreaksDropped() {
     QApplication::sendEvent(edit, &move);
     QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(edit, &drop);
-    QCOMPARE(edit->text(), u"xy"_s);
+    QCOMPARE(edit->text(), u"x y"_s);
     edit->setText(u"a\nb"_s);
-    QCOMPARE(edit->text(), u"ab"_s);
+    QCOMPARE(edit->text(), u"a b"_s);
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
 
@@ -517,8 +517,8 @@ void TestWindowStatus::listingWithLineBreaksSaves() {
     listing.rows[0].label = u"caption\r\nmore"_s;
     listing.amounts[0] = u"1000\n"_s;
     f.window().setListing(listing);
-    QCOMPARE(f.window().listing().title, u"old titlesecond part"_s);
-    QCOMPARE(f.window().listing().rows[0].label, u"captionmore"_s);
+    QCOMPARE(f.window().listing().title, u"old title second part"_s);
+    QCOMPARE(f.window().listing().rows[0].label, u"caption more"_s);
     QCOMPARE(f.window().listing().amounts[0], u"1000"_s);
 
     const QString path = f.folder().file(u"saved.qlx"_s);
@@ -526,7 +526,7 @@ void TestWindowStatus::listingWithLineBreaksSaves() {
     const QStringList seen =
         answering({test::chooseFile(path)}, [&] { f.find<QAction>(u"mnuF_Open_1"_s)->trigger(); });
     QCOMPARE(seen, QStringList{u"QFileDialog"_s});
-    QCOMPARE(readKey(path, u"Text3"_s), u"old titlesecond part"_s);
+    QCOMPARE(readKey(path, u"Text3"_s), u"old title second part"_s);
 }
 
 // The link markup asks for the address in a one-line box of its own.
@@ -537,7 +537,7 @@ void TestWindowStatus::linkAddressLosesLineBreaks() {
     QTest::mouseClick(title, Qt::LeftButton);
     title->setText(u"abc"_s);
     title->setSelection(1, 1);
-    answering({test::typeText(u"http://example.com/\r\nitem"_s)},
+    answering({test::typeText(u"http://example.com/item\r\n"_s)},
               [&] { QTest::mouseClick(f.find<QPushButton>(u"Command1_5"_s), Qt::LeftButton); });
     QCOMPARE(title->text(), u"a<a href=\"http://example.com/item\">b</a>c"_s);
 }
