@@ -7,6 +7,10 @@
 
 #include <QHash>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -75,11 +79,24 @@ qsizetype indexOfChar(QByteArrayView s, char c) {
 }
 
 // The position of the first CR or LF in `data` from `from` on, or the size of `data`. CR and LF are
-// below 0x40, so they are never the second byte of a double-byte character.
+// below 0x40, so they are never the second byte of a double-byte character. Sixteen bytes at a
+// time where SSE2 is there: the lines of a large file are long.
 qsizetype lineBreakFrom(QByteArrayView data, qsizetype from) {
     const char* const begin = data.data();
     const char* const end = begin + data.size();
-    for (const char* p = begin + from; p != end; ++p) {
+    const char* p = begin + from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int found =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+        if (found)
+            return p - begin + __builtin_ctz(unsigned(found));
+    }
+#endif
+    for (; p != end; ++p) {
         if (*p == '\n' || *p == '\r')
             return p - begin;
     }

@@ -111,10 +111,10 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     makeLineBoxesOneLine(this);
     nameFieldControls(this);
     m_status->follow(this);
-    // The native window first: top-most mode acts on it, and the place is checked with the frame
-    // the window system reports for it.
-    winId();
-    m_placedFromSettings = m_placement->restore(*this);
+    // Placed before the native window exists, so that the place is the frame's (the window
+    // system adds the frame when it shows the window); checked again with that frame once shown.
+    m_storedPlace = m_placement->restore(*this);
+    winId(); // top-most mode acts on the native window: make sure it exists
     windowHandle()->installEventFilter(this);
     if (parseBool(m_settings.value(SettingsKey::TopMost)))
         ToggleTopMost();
@@ -220,8 +220,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // with that frame, once.
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
-        if (m_placedFromSettings)
-            QTimer::singleShot(0, this, [this] { m_placement->keepOnScreen(*this); });
+        if (m_storedPlace)
+            QTimer::singleShot(0, this, [this] { m_placement->keepOnScreen(*this, *m_storedPlace); });
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QMainWindow>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -128,7 +129,7 @@ private:
     QString m_lastChosenFile;
     bool m_firstStart = false; // no page was stored: the title takes the focus when first shown
     bool m_shown = false;
-    bool m_placedFromSettings = false;
+    std::optional<QPointF> m_storedPlace; // the "Left" and "Top" read at start-up, in twips
 
     QPointer<OptionsDialog> m_options;
     std::array<QRadioButton*, 4> m_pageButtons{};

@@ -91,6 +91,10 @@ StatusLine::StatusLine(const Settings& settings, QWidget* parent)
     if (parent)
         parent->installEventFilter(this);
     readTitleLimit();
+    // Laid out now as when shown, so that the window has its final height when it is placed.
+    for (QWidget* widget : std::initializer_list<QWidget*>{this, m_outside, m_paste, m_title})
+        widget->ensurePolished();
+    reformat();
 }
 
 void StatusLine::readTitleLimit() {

@@ -55,7 +55,7 @@ QPointF WindowPlacement::onScreen(QPointF stored, QSize window, QMargins frame, 
 WindowPlacement::WindowPlacement(const Settings& settings)
     : m_settings(settings) {}
 
-bool WindowPlacement::restore(QWidget& window) const {
+std::optional<QPointF> WindowPlacement::restore(QWidget& window) const {
     if (window.layout())
         window.layout()->activate(); // the fixed size, menu bar included, before it is measured
 
@@ -80,24 +80,23 @@ bool WindowPlacement::restore(QWidget& window) const {
     const bool stored = (leftOk && isStored(SettingsKey::Left, leftText, currentLeft)) ||
                         (topOk && isStored(SettingsKey::Top, topText, currentTop));
     if (!stored)
-        return false;
+        return std::nullopt;
 
     QPointF place(left, top);
     const QSize screen = primaryScreenSize();
     if (screen.isValid())
         place = onScreen(place, window.size(), frameOf(window), screen);
     window.move(pixels(place));
-    return true;
+    return QPointF(left, top);
 }
 
-void WindowPlacement::keepOnScreen(QWidget& window) const {
+void WindowPlacement::keepOnScreen(QWidget& window, QPointF stored) const {
     const QSize screen = primaryScreenSize();
     if (!screen.isValid())
         return;
-    const QPointF current(window.x() * TwipsPerPixel, window.y() * TwipsPerPixel);
-    const QPointF place = onScreen(current, window.size(), frameOf(window), screen);
-    if (place != current)
-        window.move(pixels(place));
+    const QPoint place = pixels(onScreen(stored, window.size(), frameOf(window), screen));
+    if (place != window.pos())
+        window.move(place);
 }
 
 void WindowPlacement::save(const QWidget& window, bool topMost, int page, int gotFocus) const {

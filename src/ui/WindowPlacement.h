@@ -4,6 +4,8 @@
 #include <QPointF>
 #include <QSize>
 
+#include <optional>
+
 class QWidget;
 
 namespace lw {
@@ -26,12 +28,14 @@ public:
     explicit WindowPlacement(const Settings& settings);
 
     // Start-up: moves `window` to the stored "Left" and "Top", centred on the primary screen when
-    // it would leave it with the frame known at this moment. When neither is stored the platform
-    // places the window, and false is returned. Call before the window is first shown.
-    bool restore(QWidget& window) const;
-    // The same check once the window system has framed the shown window: centres `window` when
-    // with its real frame it passes an edge of the primary screen.
-    void keepOnScreen(QWidget& window) const;
+    // it would leave it with the frame known at this moment. Returns the place read, in twips, or
+    // nullopt when neither is stored (the platform places the window). Call before the window is
+    // first shown.
+    std::optional<QPointF> restore(QWidget& window) const;
+    // The same check of the place `restore()` read, once the window system has framed the shown
+    // window: centres `window` when with its real frame it would pass an edge of the primary
+    // screen there.
+    void keepOnScreen(QWidget& window, QPointF stored) const;
 
     // Shutdown's writes, in order: "Left" and "Top" (not for a minimised window), "TopMost",
     // "Option1_0" … "Option1_3" ("True" for `page`, the selected page button, or none for -1) and

@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QTest>
 
-#include <thread>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -357,10 +355,10 @@ void TestProfileFile::twoProcessesWritingAtOnceLoseNothing() {
             return 0;
         };
     };
-    int outcomeB = -1;
-    std::thread second([&] { outcomeB = lw::test::runInChild(writer('b')); });
-    const int outcomeA = lw::test::runInChild(writer('a'));
-    second.join();
+    const int first = lw::test::startChild(writer('a'));
+    const int second = lw::test::startChild(writer('b'));
+    const int outcomeA = lw::test::waitForChild(first);
+    const int outcomeB = lw::test::waitForChild(second);
     QCOMPARE(outcomeA, 0);
     QCOMPARE(outcomeB, 0);
 

@@ -678,8 +678,12 @@ void TestMainWindow::startUpPlace() {
     QFETCH(QPoint, expected);
     WindowFixture f(lines);
     QCOMPARE(f.window().testAttribute(Qt::WA_Moved), moved);
+    // The frame is known once the window is shown: the place is checked again then.
+    f.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
     if (moved)
-        QCOMPARE(f.window().pos(), expected);
+        QTRY_COMPARE(f.window().pos(), expected);
+    QCOMPARE(f.window().testAttribute(Qt::WA_Moved), moved);
 }
 
 void TestMainWindow::startUpState_data() {

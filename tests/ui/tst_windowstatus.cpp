@@ -143,6 +143,10 @@ void TestWindowStatus::statusLineBelowTheClientArea() {
     QCOMPARE(w.minimumSize(), w.maximumSize()); // still fixed
     QCOMPARE(accessibleName(status), u"タイトル 0/65"_s);
     QCOMPARE(QAccessible::queryAccessibleInterface(status)->role(), QAccessible::StatusBar);
+    // Its final height before the window is shown: start-up places the window with it.
+    const QSize before = w.size();
+    QVERIFY(f.showActive());
+    QCOMPARE(w.size(), before);
 }
 
 void TestWindowStatus::titleCount_data() {
