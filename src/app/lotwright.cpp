@@ -73,7 +73,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (platformChosenHere)
         qunsetenv("QT_QPA_PLATFORM");
-    // The launcher entry's id: the Wayland app id, and the link to the entry on X11 desktops.
+    // The launcher entry's id, which a Wayland desktop (when the seller chooses one) matches the
+    // window with; on X11 the entry's StartupWMClass matches the window class "Lotwright".
     QGuiApplication::setDesktopFileName(QStringLiteral(LOTWRIGHT_APP_ID));
     QApplication::setStyle(new lw::ApplicationStyle);
     QApplication::setApplicationName(lw::programTitle());
