@@ -1,6 +1,8 @@
 // The listing file against the bare file operations it is built from, measured in one run and
-// printed as ratios: LoadListing against 144 open-read-close cycles of the same file, SaveListing
-// against one atomic replacement with the same bytes. Each is run three times and the fastest run
+// printed as ratios: LoadListing against 144 open-read-close cycles of the same file (the work of
+// 144 separate profile reads), LoadListing of a 50 MB listing against one read of that file,
+// SaveListing against one atomic replacement with the same bytes (QSaveFile) and the folder flushed
+// after it, as a save must be to survive a power loss. Each is run three times and the fastest run
 // counts, on both sides of a ratio alike, so that other work on the machine does not decide it.
 #include "model/ChoiceLists.h"
 #include "storage/ListingFile.h"
@@ -12,8 +14,10 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -51,17 +55,30 @@ struct Files {
     QTemporaryDir dir;
     QString listing;
     QString plain;
+    QString large;
     QByteArray bytes;
 
     Files() {
         listing = dir.filePath(u"full.qlx"_s);
         plain = dir.filePath(u"plain.qlx"_s);
+        large = dir.filePath(u"large.qlx"_s);
         if (!lw::SaveListing(fullListing(), listing).ok)
             qFatal("cannot write the benchmark listing");
         QFile f(listing);
         if (!f.open(QIODevice::ReadOnly))
             qFatal("cannot read the benchmark listing");
         bytes = f.readAll();
+
+        // 50 MB: the 144 entries after lines of another tool's own keys, and long values.
+        QByteArray big = "[basicsetting]\r\n"_ba;
+        for (int i = 0; big.size() < 25 * 1024 * 1024; ++i)
+            big += "OtherTool_" + QByteArray::number(i) + "=" + QByteArray(60, 'x') + "\r\n";
+        big += bytes.sliced(bytes.indexOf('\n') + 1);
+        while (big.size() < 50 * 1024 * 1024)
+            big += "Note=" + QByteArray(1000, 'y') + "\r\n";
+        QFile out(large);
+        if (!out.open(QIODevice::WriteOnly) || out.write(big) != big.size())
+            qFatal("cannot write the large listing");
     }
 };
 
@@ -89,6 +106,23 @@ void BM_OpenReadClose144(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenReadClose144)->Repetitions(3);
 
+void BM_LoadLargeListing(benchmark::State& state) {
+    const QString path = files().large;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lw::LoadListing(path));
+}
+BENCHMARK(BM_LoadLargeListing)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLargeFile(benchmark::State& state) {
+    const QString path = files().large;
+    for (auto _ : state) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            benchmark::DoNotOptimize(f.readAll());
+    }
+}
+BENCHMARK(BM_ReadLargeFile)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
 void BM_SaveListing(benchmark::State& state) {
     const lw::Listing listing = fullListing();
     const QString path = files().listing;
@@ -109,6 +143,24 @@ void BM_AtomicWrite(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AtomicWrite)->Repetitions(3);
+
+// The same with the folder flushed after the rename, as a save reported done must be.
+void BM_DurableAtomicWrite(benchmark::State& state) {
+    const QByteArray& bytes = files().bytes;
+    const QString path = files().plain;
+    const QByteArray folder = QFile::encodeName(files().dir.path());
+    for (auto _ : state) {
+        QSaveFile f(path);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(bytes);
+            benchmark::DoNotOptimize(f.commit());
+        }
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+BENCHMARK(BM_DurableAtomicWrite)->Repetitions(3);
 
 // Keeps the fastest time per iteration of every benchmark for the ratio lines.
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -135,6 +187,10 @@ void printRatio(const RecordingReporter& r, const char* what, const char* measur
     if (m == r.perIteration.end() || b == r.perIteration.end() || b->second <= 0)
         return;
     const double ratio = m->second / b->second;
+    if (target <= 0) { // for comparison only
+        std::printf("%s: %.2fx\n", what, ratio);
+        return;
+    }
     std::printf("%s: %.2fx (target <= %gx)%s\n", what, ratio, target, ratio <= target ? "" : "  MISSED");
 }
 
@@ -145,7 +201,13 @@ int main(int argc, char** argv) {
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatio(reporter, "LoadListing / 144 open-read-close", "BM_LoadListing", "BM_OpenReadClose144", 2);
-    printRatio(reporter, "SaveListing / one atomic write", "BM_SaveListing", "BM_AtomicWrite", 2);
+    printRatio(reporter, "LoadListing of 50 MB / one read of the file", "BM_LoadLargeListing",
+               "BM_ReadLargeFile", 2);
+    // A save is flushed to the disk, the folder included: the durable replacement is the baseline.
+    printRatio(reporter, "SaveListing / one atomic write (QSaveFile, folder not synced)", "BM_SaveListing",
+               "BM_AtomicWrite", 0);
+    printRatio(reporter, "SaveListing / one atomic write with the folder synced", "BM_SaveListing",
+               "BM_DurableAtomicWrite", 2);
     benchmark::Shutdown();
     return 0;
 }

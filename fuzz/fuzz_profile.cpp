@@ -70,8 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    // The listing loader yields a valid listing.
+    // The listing loader yields a valid listing: what 144 single reads of the file give.
     const lw::Listing listing = lw::LoadListing(file);
+    lw::Listing perKey;
+    for (const lw::ListingEntry& e : lw::listingEntries())
+        e.assignStored(perKey, lw::ProfileFile::read(file, section, e.key, e.defaultValue, 1024));
+    check(listing == perKey, "one read equals the single reads");
     for (int n = 0; n < lw::Listing::ChoiceCount; ++n)
         check(lw::isValidChoice(n, listing.choices[n]), "choice in range");
     for (lw::CheckState s : listing.flags)

@@ -5,15 +5,21 @@
 #include "model/ProgramInfo.h"
 #include "storage/ListingFile.h"
 #include "storage/ProgramPaths.h"
+#include "storage/ReadFile.h"
+#include "storage/ReplaceFile.h"
 #include "storage/Settings.h"
-#include "storage/SettingsKeys.h"
+#include "storage/SystemError.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -37,18 +43,72 @@ QString defaultSettingsPath() {
         .settingsPath;
 }
 
-// LoadListing reads an unreadable file as the empty listing; from the command line that is an error.
-bool checkReadable(const QString& path, QString* reason) {
-    if (!QFileInfo::exists(path)) {
-        *reason = u"No such file or directory"_s;
+// The whole of a stream (standard input, a pipe, a FIFO) up to its end, blocking as `cat` does.
+bool readStream(int fd, QByteArray& bytes, QString& reason) {
+    constexpr qsizetype Limit = qsizetype(1) << 30; // far beyond any listing
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            reason = lw::SystemErrorText(errno);
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (bytes.size() + n > Limit) {
+            reason = u"大きすぎます"_s;
+            return false;
+        }
+        bytes.append(chunk, n);
+    }
+}
+
+// The bytes of the listing named on the command line: "-" is standard input; an ordinary file is
+// read whole; a pipe or FIFO is read to its end. A FIFO is opened without waiting for a writer
+// (open() never hangs) and then waits for one, as `cat` does: a writer that comes late is read,
+// and until one comes the program waits (Ctrl+C or a signal ends it). LoadListing would read
+// anything unreadable as the empty listing; from the command line that is an error.
+bool readListing(const QString& path, QByteArray& bytes, QString& reason) {
+    if (path == u"-"_s)
+        return readStream(STDIN_FILENO, bytes, reason);
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = lw::SystemErrorText(errno);
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
-        return false;
+    struct stat st;
+    bool ok = false;
+    if (::fstat(fd, &st) != 0) {
+        reason = lw::SystemErrorText(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        reason = u"フォルダーです"_s;
+    } else if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (S_ISFIFO(st.st_mode)) {
+            // Until a writer has opened the FIFO, poll() reports nothing (Linux): wait for one.
+            pollfd wait{fd, POLLIN, 0};
+            while (::poll(&wait, 1, -1) < 0 && errno == EINTR) {
+            }
+        }
+        ok = readStream(fd, bytes, reason);
+    } else {
+        reason = u"通常のファイルではありません"_s;
     }
-    return true;
+    ::close(fd);
+    return ok;
+}
+
+// A settings file named with --settings must be there and readable: a wrong name would otherwise
+// give a description with every setting at its default, without a word.
+bool checkSettings(const QString& path, QString& reason) {
+    const lw::FileContent content = lw::ReadFile(path);
+    if (content.status == lw::FileContent::Read)
+        return true;
+    reason = content.status == lw::FileContent::Missing ? lw::SystemErrorText(ENOENT) : content.error;
+    return false;
 }
 
 bool writeToStandardOutput(const QByteArray& bytes, QString* reason) {
@@ -82,7 +142,9 @@ int main(int argc, char* argv[]) {
         u"seller-id"_s, u"Seller ID for the booth banner, instead of the settings file's."_s, u"TEXT"_s);
     parser.addOption(settingsOption);
     parser.addOption(sellerIdOption);
-    parser.addPositionalArgument(u"LISTING"_s, u"The listing file to read."_s);
+    parser.addPositionalArgument(u"LISTING"_s,
+                                 u"The listing file to read; \"-\" reads it from standard input (a pipe or "
+                                 "FIFO works as a file name too)."_s);
     parser.addPositionalArgument(u"OUTPUT"_s,
                                  u"The file to write (replaced atomically); standard output when left out."_s,
                                  u"[OUTPUT]"_s);
@@ -105,28 +167,35 @@ int main(int argc, char* argv[]) {
 
     const QString listingPath = arguments.at(0);
     QString reason;
-    if (!checkReadable(listingPath, &reason)) {
+    const QString settingsPath =
+        parser.isSet(settingsOption) ? parser.value(settingsOption) : defaultSettingsPath();
+    if (parser.isSet(settingsOption) && !checkSettings(settingsPath, reason)) {
+        printError(u"cannot read settings file '%1': %2"_s.arg(settingsPath, reason));
+        return Failure;
+    }
+    QByteArray listingBytes;
+    if (!readListing(listingPath, listingBytes, reason)) {
         printError(u"cannot read listing file '%1': %2"_s.arg(listingPath, reason));
         return Failure;
     }
 
-    lw::Settings settings(parser.isSet(settingsOption) ? parser.value(settingsOption)
-                                                       : defaultSettingsPath());
-    settings.setSellerId(parser.isSet(sellerIdOption)
-                             ? parser.value(sellerIdOption)
-                             : settings.read(lw::SettingsKey::SellerId, QString(), 256));
-    const lw::Listing listing = lw::LoadListing(listingPath);
+    const lw::Settings settings(settingsPath);
+    lw::HtmlSettings html = lw::ReadHtmlSettingsWithStoredSellerId(settings);
+    if (parser.isSet(sellerIdOption))
+        html.sellerId = parser.value(sellerIdOption);
+    const QByteArray description = lw::HtmlBytes(lw::ParseListing(listingBytes), html);
 
     if (arguments.size() == 2) {
         const QString outputPath = arguments.at(1);
-        const lw::WriteResult written = lw::HtmlCode(listing, settings, outputPath);
+        // As the window's HtmlCode writes temp.html: atomically, not waiting for the disk.
+        const lw::WriteResult written = lw::ReplaceFile(outputPath, description, lw::Durability::NotSynced);
         if (!written) {
             printError(u"cannot write '%1': %2"_s.arg(outputPath, written.errorString));
             return Failure;
         }
         return Success;
     }
-    if (!writeToStandardOutput(lw::HtmlBytes(listing, lw::ReadHtmlSettings(settings)), &reason)) {
+    if (!writeToStandardOutput(description, &reason)) {
         printError(u"cannot write to standard output: %1"_s.arg(reason));
         return Failure;
     }

@@ -184,20 +184,39 @@ QByteArray HtmlBytes(const Listing& listing, const HtmlSettings& settings) {
     return bytes;
 }
 
-HtmlSettings ReadHtmlSettings(const Settings& settings) {
+namespace {
+
+// The description's settings from one reading of the file: the table dimensions with the
+// generator's buffer, the origins (and the stored seller ID when asked for) with the usual one.
+HtmlSettings readHtmlSettings(const Settings& settings, bool storedSellerId) {
     constexpr int BufferSize = 1024;
-    const QStringList dimensions = settings.readEach({
-        {SettingsKey::TableWidth.toString(), QString(), BufferSize},
-        {SettingsKey::ItemWidth.toString(), QString(), BufferSize},
-        {SettingsKey::CellPadding.toString(), QString(), BufferSize},
-    });
+    QList<Settings::KeyRead> reads = {
+        {SettingsKey::TableWidth, BufferSize},
+        {SettingsKey::ItemWidth, BufferSize},
+        {SettingsKey::CellPadding, BufferSize},
+    };
+    for (const QStringView key : Settings::originKeys())
+        reads.append({key});
+    if (storedSellerId)
+        reads.append({SettingsKey::SellerId});
+    const QStringList values = settings.values(reads);
     HtmlSettings html;
-    html.tableWidth = dimensions[0];
-    html.itemWidth = dimensions[1];
-    html.cellPadding = dimensions[2];
-    html.sellerId = settings.sellerId();
-    html.addresses = settings.siteAddresses();
+    html.tableWidth = values[0];
+    html.itemWidth = values[1];
+    html.cellPadding = values[2];
+    html.addresses = Settings::siteAddressesFrom(values.mid(3, Settings::originKeys().size()));
+    html.sellerId = storedSellerId ? values.last() : settings.sellerId();
     return html;
+}
+
+} // namespace
+
+HtmlSettings ReadHtmlSettings(const Settings& settings) {
+    return readHtmlSettings(settings, false);
+}
+
+HtmlSettings ReadHtmlSettingsWithStoredSellerId(const Settings& settings) {
+    return readHtmlSettings(settings, true);
 }
 
 WriteResult HtmlCode(const Listing& listing, const Settings& settings, const QString& previewPath) {

@@ -36,6 +36,9 @@ QByteArray HtmlBytes(const Listing& listing, const HtmlSettings& settings);
 // read afresh from the file ("Form2Text1_0" … "_2", 1024 buffer, the empty text when absent), the
 // seller ID held in memory and the site addresses. Never fails.
 HtmlSettings ReadHtmlSettings(const Settings& settings);
+// The same with the seller ID read from the file ("txtID") in that same reading, for a caller
+// without the window's memory (the command line). Never fails.
+HtmlSettings ReadHtmlSettingsWithStoredSellerId(const Settings& settings);
 
 // Writes HtmlBytes(listing, ReadHtmlSettings(settings)) to `previewPath`, replacing the file
 // atomically but without waiting for the disk (it is written anew at every command). On failure

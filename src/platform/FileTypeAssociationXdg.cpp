@@ -1,10 +1,11 @@
 #include "platform/FileTypeAssociationXdg.h"
 
+#include "storage/ReplaceFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <utility>
@@ -25,11 +26,8 @@ QString folderFromVariable(const char* name, const QString& fallback) {
 
 WriteResult writeAtomically(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return WriteResult::failure(u"cannot create the folder"_s);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return WriteResult::failure(file.errorString());
-    return WriteResult::success();
+        return WriteResult::failure(u"フォルダーを作成できません"_s);
+    return ReplaceFile(path, bytes, Durability::SyncedToDisk);
 }
 
 void keepFirstFailure(WriteResult& first, const WriteResult& next) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,11 +15,8 @@ namespace lw::Cp932Codec {
 namespace {
 
 constexpr char16_t Replacement = 0xFFFD;
-constexpr std::uint16_t Unmapped = 0xFFFF; // no valid code page 932 sequence starts with 0xFF
-
-bool isLeadByte(std::uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+constexpr std::uint16_t Unmapped =
+    0xFFFF; // never an entry: single bytes are below 0x100, pairs lead with 0x81-0xFC
 
 bool isTrailByte(std::uint8_t b) {
     return b >= 0x40 && b <= 0xFC && b != 0x7F;
@@ -100,6 +98,14 @@ struct Tables {
                 encoded[u] = b0;
             else if (written == 2 && isLeadByte(b0) && isTrailByte(static_cast<std::uint8_t>(out[1])))
                 encoded[u] = static_cast<std::uint16_t>(b0 << 8 | static_cast<std::uint8_t>(out[1]));
+        }
+
+        // The single bytes the code page's table leaves out, mapped both ways as Windows maps them.
+        constexpr std::pair<std::uint8_t, char16_t> WindowsSingles[] = {
+            {0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3}};
+        for (const auto& [byte, unit] : WindowsSingles) {
+            single[byte] = unit;
+            encoded[unit] = byte;
         }
 
         iconv_close(toUnicode);

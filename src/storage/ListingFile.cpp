@@ -2,10 +2,10 @@
 
 #include "model/ChoiceLists.h"
 #include "storage/ProfileFile.h"
+#include "storage/ReadFile.h"
 
 #include <QList>
 
-#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -15,74 +15,34 @@ namespace {
 
 constexpr int ValueBufferSize = 1024;
 
-enum class Kind {
-    Text,   // unchanged
-    Body,   // line breaks stored as "<br>"
-    Colour, // signed decimal
-    Check,  // "0", "1", "2"
-    Choice, // position in list `index`, "-1" for none
-    Option, // button `index` of an option pair: "True" / "False"
-};
-
-// The groups in the order LoadListing reads them; within a group the saving order holds.
-enum class ReadGroup {
-    Title,
-    Banners,
-    TitleColour,
-    Flags,
-    BannerTexts,
-    Amounts,
-    Choices,
-    Shipping,
-    Timing,
-    Rows,
-    Images
-};
-
-// Accessors receive the entry's `index`: the row, image, flag, list or button number.
-using TextRef = QString& (*)(Listing&, int);
-using NumberRef = int& (*)(Listing&, int);
-
-struct EntryDef {
-    QString key;
-    Kind kind;
-    int index;
-    ReadGroup group;
-    TextRef text = nullptr;
-    NumberRef number = nullptr;
-    QString defaultValue;
-};
+using Kind = ListingEntry::Kind;
+using TextRef = ListingEntry::TextField;
+using NumberRef = ListingEntry::NumberField;
 
 QString numbered(QStringView stem, int n) {
     return stem + QString::number(n);
 }
 
 // The 144 entries in the order SaveListing writes them.
-QList<EntryDef> buildTable() {
+QList<ListingEntry> buildTable() {
     const QString emptyCell = EmptyCellText;
     const QString colour = QString::number(WindowBackground);
-    QList<EntryDef> t;
+    QList<ListingEntry> t;
     t.reserve(144);
-    t.append({u"Text3"_s,
-              Kind::Text,
-              0,
-              ReadGroup::Title,
-              [](Listing& l, int) -> QString& { return l.title; },
-              nullptr,
-              {}});
-    t.append({u"Text3BackColor"_s, Kind::Colour, 0, ReadGroup::TitleColour, nullptr,
+    t.append({u"Text3"_s, Kind::Text, 0, [](Listing& l, int) -> QString& { return l.title; }, nullptr, {}});
+    t.append({u"Text3BackColor"_s, Kind::BackColor, 0, nullptr,
               [](Listing& l, int) -> int& { return l.titleBackColor; }, colour});
     for (int n = 0; n < Listing::FlagCount; ++n)
-        t.append({numbered(u"Check3_", n), Kind::Check, n, ReadGroup::Flags, nullptr,
+        t.append({numbered(u"Check3_", n), Kind::Check, n, nullptr,
                   [](Listing& l, int i) -> int& { return l.flags[i]; }, u"0"_s});
     for (int n = 0; n < Listing::ChoiceCount; ++n)
-        t.append({numbered(u"Combo1_", n), Kind::Choice, n, ReadGroup::Choices, nullptr,
+        t.append({numbered(u"Combo1_", n), Kind::Choice, n, nullptr,
                   [](Listing& l, int i) -> int& { return l.choices[i]; }, u"0"_s});
     for (int n = 0; n < 2; ++n)
-        t.append({numbered(u"Option2_", n), Kind::Option, n, ReadGroup::Shipping, nullptr,
+        t.append({numbered(u"Option2_", n), Kind::Option, n, nullptr,
                   [](Listing& l, int) -> int& { return l.shippingPayer; }, u"False"_s});
     for (int n = 0; n < 2; ++n)
-        t.append({numbered(u"Option3_", n), Kind::Option, n, ReadGroup::Timing, nullptr,
+        t.append({numbered(u"Option3_", n), Kind::Option, n, nullptr,
                   [](Listing& l, int) -> int& { return l.shipTiming; }, u"False"_s});
     const TextRef bannerTexts[3] = {
         [](Listing& l, int) -> QString& { return l.boothBannerText; },
@@ -90,13 +50,11 @@ QList<EntryDef> buildTable() {
         [](Listing& l, int) -> QString& { return l.paymentBannerText; },
     };
     for (int n = 0; n < 3; ++n)
-        t.append(
-            {numbered(u"Text4_", n), Kind::Text, n, ReadGroup::BannerTexts, bannerTexts[n], nullptr, {}});
+        t.append({numbered(u"Text4_", n), Kind::Text, n, bannerTexts[n], nullptr, {}});
     for (int n = 0; n < Listing::AmountCount; ++n)
         t.append({numbered(u"Text5_", n),
                   Kind::Text,
                   n,
-                  ReadGroup::Amounts,
                   [](Listing& l, int i) -> QString& { return l.amounts[i]; },
                   nullptr,
                   {}});
@@ -105,41 +63,26 @@ QList<EntryDef> buildTable() {
         [](Listing& l, int) -> int& { return l.showPaymentBanner; },
     };
     for (int n = 0; n < 2; ++n)
-        t.append({numbered(u"Check2_", n), Kind::Check, n, ReadGroup::Banners, nullptr, banners[n], u"0"_s});
+        t.append({numbered(u"Check2_", n), Kind::Check, n, nullptr, banners[n], u"0"_s});
     for (int i = 0; i < Listing::RowCount; ++i) {
-        t.append({numbered(u"Text1_", i), Kind::Text, i, ReadGroup::Rows,
+        t.append({numbered(u"Text1_", i), Kind::Text, i,
                   [](Listing& l, int r) -> QString& { return l.rows[r].label; }, nullptr, emptyCell});
-        t.append({numbered(u"Text1BackColor_", i), Kind::Colour, i, ReadGroup::Rows, nullptr,
+        t.append({numbered(u"Text1BackColor_", i), Kind::BackColor, i, nullptr,
                   [](Listing& l, int r) -> int& { return l.rows[r].labelBackColor; }, colour});
-        t.append({numbered(u"Text2_", i), Kind::Body, i, ReadGroup::Rows,
+        t.append({numbered(u"Text2_", i), Kind::Body, i,
                   [](Listing& l, int r) -> QString& { return l.rows[r].body; }, nullptr, emptyCell});
-        t.append({numbered(u"Text2BackColor_", i), Kind::Colour, i, ReadGroup::Rows, nullptr,
+        t.append({numbered(u"Text2BackColor_", i), Kind::BackColor, i, nullptr,
                   [](Listing& l, int r) -> int& { return l.rows[r].bodyBackColor; }, colour});
-        t.append({numbered(u"Check1_", i), Kind::Check, i, ReadGroup::Rows, nullptr,
+        t.append({numbered(u"Check1_", i), Kind::Check, i, nullptr,
                   [](Listing& l, int r) -> int& { return l.rows[r].included; }, u"0"_s});
     }
     for (int i = 0; i < Listing::ImageCount; ++i) {
-        t.append({numbered(u"Text6_", i), Kind::Text, i, ReadGroup::Images,
+        t.append({numbered(u"Text6_", i), Kind::Text, i,
                   [](Listing& l, int r) -> QString& { return l.images[r].url; }, nullptr, emptyCell});
-        t.append({numbered(u"Check4_", i), Kind::Check, i, ReadGroup::Images, nullptr,
+        t.append({numbered(u"Check4_", i), Kind::Check, i, nullptr,
                   [](Listing& l, int r) -> int& { return l.images[r].included; }, u"0"_s});
     }
     return t;
-}
-
-const QList<EntryDef>& saveOrder() {
-    static const QList<EntryDef> table = buildTable();
-    return table;
-}
-
-const QList<EntryDef>& readOrder() {
-    static const QList<EntryDef> table = [] {
-        QList<EntryDef> t = saveOrder();
-        std::stable_sort(t.begin(), t.end(),
-                         [](const EntryDef& a, const EntryDef& b) { return a.group < b.group; });
-        return t;
-    }();
-    return table;
 }
 
 // A decimal integer with an optional sign and nothing else, within 32 bits.
@@ -164,7 +107,7 @@ std::optional<bool> parseBoolean(const QString& s) {
     return std::nullopt;
 }
 
-std::optional<int> parseNumber(const EntryDef& e, const QString& s) {
+std::optional<int> parseNumber(const ListingEntry& e, const QString& s) {
     const std::optional<int> n = parseDecimal(s);
     if (!n)
         return std::nullopt;
@@ -202,54 +145,71 @@ QString bodyToStored(const QString& body) {
     return out;
 }
 
-QString stored(const EntryDef& e, Listing& listing) {
-    switch (e.kind) {
+} // namespace
+
+QString ListingEntry::storedForm(const Listing& listing) const {
+    switch (kind) {
     case Kind::Text:
-        return e.text(listing, e.index);
+        return text(listing);
     case Kind::Body:
-        return bodyToStored(e.text(listing, e.index));
+        return bodyToStored(text(listing));
     case Kind::Option:
-        return e.number(listing, e.index) == e.index ? u"True"_s : u"False"_s;
+        return number(listing) == index ? u"True"_s : u"False"_s;
     default:
-        return QString::number(e.number(listing, e.index));
+        return QString::number(number(listing));
     }
 }
 
-} // namespace
+void ListingEntry::assignStored(Listing& listing, const QString& value) const {
+    switch (kind) {
+    case Kind::Text:
+        text(listing) = value;
+        break;
+    case Kind::Body:
+        text(listing) = bodyFromStored(value);
+        break;
+    case Kind::Option: {
+        int& pair = number(listing);
+        pair = applyOptionButton(pair, index, parseBoolean(value).value_or(false));
+        break;
+    }
+    default:
+        number(listing) = parseNumber(*this, value).value_or(defaultValue.toInt());
+        break;
+    }
+}
+
+const QList<ListingEntry>& listingEntries() {
+    static const QList<ListingEntry> table = buildTable();
+    return table;
+}
+
+Listing ParseListing(QByteArrayView bytes) {
+    static const QList<ProfileFile::Query> queries = [] {
+        QList<ProfileFile::Query> q;
+        for (const ListingEntry& e : listingEntries())
+            q.append({e.key, e.defaultValue, ValueBufferSize});
+        return q;
+    }();
+    const QStringList values = ProfileFile::valuesIn(bytes, ProfileFile::BasicSection, queries);
+    Listing listing;
+    // In the writing order: the two buttons of a pair come one after the other, button 0 first.
+    for (qsizetype i = 0; i < values.size(); ++i)
+        listingEntries()[i].assignStored(listing, values[i]);
+    return listing;
+}
 
 Listing LoadListing(const QString& path) {
-    Listing listing;
-    for (const EntryDef& e : readOrder()) {
-        const QString value =
-            ProfileFile::read(path, ProfileFile::BasicSection, e.key, e.defaultValue, ValueBufferSize);
-        switch (e.kind) {
-        case Kind::Text:
-            e.text(listing, e.index) = value;
-            break;
-        case Kind::Body:
-            e.text(listing, e.index) = bodyFromStored(value);
-            break;
-        case Kind::Option: {
-            int& pair = e.number(listing, e.index);
-            pair = applyOptionButton(pair, e.index, parseBoolean(value).value_or(false));
-            break;
-        }
-        default:
-            e.number(listing, e.index) = parseNumber(e, value).value_or(e.defaultValue.toInt());
-            break;
-        }
-    }
-    return listing;
+    return ParseListing(ReadFile(path).bytes);
 }
 
 WriteResult SaveListing(const Listing& listing, const QString& path) {
     if (path.isEmpty())
         return WriteResult::success();
-    Listing copy = listing; // the accessors hand out mutable references
     QList<ProfileFile::Entry> entries;
-    entries.reserve(saveOrder().size());
-    for (const EntryDef& e : saveOrder())
-        entries.append({e.key, stored(e, copy)});
+    entries.reserve(listingEntries().size());
+    for (const ListingEntry& e : listingEntries())
+        entries.append({e.key, e.storedForm(listing)});
     return ProfileFile::writeAll(path, ProfileFile::BasicSection, entries);
 }
 

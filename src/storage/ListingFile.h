@@ -3,12 +3,62 @@
 #include "model/Listing.h"
 #include "storage/WriteResult.h"
 
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 namespace lw {
 
-// Reads all 144 entries of the listing file at `path`, one profile read each. An entry that is
-// missing (or a missing, unreadable or foreign file, or an empty path) takes its default, so the
+// One of the 144 entries of a listing file: its key, what kind of field it stores, the field's
+// index (row, image, flag, list or button number) and where the field lives in a Listing.
+struct ListingEntry {
+    enum class Kind {
+        Text,      // a one-line text, stored unchanged
+        Body,      // a row body: its CR LF line breaks stored as "<br>"
+        BackColor, // a background colour, signed decimal
+        Check,     // a check state: "0", "1", "2"
+        Choice,    // a position in choice list `index`, "-1" for none
+        Option,    // button `index` (0 or 1) of an option pair: "True" when the pair selects it
+    };
+    using TextField = QString& (*)(Listing&, int index);
+    using NumberField = int& (*)(Listing&, int index);
+
+    QString key;
+    Kind kind;
+    int index;
+    TextField textField = nullptr;     // Text and Body
+    NumberField numberField = nullptr; // every other kind (Option: the pair's field)
+    QString defaultValue;              // the stored form an absent entry reads as
+
+    QString& text(Listing& listing) const { return textField(listing, index); }
+    const QString& text(const Listing& listing) const {
+        return textField(const_cast<Listing&>(listing), index);
+    }
+    int& number(Listing& listing) const { return numberField(listing, index); }
+    int number(const Listing& listing) const { return numberField(const_cast<Listing&>(listing), index); }
+
+    // The entry's field in its stored form.
+    QString storedForm(const Listing& listing) const;
+    // Sets the entry's field from a stored value as a load does: a body's "<br>" back to CR LF, a
+    // number that does not convert (or is out of range for its kind) to the default, an option
+    // button applied to its pair (selecting it deselects the other; "False" only deselects it).
+    void assignStored(Listing& listing, const QString& value) const;
+};
+
+// The 144 entries in the order SaveListing writes them: "Text3", "Text3BackColor", the flags,
+// the choices, the option pairs (button 0 before button 1), the banner texts, the amounts, the
+// banner boxes, the rows (five entries each), the images (two each). Keys are the window's
+// control names ("Text1_3": the caption box of row 3).
+const QList<ListingEntry>& listingEntries();
+
+// The listing the bytes of a listing file hold: all 144 entries from the one image, each value as
+// the profile read with a 1024-byte buffer gives it. Bytes that are not a listing file (no section
+// "basicsetting") give the empty listing. Pure.
+Listing ParseListing(QByteArrayView bytes);
+
+// Reads the file at `path` once and takes all 144 entries from those bytes (ParseListing), so the
+// listing comes from one version of the file even while another program replaces it. An entry that
+// is missing (or a missing, unreadable or foreign file, or an empty path) takes its default, so the
 // result is always a whole listing; a stored value that does not convert takes its default too.
 // Never fails and never reports.
 Listing LoadListing(const QString& path);

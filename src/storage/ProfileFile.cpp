@@ -5,8 +5,13 @@
 #include "storage/ReplaceFile.h"
 #include "storage/TextHelpers.h"
 
-#include <cstdint>
-#include <cstring>
+#include <QHash>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -16,34 +21,39 @@ namespace lw::ProfileFile {
 namespace {
 
 bool isLeadByte(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    return Cp932Codec::isLeadByte(static_cast<unsigned char>(c));
 }
 
+// The blanks around keys, values and section names. A line never holds CR or LF: both end it.
 bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
+    return c == ' ' || c == '\t';
 }
 
 char foldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-// Equal without regard to ASCII letter case. The second byte of a double-byte character is
-// compared exactly: it may fall in the range of ASCII letters.
-bool equalsFolded(QByteArrayView a, QByteArrayView b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (isLeadByte(a[i]) && i + 1 < a.size()) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1])
-                return false;
+// `s` with its ASCII letters in lower case, into `out`: two keys are equal without regard to ASCII
+// letter case when their folded forms are equal. The second byte of a double-byte character is
+// kept exactly: it may fall in the range of ASCII letters.
+void foldInto(QByteArrayView s, QByteArray& out) {
+    out.resize(s.size());
+    char* o = out.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (isLeadByte(s[i]) && i + 1 < s.size()) {
+            o[i] = s[i];
+            o[i + 1] = s[i + 1];
             ++i;
             continue;
         }
-        if (foldAscii(a[i]) != foldAscii(b[i]))
-            return false;
+        o[i] = foldAscii(s[i]);
     }
-    return true;
+}
+
+QByteArray folded(QByteArrayView s) {
+    QByteArray out;
+    foldInto(s, out);
+    return out;
 }
 
 QByteArrayView trimmed(QByteArrayView s) {
@@ -66,6 +76,31 @@ qsizetype indexOfChar(QByteArrayView s, char c) {
             ++i;
     }
     return -1;
+}
+
+// The position of the first CR or LF in `data` from `from` on, or the size of `data`. CR and LF are
+// below 0x40, so they are never the second byte of a double-byte character. Sixteen bytes at a
+// time where SSE2 is there: the lines of a large file are long.
+qsizetype lineBreakFrom(QByteArrayView data, qsizetype from) {
+    const char* const begin = data.data();
+    const char* const end = begin + data.size();
+    const char* p = begin + from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int found =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+        if (found)
+            return p - begin + __builtin_ctz(unsigned(found));
+    }
+#endif
+    for (; p != end; ++p) {
+        if (*p == '\n' || *p == '\r')
+            return p - begin;
+    }
+    return data.size();
 }
 
 // The longest prefix of `s` of at most `limit` bytes that does not split a double-byte character.
@@ -105,19 +140,19 @@ struct SectionScan {
 
 // The one parser loop. Each line is a section header ("[" name "]", blanks allowed before "[" and
 // around the name, anything after "]" ignored), an entry (key "=" value, blanks allowed around
-// the key) or anything else. Lines end in LF, with or without CR before it. Only the first section
-// of the name counts: `onEntry` sees each of its entry lines in order and returns false to stop.
+// the key) or anything else. A line ends at CR LF, at a lone CR and at a lone LF, as the Windows
+// profile functions read them. Only the first section of the name counts: `onEntry` sees each of
+// its entry lines in order and returns false to stop.
 template <typename OnEntry>
 SectionScan scanSection(QByteArrayView data, QByteArrayView section, OnEntry&& onEntry) {
     SectionScan scan;
     bool inSection = false;
     qsizetype pos = data.startsWith(Utf8Bom) ? Utf8Bom.size() : 0;
     while (pos < data.size()) {
-        const qsizetype lf = data.indexOf('\n', pos);
-        const qsizetype next = lf < 0 ? data.size() : lf + 1;
-        qsizetype end = lf < 0 ? data.size() : lf;
-        if (end > pos && data[end - 1] == '\r')
-            --end;
+        const qsizetype end = lineBreakFrom(data, pos);
+        qsizetype next = end;
+        if (next < data.size())
+            next += (data[next] == '\r' && next + 1 < data.size() && data[next + 1] == '\n') ? 2 : 1;
         const QByteArrayView line = data.sliced(pos, end - pos);
 
         qsizetype lead = 0;
@@ -128,7 +163,9 @@ SectionScan scanSection(QByteArrayView data, QByteArrayView section, OnEntry&& o
         if (close >= 0) {
             if (inSection)
                 return scan;
-            if (equalsFolded(trimmed(rest.sliced(1, close)), section)) {
+            QByteArray name;
+            foldInto(trimmed(rest.sliced(1, close)), name);
+            if (name == section) {
                 inSection = true;
                 scan.found = true;
                 scan.insertAt = next;
@@ -146,32 +183,6 @@ SectionScan scanSection(QByteArrayView data, QByteArrayView section, OnEntry&& o
     return scan;
 }
 
-// A hash of `key` that keys equal without regard to ASCII letter case share (see equalsFolded):
-// setting bit 5 of every byte lowers each ASCII letter and maps equal bytes to equal bytes. Eight
-// bytes at a time; the length goes in first, so the zero padding of the last word is harmless.
-std::uint64_t foldedHash(QByteArrayView key) {
-    constexpr std::uint64_t Lower = 0x2020202020202020u;
-    std::uint64_t h = std::uint64_t(key.size()) * 0x9E3779B97F4A7C15u;
-    const char* p = key.data();
-    qsizetype left = key.size();
-    for (; left >= 8; left -= 8, p += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        h = (h ^ (word | Lower)) * 0xFF51AFD7ED558CCDu;
-    }
-    if (left > 0) {
-        std::uint64_t word = 0;
-        for (qsizetype i = 0; i < left; ++i)
-            word |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
-        h = (h ^ (word | Lower)) * 0xFF51AFD7ED558CCDu;
-    }
-    // The table takes the low bits: fold the high ones, where the last bytes of a key went, down.
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53u;
-    h ^= h >> 33;
-    return h;
-}
-
 // The line end that must precede a line added at `at`, so that the line before it stays whole.
 QByteArrayView lineEndBefore(QByteArrayView image, qsizetype at) {
     if (at == 0 || image[at - 1] == '\n')
@@ -179,69 +190,71 @@ QByteArrayView lineEndBefore(QByteArrayView image, qsizetype at) {
     return image[at - 1] == '\r' ? QByteArrayView("\n") : QByteArrayView("\r\n");
 }
 
-// A sequence of writes to one section, applied to an image read once. One scan indexes the
-// section's entries; each write then replaces a line or adds one to the block of new lines that
-// goes after the section's last entry (or, with its header, at the end of the file); the new
-// image is then built in one pass. The result is byte for byte that of applying the writes one
-// after another to the file.
+// A sequence of writes to one section, applied to an image read once. Each write replaces the
+// first line of its key in the section or adds one to the block of new lines that goes after the
+// section's last entry (or, with its header, at the end of the file); one scan finds the lines of
+// the written keys, and the new image is then built in one pass. The result is byte for byte that
+// of applying the writes one after another to the file.
 class SectionEditor {
 public:
-    SectionEditor(QByteArrayView image, QByteArrayView section, qsizetype writes)
+    // `lines` holds the new lines; each write is a line of it and the size of the key it starts with.
+    SectionEditor(QByteArrayView image, QByteArrayView foldedSection, QByteArrayView lines,
+                  const std::vector<std::pair<Span, qsizetype>>& writes)
         : m_image(image)
-        , m_section(section) {
-        m_slots.reserve(160 + writes);
-        m_scan = scanSection(m_image, m_section, [this](const EntryLine& e) {
-            m_slots.push_back(Slot{e.key, foldedHash(e.key), e.lineStart, e.lineEnd, Span{-1, 0}});
-            return true;
+        , m_lines(lines) {
+        m_slots.reserve(writes.size());
+        m_index.reserve(qsizetype(writes.size()));
+        for (const auto& [line, keySize] : writes) {
+            const QByteArray key = folded(lines.sliced(line.start, keySize));
+            auto it = m_index.constFind(key);
+            if (it == m_index.cend()) {
+                it = m_index.insert(key, int(m_slots.size()));
+                m_slots.push_back(Slot{});
+            }
+            m_slots[std::size_t(*it)].line = line; // the latest write of a key wins
+        }
+        QByteArray key;
+        m_scan = scanSection(m_image, foldedSection, [&](const EntryLine& e) {
+            foldInto(e.key, key);
+            const auto it = m_index.constFind(key);
+            if (it != m_index.cend() && m_slots[std::size_t(*it)].start < 0) {
+                m_slots[std::size_t(*it)].start = e.lineStart; // later lines of a key are never touched
+                m_slots[std::size_t(*it)].end = e.lineEnd;
+            }
+            return true; // on to the section's end: new lines go after its last entry
         });
-        m_existing = qsizetype(m_slots.size());
-        std::size_t size = 16;
-        while (size < 2 * (m_slots.size() + std::size_t(writes)))
-            size *= 2;
-        m_table.assign(size, -1);
-        for (qsizetype i = 0; i < m_existing; ++i) {
-            if (int* cell = find(m_slots[i].key, m_slots[i].hash); *cell < 0)
-                *cell = int(i); // later lines of a key are never touched
-        }
     }
 
-    // The line `line` (without line end) of `lines` sets the key that is its first `keySize` bytes.
-    void set(QByteArrayView lines, Span line, qsizetype keySize) {
-        const QByteArrayView key = lines.sliced(line.start, keySize);
-        const std::uint64_t hash = foldedHash(key);
-        int* cell = find(key, hash);
-        if (*cell < 0) {
-            *cell = int(m_slots.size());
-            m_slots.push_back(Slot{key, hash, 0, 0, Span{-1, 0}});
-        }
-        m_slots[*cell].line = line;
-    }
-
-    QByteArray result(QByteArrayView lines) const {
+    // The new image; `section` is the section's name as given, for a header that must be added.
+    QByteArray result(QByteArrayView section) const {
         const qsizetype insertAt = m_scan.found ? m_scan.insertAt : m_image.size();
+        std::vector<const Slot*> replaced;
+        std::vector<const Slot*> added;
+        for (const Slot& slot : m_slots)
+            (slot.start >= 0 ? replaced : added).push_back(&slot);
+        // The replaced lines in file order, all before the insertion point: they are entries of
+        // the section, and new lines go after the last one.
+        std::sort(replaced.begin(), replaced.end(),
+                  [](const Slot* a, const Slot* b) { return a->start < b->start; });
+
         QByteArray out;
-        out.reserve(m_image.size() + lines.size() + 2 * qsizetype(m_slots.size()) + m_section.size() + 8);
-        // The replaced lines come in file order, all before the insertion point: they are entries
-        // of the section, and new lines go after the last one.
+        out.reserve(m_image.size() + m_lines.size() + 2 * qsizetype(m_slots.size()) + section.size() + 8);
         qsizetype copied = 0;
-        for (qsizetype i = 0; i < m_existing; ++i) {
-            const Slot& slot = m_slots[i];
-            if (slot.line.start < 0)
-                continue;
-            out.append(m_image.sliced(copied, slot.start - copied));
-            out.append(lines.sliced(slot.line.start, slot.line.size));
-            copied = slot.end;
+        for (const Slot* slot : replaced) {
+            out.append(m_image.sliced(copied, slot->start - copied));
+            out.append(m_lines.sliced(slot->line.start, slot->line.size));
+            copied = slot->end;
         }
         out.append(m_image.sliced(copied, insertAt - copied));
-        if (qsizetype(m_slots.size()) > m_existing) {
+        if (!added.empty()) {
             out.append(lineEndBefore(m_image, insertAt));
             if (!m_scan.found) {
                 out.append('[');
-                out.append(m_section);
+                out.append(section);
                 out.append("]\r\n");
             }
-            for (std::size_t i = std::size_t(m_existing); i < m_slots.size(); ++i) {
-                out.append(lines.sliced(m_slots[i].line.start, m_slots[i].line.size));
+            for (const Slot* slot : added) { // in the order of their first writes
+                out.append(m_lines.sliced(slot->line.start, slot->line.size));
                 out.append("\r\n");
             }
         }
@@ -251,29 +264,16 @@ public:
 
 private:
     struct Slot {
-        QByteArrayView key;
-        std::uint64_t hash;
-        qsizetype start; // the existing line without its line end; unused for a new key
-        qsizetype end;
-        Span line{-1, 0}; // the latest line written for the key, in the caller's buffer
+        Span line{-1, 0};     // the latest line written for the key, in m_lines
+        qsizetype start = -1; // the key's existing line without its line end, or -1 for a new key
+        qsizetype end = -1;
     };
 
-    // The table cell that holds the slot of `key`, or the empty cell where it belongs.
-    int* find(QByteArrayView key, std::uint64_t hash) {
-        const std::size_t mask = m_table.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            int& cell = m_table[i];
-            if (cell < 0 || (m_slots[cell].hash == hash && equalsFolded(m_slots[cell].key, key)))
-                return &cell;
-        }
-    }
-
     QByteArrayView m_image;
-    QByteArrayView m_section;
+    QByteArrayView m_lines;
     SectionScan m_scan;
-    std::vector<Slot> m_slots; // the section's keys in file order, then the new keys in writing order
-    qsizetype m_existing = 0;
-    std::vector<int> m_table; // open addressing: index into m_slots, -1 when empty
+    std::vector<Slot> m_slots;      // one per written key, in the order of first writes
+    QHash<QByteArray, int> m_index; // folded key -> index into m_slots
 };
 
 bool hasLineBreak(QStringView s) {
@@ -283,7 +283,7 @@ bool hasLineBreak(QStringView s) {
 // Why `section` cannot be stored without breaking the file's lines, or empty.
 QString invalidSection(QStringView section) {
     if (section.isEmpty() || hasLineBreak(section) || section.contains(u']'))
-        return u"the section name is empty or holds \"]\" or a line break"_s;
+        return u"セクション名が空か、「]」または改行を含んでいます"_s;
     return {};
 }
 
@@ -292,18 +292,15 @@ QString invalidSection(QStringView section) {
 // never the second byte of a double-byte character, and only "\\" and "~" come from characters
 // outside ASCII.
 QString invalidEntry(QByteArrayView line, qsizetype keySize, QStringView key) {
-    const auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\r';
-    };
-    bool bad = keySize == 0 || blank(line[0]) || blank(line[keySize - 1]) || line[0] == '[';
+    bool bad = keySize == 0 || isBlank(line[0]) || isBlank(line[keySize - 1]) || line[0] == '[';
     for (qsizetype i = 0; !bad && i < keySize; ++i)
         bad = line[i] == '=' || line[i] == '\r' || line[i] == '\n';
     if (bad)
-        return u"the key \"%1\" is empty, starts with \"[\", has blanks around it or holds \"=\" or a line break"_s
-            .arg(key);
+        return u"キー「%1」が空か、「[」で始まるか、前後に空白があるか、「=」または改行を含んでいます"_s.arg(
+            key);
     for (qsizetype i = keySize + 1; i < line.size(); ++i) {
         if (line[i] == '\r' || line[i] == '\n')
-            return u"the value of \"%1\" holds a line break"_s.arg(key);
+            return u"「%1」の値に改行が含まれているため保存できません"_s.arg(key);
     }
     return {};
 }
@@ -319,45 +316,76 @@ std::optional<QByteArray> loadImage(const QString& path, QString& error) {
     return std::move(content.bytes);
 }
 
-} // namespace
-
-namespace {
-
-// What read() gives for `key` when the file holds `data`.
-QString valueOf(QByteArrayView data, QByteArrayView section, QStringView key, const QString& defaultValue,
-                int bufferSize) {
+// What read() gives for a raw value found in the file, or, when none was found, for the default.
+QString finishValue(std::optional<QByteArrayView> raw, const QString& defaultValue, int bufferSize) {
     const qsizetype limit = bufferSize > 0 ? bufferSize - 1 : 0;
-    const QByteArray keyBytes = Cp932Codec::encode(key);
-    std::optional<QByteArrayView> raw;
-    scanSection(data, section, [&](const EntryLine& e) {
-        if (!equalsFolded(e.key, keyBytes))
-            return true;
-        raw = e.value;
-        return false;
-    });
     if (!raw)
         return cutToCodePageBytes(defaultValue, limit);
-
     QByteArrayView value = trimmed(*raw);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.sliced(1, value.size() - 2);
     return TrimAtNul(Cp932Codec::decode(cutToBytes(value, limit)));
 }
 
+QByteArray foldedName(QStringView name) {
+    return folded(Cp932Codec::encode(name));
+}
+
 } // namespace
 
 QString read(const QString& path, QStringView section, QStringView key, const QString& defaultValue,
              int bufferSize) {
-    return valueOf(ReadFile(path).bytes, Cp932Codec::encode(section), key, defaultValue, bufferSize);
+    const QByteArray data = ReadFile(path).bytes;
+    const QByteArray wanted = foldedName(key);
+    std::optional<QByteArrayView> raw;
+    QByteArray found;
+    scanSection(data, foldedName(section), [&](const EntryLine& e) {
+        foldInto(e.key, found);
+        if (found != wanted)
+            return true;
+        raw = e.value;
+        return false;
+    });
+    return finishValue(raw, defaultValue, bufferSize);
 }
 
 QStringList readEach(const QString& path, QStringView section, const QList<Query>& queries) {
-    const QByteArray data = ReadFile(path).bytes;
-    const QByteArray sectionBytes = Cp932Codec::encode(section);
+    return valuesIn(ReadFile(path).bytes, section, queries);
+}
+
+// One scan of the section for all the queries: each entry line's key is looked up among the keys
+// asked for, and the first line of each counts. The scan ends when every key has been found.
+QStringList valuesIn(QByteArrayView data, QStringView section, const QList<Query>& queries) {
+    QHash<QByteArray, qsizetype> slotOf; // folded key -> index into raws
+    std::vector<qsizetype> slotOfQuery;
+    slotOfQuery.reserve(std::size_t(queries.size()));
+    slotOf.reserve(queries.size());
+    for (const Query& q : queries) {
+        const QByteArray key = foldedName(q.key);
+        auto it = slotOf.constFind(key);
+        if (it == slotOf.cend())
+            it = slotOf.insert(key, slotOf.size());
+        slotOfQuery.push_back(*it);
+    }
+    std::vector<std::optional<QByteArrayView>> raws(std::size_t(slotOf.size()));
+
+    qsizetype unseen = slotOf.size();
+    QByteArray key;
+    if (unseen > 0) {
+        scanSection(data, foldedName(section), [&](const EntryLine& e) {
+            foldInto(e.key, key);
+            const auto it = slotOf.constFind(key);
+            if (it == slotOf.cend() || raws[std::size_t(*it)])
+                return true;
+            raws[std::size_t(*it)] = e.value;
+            return --unseen > 0;
+        });
+    }
     QStringList values;
     values.reserve(queries.size());
-    for (const Query& q : queries)
-        values.append(valueOf(data, sectionBytes, q.key, q.defaultValue, q.bufferSize));
+    for (qsizetype i = 0; i < queries.size(); ++i)
+        values.append(finishValue(raws[std::size_t(slotOfQuery[std::size_t(i)])], queries[i].defaultValue,
+                                  queries[i].bufferSize));
     return values;
 }
 
@@ -386,7 +414,7 @@ WriteResult write(const QString& path, QStringView section, QStringView key, QSt
 
 WriteResult writeAll(const QString& path, QStringView section, const QList<Entry>& entries) {
     if (path.isEmpty())
-        return WriteResult::failure(u"no file name was given"_s);
+        return WriteResult::failure(u"ファイル名がありません"_s);
     if (const QString reason = invalidSection(section); !reason.isEmpty())
         return WriteResult::failure(reason);
 
@@ -413,15 +441,13 @@ WriteResult writeAll(const QString& path, QStringView section, const QList<Entry
         written.push_back({Span{start, nul < 0 ? line.size() : keySize + nul}, keySize});
     }
 
+    const FileUpdateLock lock(path);
     QString error;
     std::optional<QByteArray> image = loadImage(path, error);
     if (!image)
         return WriteResult::failure(error);
-    const QByteArray sectionBytes = Cp932Codec::encode(section);
-    SectionEditor editor(*image, sectionBytes, entries.size());
-    for (const auto& [line, keySize] : written)
-        editor.set(lines, line, keySize);
-    return ReplaceFile(path, editor.result(lines), Durability::SyncedToDisk);
+    const SectionEditor editor(*image, foldedName(section), lines, written);
+    return ReplaceFile(path, editor.result(Cp932Codec::encode(section)), Durability::SyncedToDisk);
 }
 
 } // namespace lw::ProfileFile

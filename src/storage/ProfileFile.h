@@ -11,11 +11,13 @@
 
 namespace lw {
 
-// INI-style profile files in code page 932 with CR LF lines, read and written one key at a
-// time as the program has always relied on: every call opens the file afresh; nothing is cached.
+// INI-style profile files in code page 932 with CR LF lines, read and written with the semantics
+// of the platform's one-key profile calls: every call reads the file afresh and nothing is cached;
+// the keys of one action come from one reading (readEach), so from one version of the file.
 //
 // How a file is taken apart (the same for reading and writing):
-// - Lines end in LF, with or without a CR before it; a file of LF-only lines reads the same.
+// - A line ends at CR LF, at a lone LF and at a lone CR, as the Windows profile functions read
+//   them: "Text3=a\rb" holds "a", and "b" is a line of its own (without "=", so not an entry).
 // - A section header is "[", the name, "]"; blanks before "[" and around the name are allowed and
 //   anything after "]" is ignored. An entry is a key, "=", a value; blanks before and after the
 //   key are allowed. Any other line (no "=", a comment, a blank line) is not an entry and is kept.
@@ -41,11 +43,14 @@ QString read(const QString& path, QStringView section, QStringView key, const QS
 // "key="): an existing line is replaced in place (keeping its own line end), a new one is added
 // after the last entry line of the section, a missing section is added at the end of the file
 // with its header, a missing file is created (its folder must exist). New lines end in CR LF.
-// Lines the call does not touch keep their bytes. The file is replaced atomically.
+// Lines the call does not touch keep their bytes. The file is replaced atomically (ReplaceFile,
+// flushed to the disk), and the read-change-replace holds a FileUpdateLock, so that two processes
+// writing keys of one file at the same moment lose neither write.
 // Fails, changing nothing, when the path is empty, names a folder, or the file cannot be read or
 // replaced; and when the section, key or value would break the file's lines (a line break
 // anywhere, "=" in the key or a key starting with "[", "]" in the section, an empty key or
-// section). A value is cut at its first NUL, as the platform's C-string call always did.
+// section): a last guard, the reason is in Japanese. A value is cut at its first NUL, as the
+// platform's C-string call always did.
 WriteResult write(const QString& path, QStringView section, QStringView key, QStringView value);
 
 // One read() of a key: the key, its default and the buffer size.
@@ -58,6 +63,9 @@ struct Query {
 // The value of each query, in order, exactly as read() would give it, from one reading of the file
 // (for callers that need several keys at the same moment). Never fails.
 QStringList readEach(const QString& path, QStringView section, const QList<Query>& queries);
+
+// The same for a file whose bytes are `data` (standard input, a pipe). Pure.
+QStringList valuesIn(QByteArrayView data, QStringView section, const QList<Query>& queries);
 
 using Entry = std::pair<QString, QString>; // key, value
 

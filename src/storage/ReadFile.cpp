@@ -1,5 +1,7 @@
 #include "storage/ReadFile.h"
 
+#include "storage/SystemError.h"
+
 #include <QFile>
 
 #ifdef Q_OS_UNIX
@@ -17,8 +19,7 @@ namespace lw {
 
 #ifdef Q_OS_UNIX
 
-// Plain system calls: the listing loader opens its file 144 times, and QFile's own bookkeeping
-// around open() costs more than the read itself.
+// Plain system calls: non-blocking, so that a FIFO or a device is refused at once.
 FileContent ReadFile(const QString& path) {
     FileContent content;
     if (path.isEmpty())
@@ -31,17 +32,17 @@ FileContent ReadFile(const QString& path) {
         if (error == ENOENT && ::lstat(name.constData(), &st) != 0)
             return content;
         content.status = FileContent::Failed;
-        content.error = qt_error_string(error);
+        content.error = SystemErrorText(error);
         return content;
     }
     content.status = FileContent::Failed;
     struct stat st;
     if (::fstat(fd, &st) != 0) {
-        content.error = qt_error_string(errno);
+        content.error = SystemErrorText(errno);
     } else if (S_ISDIR(st.st_mode)) {
-        content.error = u"it is a folder"_s;
+        content.error = u"フォルダーです"_s;
     } else if (!S_ISREG(st.st_mode)) {
-        content.error = u"it is not an ordinary file"_s;
+        content.error = u"通常のファイルではありません"_s;
     } else {
         // The size is a first guess only: the file may change while it is read.
         QByteArray bytes(qsizetype(st.st_size) + 1, Qt::Uninitialized);
@@ -54,7 +55,7 @@ FileContent ReadFile(const QString& path) {
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
-                content.error = qt_error_string(errno);
+                content.error = SystemErrorText(errno);
                 break;
             }
             size += n;
@@ -82,7 +83,7 @@ FileContent ReadFile(const QString& path) {
         return content;
     content.status = FileContent::Failed;
     if (info.isDir()) {
-        content.error = u"it is a folder"_s;
+        content.error = u"フォルダーです"_s;
         return content;
     }
     QFile file(path);

@@ -1,5 +1,7 @@
 #include "storage/ReplaceFile.h"
 
+#include "storage/SystemError.h"
+
 #include <QtGlobal>
 
 #ifdef Q_OS_UNIX
@@ -9,7 +11,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -24,7 +28,7 @@ namespace lw {
 namespace {
 
 WriteResult systemFailure(int error) {
-    return WriteResult::failure(qt_error_string(error));
+    return WriteResult::failure(SystemErrorText(error));
 }
 
 // What stat() says of `name`: true when something is there; false with `error` 0 when nothing
@@ -52,23 +56,97 @@ QByteArray finalPath(const QString& path, bool& exists, struct stat& st, int& er
     return target;
 }
 
-// Creates a new, empty file beside `target` with a name no other file has; -1 with errno on failure.
-int createSibling(const QByteArray& target, mode_t mode, QByteArray& name) {
+// The temporary files of a replacement are named "." + the file's name + TemporaryMark + eight
+// letters, in the file's folder. A temporary exists under that name only for the moment between
+// taking it and renaming it over the file, and its writer holds a lock on it all the while.
+constexpr char TemporaryMark[] = ".lw-";
+constexpr int RandomLetters = 8;
+constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+struct Place {
+    QByteArray folder; // ending in "/"
+    QByteArray prefix; // "." + the name + TemporaryMark
+};
+
+Place placeOf(const QByteArray& target) {
     const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = target.first(slash + 1);
-    const QByteArray base = target.sliced(slash + 1).first(qMin<qsizetype>(target.size() - slash - 1, 200));
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        quint64 random = QRandomGenerator::global()->generate64();
-        name = folder + '.' + base + '.';
-        for (int i = 0; i < 8; ++i, random /= 62)
-            name += Letters[random % 62];
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+    const QByteArray name = target.sliced(slash + 1);
+    return {slash < 0 ? QByteArray("./") : target.first(slash + 1),
+            '.' + name.first(qMin<qsizetype>(name.size(), 200)) + TemporaryMark};
+}
+
+QByteArray randomName(const Place& place) {
+    quint64 random = QRandomGenerator::global()->generate64();
+    QByteArray name = place.folder + place.prefix;
+    for (int i = 0; i < RandomLetters; ++i, random /= 62)
+        name += Letters[random % 62];
+    return name;
+}
+
+// Removes the temporary files that replacements of this file left behind when they were killed:
+// those of its name whose writer no longer holds their lock.
+void sweepStaleTemporaries(const Place& place) {
+    DIR* folder = ::opendir(place.folder.constData());
+    if (!folder)
+        return;
+    const int folderFd = ::dirfd(folder);
+    while (const dirent* entry = ::readdir(folder)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.size() != place.prefix.size() + RandomLetters || !name.startsWith(place.prefix))
+            continue;
+        const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened;
+        struct stat named;
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+            ::unlinkat(folderFd, entry->d_name, 0);
+        ::close(fd);
     }
-    errno = EEXIST;
-    return -1;
+    ::closedir(folder);
+}
+
+// A new file for the bytes, locked for the sweep. Where the file system can, the file has no name
+// yet (O_TMPFILE), so that a crash before publish() leaves nothing; otherwise it is created under
+// a temporary name at once (`name` set). -1 with errno on failure.
+int createTemporary(const Place& place, mode_t mode, QByteArray& name) {
+    name.clear();
+    int fd = -1;
+#if defined(Q_OS_LINUX) && defined(O_TMPFILE)
+    fd = ::open(place.folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
+        return -1;
+#endif
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        name = randomName(place);
+        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd < 0 && errno != EEXIST)
+            return -1;
+    }
+    if (fd < 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    ::flock(fd, LOCK_EX); // a new file: never held by anyone else
+    return fd;
+}
+
+// Gives the nameless file `fd` its temporary name; true when it has one already.
+bool publish(int fd, const Place& place, QByteArray& name) {
+    if (!name.isEmpty())
+        return true;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = randomName(place);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    name.clear();
+    return false;
 }
 
 bool writeWhole(int fd, QByteArrayView bytes) {
@@ -97,6 +175,16 @@ bool syncData(int fd) {
 #endif
 }
 
+// Flushes the folder's entries, so that a rename reported done survives a power loss. A folder
+// that cannot be opened or synced (some network file systems) is left as it is.
+void syncFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // Puts the file `from` in the place of `to` in one step. With `exchange`, the old file first takes
 // the temporary name and is then removed: on Linux file systems that flush the data of a file
 // renamed over another (ext4), a plain rename would wait for the disk.
@@ -117,11 +205,36 @@ bool moveInPlace(const QByteArray& from, const QByteArray& to, bool exchange) {
     return ::rename(from.constData(), to.constData()) == 0;
 }
 
+// The file's own set-up for the new one: its owner and group (as far as this user may give them:
+// root keeps both, others keep a group they belong to), then its mode.
+bool copySetUp(int fd, const struct stat& st) {
+    if (::geteuid() == 0)
+        ::fchown(fd, st.st_uid, st.st_gid);
+    else if (st.st_gid != ::getegid())
+        ::fchown(fd, uid_t(-1), st.st_gid);
+    return ::fchmod(fd, st.st_mode & 07777) == 0;
+}
+
+// Writes `bytes` over the existing file `target` where it stands, for a file the user may write in
+// a folder where they may not create files. Not atomic; flushed to the disk before it returns.
+WriteResult writeInPlace(const QByteArray& target, QByteArrayView bytes) {
+    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return systemFailure(errno);
+    bool ok = writeWhole(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0 && syncData(fd);
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok && errno != EINTR) {
+        ok = false;
+        error = errno;
+    }
+    return ok ? WriteResult::success() : systemFailure(error);
+}
+
 } // namespace
 
 WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability durability) {
     if (path.isEmpty())
-        return WriteResult::failure(u"no file name was given"_s);
+        return WriteResult::failure(u"ファイル名がありません"_s);
     bool exists = false;
     struct stat st;
     int error = 0;
@@ -132,39 +245,63 @@ WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability du
         return systemFailure(error);
 
     // A new file is created as open() always does (the umask applies); a replaced one keeps its
-    // permissions, and the new bytes are not readable by others before they are set.
+    // set-up, and the new bytes are not readable by others before it is copied.
     mode_t mode = 0666;
     if (exists) {
         if (S_ISDIR(st.st_mode))
-            return WriteResult::failure(u"it is a folder"_s);
+            return WriteResult::failure(u"フォルダーです"_s);
         if (!S_ISREG(st.st_mode))
-            return WriteResult::failure(u"it is not an ordinary file"_s);
+            return WriteResult::failure(u"通常のファイルではありません"_s);
         if (::access(target.constData(), W_OK) != 0)
             return systemFailure(errno);
         mode = 0600;
     }
 
+    const Place place = placeOf(target);
+    sweepStaleTemporaries(place);
     QByteArray temporary;
-    const int fd = createSibling(target, mode, temporary);
-    if (fd < 0)
-        return systemFailure(errno);
-    bool ok = !exists || ::fchmod(fd, st.st_mode & 07777) == 0;
-    ok = ok && writeWhole(fd, bytes);
-    ok = ok && (durability == Durability::NotSynced || syncData(fd));
-    error = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok && errno != EINTR) {
-        ok = false;
+    const int fd = createTemporary(place, mode, temporary);
+    if (fd < 0) {
         error = errno;
-    }
-    if (ok && !moveInPlace(temporary, target, exists && durability == Durability::NotSynced)) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.constData());
+        if (exists && (error == EACCES || error == EPERM))
+            return writeInPlace(target, bytes);
         return systemFailure(error);
     }
+    bool ok = !exists || copySetUp(fd, st);
+    ok = ok && writeWhole(fd, bytes);
+    ok = ok && (durability == Durability::NotSynced || syncData(fd));
+    ok = ok && publish(fd, place, temporary);
+    if (ok && !moveInPlace(temporary, target, exists && durability == Durability::NotSynced))
+        ok = false;
+    error = ok ? 0 : errno;
+    if (!ok && !temporary.isEmpty())
+        ::unlink(temporary.constData());
+    if (::close(fd) != 0 && ok && errno != EINTR) // after the rename: the lock lasts until then
+        return systemFailure(errno);
+    if (!ok)
+        return systemFailure(error);
+    if (durability == Durability::SyncedToDisk)
+        syncFolder(place.folder);
     return WriteResult::success();
+}
+
+FileUpdateLock::FileUpdateLock(const QString& path) {
+    bool exists = false;
+    struct stat st;
+    int error = 0;
+    QByteArray target = finalPath(path, exists, st, error);
+    if (target.isEmpty())
+        return;
+    m_fd = ::open(placeOf(target).folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+FileUpdateLock::~FileUpdateLock() {
+    if (m_fd >= 0)
+        ::close(m_fd); // releases the lock
 }
 
 #else
@@ -172,8 +309,9 @@ WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability du
 // Elsewhere QSaveFile does the same work, and always flushes to the disk.
 WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability) {
     if (path.isEmpty())
-        return WriteResult::failure(u"no file name was given"_s);
+        return WriteResult::failure(u"ファイル名がありません"_s);
     QSaveFile out(path);
+    out.setDirectWriteFallback(true);
     if (!out.open(QIODevice::WriteOnly))
         return WriteResult::failure(out.errorString());
     if (out.write(bytes.data(), bytes.size()) != bytes.size()) {
@@ -185,6 +323,9 @@ WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability) {
         return WriteResult::failure(out.errorString());
     return WriteResult::success();
 }
+
+FileUpdateLock::FileUpdateLock(const QString&) {}
+FileUpdateLock::~FileUpdateLock() = default;
 
 #endif
 

@@ -19,11 +19,33 @@ enum class Durability {
 
 // Replaces the file at `path` with `bytes` atomically: the bytes go to a new file beside it, which
 // is then renamed over it, so a reader sees the old file or the whole new one, never part of one.
-// A missing file is created (its folder must exist) with the usual permissions; an existing file
-// keeps its permissions; a symbolic link stays a link and its target is replaced.
-// Fails, leaving the old file as it was and no temporary file behind, when the path is empty or
-// names a folder, the existing file is not writable, the folder does not allow creating the
-// temporary file, or writing, syncing or renaming fails; the reason is returned.
+// - A missing file is created (its folder must exist) with the usual permissions; an existing file
+//   keeps its mode and, as far as the user may set them, its owner and group (root keeps both); a
+//   symbolic link stays a link and the file at the end of it is replaced.
+// - With SyncedToDisk, the folder is flushed after the rename too.
+// - No temporary file outlives the call, even when the process is killed in it: the new file has
+//   no name until its last moment where the file system allows (O_TMPFILE), and each call first
+//   removes what killed replacements of the same file left.
+// - An existing file the user may write in a folder where they may not create files is written
+//   in place instead (flushed to the disk, not atomic).
+// Fails, leaving the old file as it was, when the path is empty or names a folder or something
+// other than an ordinary file, the existing file is not writable, a missing file cannot be
+// created, or writing, syncing or renaming fails; the reason is returned, in Japanese.
 WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability durability);
+
+// An advisory lock, held for the object's lifetime, that the read-change-replace of one file takes
+// so that two processes changing it at once do not lose each other's change. It locks the folder
+// of the file (the end of its links): the file itself is a new one after every replacement. Where
+// the folder cannot be locked, nothing is locked. Hold it briefly.
+class FileUpdateLock {
+public:
+    explicit FileUpdateLock(const QString& path);
+    ~FileUpdateLock();
+    FileUpdateLock(const FileUpdateLock&) = delete;
+    FileUpdateLock& operator=(const FileUpdateLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace lw

@@ -14,31 +14,47 @@ QString Settings::read(QStringView key, const QString& defaultValue, int bufferS
     return ProfileFile::read(m_path, ProfileFile::BasicSection, key, defaultValue, bufferSize);
 }
 
-QString Settings::read(QStringView key) const {
-    return read(key, settingDefault(key));
+QString Settings::value(QStringView key, int bufferSize) const {
+    return read(key, settingDefault(key), bufferSize);
+}
+
+QStringList Settings::values(const QList<QStringView>& keys, int bufferSize) const {
+    QList<ProfileFile::Query> queries;
+    queries.reserve(keys.size());
+    for (const QStringView key : keys)
+        queries.append({key.toString(), settingDefault(key), bufferSize});
+    return ProfileFile::readEach(m_path, ProfileFile::BasicSection, queries);
 }
 
 WriteResult Settings::write(QStringView key, QStringView value) const {
     return ProfileFile::write(m_path, ProfileFile::BasicSection, key, value);
 }
 
-QStringList Settings::readEach(const QList<ProfileFile::Query>& queries) const {
+QStringList Settings::values(const QList<KeyRead>& reads) const {
+    QList<ProfileFile::Query> queries;
+    queries.reserve(reads.size());
+    for (const KeyRead& r : reads)
+        queries.append({r.key.toString(), settingDefault(r.key), r.bufferSize});
     return ProfileFile::readEach(m_path, ProfileFile::BasicSection, queries);
 }
 
+const QList<QStringView>& Settings::originKeys() {
+    static const QList<QStringView> keys = {SettingsKey::AuctionSiteOrigin, SettingsKey::ImageOrigin,
+                                            SettingsKey::PaymentOrigin, SettingsKey::HomePageOrigin};
+    return keys;
+}
+
 SiteAddresses Settings::siteAddresses() const {
-    constexpr QStringView Keys[] = {SettingsKey::AuctionSiteOrigin, SettingsKey::ImageOrigin,
-                                    SettingsKey::PaymentOrigin, SettingsKey::HomePageOrigin};
-    QList<ProfileFile::Query> queries;
-    for (const QStringView key : Keys)
-        queries.append({key.toString(), settingDefault(key), 256});
-    QStringList origins = readEach(queries);
+    return siteAddressesFrom(values(originKeys()));
+}
+
+SiteAddresses Settings::siteAddressesFrom(QStringList origins) {
     for (qsizetype i = 0; i < origins.size(); ++i) {
         QString& value = origins[i];
         while (value.endsWith(u'/'))
             value.chop(1);
         if (value.isEmpty())
-            value = queries[i].defaultValue;
+            value = settingDefault(originKeys()[i]);
     }
     const QString& images = origins[1];
     return {

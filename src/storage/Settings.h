@@ -25,13 +25,28 @@ public:
 
     const QString& path() const { return m_path; }
 
-    // One profile read of `key`: the default when absent, cut to bufferSize - 1 bytes. Never fails.
-    QString read(QStringView key, const QString& defaultValue, int bufferSize = 256) const;
-    // The same with the key's own default from settingDefinitions() (SettingsKeys.h), buffer 256.
-    QString read(QStringView key) const;
-    // Several reads as one: each value as read(key, defaultValue, bufferSize) gives it, from one
-    // reading of the file. Never fails.
-    QStringList readEach(const QList<ProfileFile::Query>& queries) const;
+    // The reading buffer of the start-up, the options dialog and Open and Save As.
+    static constexpr int DefaultBufferSize = 256;
+
+    // One profile read of `key` with the key's own default from settingDefinitions()
+    // (SettingsKeys.h): the value, or the default when absent, cut to bufferSize - 1 bytes.
+    // The one way to read a key; never fails.
+    QString value(QStringView key, int bufferSize = DefaultBufferSize) const;
+    // Several keys read as one: each value as value(key, bufferSize) gives it, all from one reading
+    // of the file, so they come from one version of it. Never fails.
+    QStringList values(const QList<QStringView>& keys, int bufferSize = DefaultBufferSize) const;
+    // One key of values() with the reader's own buffer.
+    struct KeyRead {
+        QStringView key;
+        int bufferSize = DefaultBufferSize;
+    };
+    // The same with a buffer per key, all from one reading of the file. Never fails.
+    QStringList values(const QList<KeyRead>& reads) const;
+    // The same as value(key).
+    QString read(QStringView key) const { return value(key); }
+    // A read with a default the caller supplies: only for the keys whose default is not constant
+    // (SettingDefinition::Default::CallerSupplied: "Left", "Top"). Every other key uses value().
+    QString read(QStringView key, const QString& defaultValue, int bufferSize = DefaultBufferSize) const;
     // One profile write of `key`. Callers that stay silent on failure simply ignore the result.
     WriteResult write(QStringView key, QStringView value) const;
 
@@ -43,6 +58,10 @@ public:
     // The fixed addresses built from the stored origins, read afresh: the default when absent or
     // empty; trailing "/" of a stored origin are dropped.
     SiteAddresses siteAddresses() const;
+    // The keys of the four origins, and the addresses built from their values as read (in that
+    // order), for a caller that reads them together with other keys.
+    static const QList<QStringView>& originKeys();
+    static SiteAddresses siteAddressesFrom(QStringList origins);
 
 private:
     QString m_path;

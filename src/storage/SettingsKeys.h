@@ -29,9 +29,10 @@ inline constexpr QStringView HomePageOrigin = u"HomePageOrigin";
 inline constexpr QStringView BrowserPath = u"BrowserPath";
 inline constexpr QStringView BrowserPort = u"BrowserPort";
 inline constexpr QStringView BrowserArguments = u"BrowserArguments";
+inline constexpr QStringView TitleLimit = u"TitleLimit";
 } // namespace SettingsKey
 
-// One key of the settings file with the default its readers pass.
+// One key of the settings file with the default every reader of it gets.
 struct SettingDefinition {
     enum class Default {
         Constant,       // `defaultValue`
@@ -42,14 +43,13 @@ struct SettingDefinition {
     QStringView key;
     Default kind;
     QStringView defaultValue; // for Default::Constant
-    QStringView meaning;
 };
 
 // Every key of the settings file, in the order of the settings table of the README.
 const QList<SettingDefinition>& settingDefinitions();
 
-// The default readers pass for `key`: the constant, or the home folder; the empty text for a key
-// whose default the caller supplies, one that is never read, and an unknown key.
+// The default of `key` from settingDefinitions(): the constant, or the home folder; the empty text
+// for a key whose default the caller supplies, one that is never read, and an unknown key.
 QString settingDefault(QStringView key);
 
 } // namespace lw

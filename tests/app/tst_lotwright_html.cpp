@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +39,13 @@ Run run(const QStringList& arguments, const QString& executable = program(), con
     return result;
 }
 
+// The program run as an ordinary user: through runuser as "nobody" when the tests run as root.
+Run runAsOrdinaryUser(const QStringList& arguments) {
+    if (::geteuid() != 0)
+        return run(arguments);
+    return run(QStringList{u"-u"_s, u"nobody"_s, u"--"_s, program()} + arguments, u"/usr/sbin/runuser"_s);
+}
+
 QString fixtureFolder(const QString& name) {
     return test::fixturePath(u"html/"_s + name);
 }
@@ -62,6 +72,11 @@ private Q_SLOTS:
     void usage_data();
     void usage();
     void versionAndHelp();
+    void listingFromAStream_data();
+    void listingFromAStream();
+    void fifoWithoutWriterWaitsLikeCat();
+    void badSettingsFile_data();
+    void badSettingsFile();
 };
 
 void TestLotwrightHtml::initTestCase() {
@@ -154,6 +169,8 @@ void TestLotwrightHtml::failures_data() {
     QTest::addColumn<QString>("named"); // the file the message must name, relative to the temp folder
 
     QTest::newRow("missing listing") << u"missing"_s << u"no-such.qlx"_s;
+    QTest::newRow("listing is a symbolic link loop") << u"loop"_s << u"loop.qlx"_s;
+    QTest::newRow("listing is a device") << u"device"_s << QString();
     QTest::newRow("listing is a folder") << u"folder"_s << u"afolder.qlx"_s;
     QTest::newRow("unreadable listing") << u"unreadable"_s << u"locked.qlx"_s;
     QTest::newRow("output folder missing") << u"output"_s << u"no/such/out.html"_s;
@@ -172,14 +189,20 @@ void TestLotwrightHtml::failures() {
     QString stdoutFile;
     if (kind == u"missing"_s) {
         arguments << temp.file(named);
+    } else if (kind == u"loop"_s) {
+        QVERIFY(QFile::link(temp.file(u"other.qlx"_s), temp.file(named)));
+        QVERIFY(QFile::link(temp.file(named), temp.file(u"other.qlx"_s)));
+        arguments << temp.file(named);
+    } else if (kind == u"device"_s) {
+        arguments << u"/dev/zero"_s;
     } else if (kind == u"folder"_s) {
         QVERIFY(QDir().mkpath(temp.file(named)));
         arguments << temp.file(named);
     } else if (kind == u"unreadable"_s) {
-        if (::geteuid() == 0)
-            QSKIP("root reads files without read permission");
         const QString locked = temp.write(named, test::fixture(u"html/full/listing.qlx"_s));
         QVERIFY(QFile::setPermissions(locked, {}));
+        QVERIFY(QFile::setPermissions(temp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                       QFile::ReadOther | QFile::ExeOther));
         arguments << locked;
     } else if (kind == u"output"_s) {
         arguments << listing << temp.file(named);
@@ -188,7 +211,8 @@ void TestLotwrightHtml::failures() {
         stdoutFile = u"/dev/full"_s;
     }
 
-    const Run result = run(arguments, program(), stdoutFile);
+    const Run result =
+        kind == u"unreadable"_s ? runAsOrdinaryUser(arguments) : run(arguments, program(), stdoutFile);
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.out, QByteArray());
     QCOMPARE(result.err.count('\n'), 1);
@@ -196,6 +220,9 @@ void TestLotwrightHtml::failures() {
     QVERIFY2(result.err.startsWith("lotwright-html: "), result.err.constData());
     if (!named.isEmpty())
         QVERIFY2(result.err.contains(temp.file(named).toLocal8Bit()), result.err.constData());
+    if (kind == u"loop"_s)
+        QVERIFY2(result.err.contains(u"シンボリックリンクが循環しています"_s.toUtf8()),
+                 result.err.constData());
     // The listing's own texts never go to standard error.
     QVERIFY(!result.err.contains("seller_2026") && !result.err.contains("<"));
     QVERIFY(!QFileInfo::exists(temp.file(u"no"_s)));
@@ -249,6 +276,107 @@ void TestLotwrightHtml::versionAndHelp() {
             QVERIFY2(h.out.contains(word), word);
         QCOMPARE(h.err, QByteArray());
     }
+}
+
+void TestLotwrightHtml::listingFromAStream_data() {
+    QTest::addColumn<QString>("form");
+    QTest::newRow("standard input as -") << u"stdin"_s;
+    QTest::newRow("process substitution") << u"substitution"_s;
+    QTest::newRow("FIFO whose writer comes late") << u"fifo"_s;
+}
+
+// A listing that is not an ordinary file is read once, whole: the same description as from the file.
+void TestLotwrightHtml::listingFromAStream() {
+    QFETCH(QString, form);
+    const QString settings = fixtureFolder(u"full"_s) + u"/settings.ini"_s;
+    const QString listing = fixtureFolder(u"full"_s) + u"/listing.qlx"_s;
+    const test::TempFolder temp;
+
+    QProcess process;
+    if (form == u"stdin"_s) {
+        process.start(program(), {u"--settings"_s, settings, u"-"_s});
+        QVERIFY(process.waitForStarted());
+        process.write(test::fixture(u"html/full/listing.qlx"_s));
+        process.closeWriteChannel();
+    } else if (form == u"substitution"_s) {
+        // The paths go in as the script's own arguments, never into its text.
+        process.start(u"bash"_s, {u"-c"_s, u"exec \"$0\" --settings \"$1\" <(cat \"$2\")"_s, program(),
+                                  settings, listing});
+    } else {
+        const QString fifo = temp.file(u"listing.fifo"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        process.start(program(), {u"--settings"_s, settings, fifo});
+        QVERIFY(process.waitForStarted());
+        QVERIFY(!process.waitForFinished(700)); // waiting for its writer
+        QFile writer(fifo);
+        QVERIFY(writer.open(QIODevice::WriteOnly));
+        const QByteArray bytes = test::fixture(u"html/full/listing.qlx"_s);
+        QCOMPARE(writer.write(bytes.first(100)), 100);
+        writer.flush();
+        QTest::qWait(200); // the rest after a pause: read to the end, not to the first piece
+        QCOMPARE(writer.write(bytes.sliced(100)), bytes.size() - 100);
+        writer.close();
+    }
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardOutput(), expectedHtml(u"full"_s));
+}
+
+// A FIFO that no program ever writes to: open() does not hang, the program waits for a writer as
+// cat does, writes nothing meanwhile, and a signal ends it at once.
+void TestLotwrightHtml::fifoWithoutWriterWaitsLikeCat() {
+    const test::TempFolder temp;
+    const QString fifo = temp.file(u"listing.fifo"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess process;
+    process.start(program(), {u"--settings"_s, fixtureFolder(u"full"_s) + u"/settings.ini"_s, fifo,
+                              temp.file(u"out.html"_s)});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(!process.waitForFinished(1000));
+    QVERIFY(!QFile::exists(temp.file(u"out.html"_s)));
+    process.terminate();
+    QVERIFY(process.waitForFinished(2000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit); // ended by the signal, nothing written
+    QCOMPARE(QDir(temp.path()).entryList(QDir::Files | QDir::System), QStringList{u"listing.fifo"_s});
+}
+
+void TestLotwrightHtml::badSettingsFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("missing") << u"missing"_s << u"見つかりません"_s.toUtf8();
+    QTest::newRow("a folder") << u"folder"_s << u"フォルダーです"_s.toUtf8();
+    QTest::newRow("unreadable") << u"unreadable"_s << u"アクセスが拒否されました"_s.toUtf8();
+    QTest::newRow("symbolic link loop") << u"loop"_s << u"シンボリックリンクが循環しています"_s.toUtf8();
+}
+
+// A --settings file that cannot be read is an error, not a description with every default.
+void TestLotwrightHtml::badSettingsFile() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, reason);
+
+    const test::TempFolder temp;
+    const QString settings = temp.file(u"lotwright.ini"_s);
+    if (kind == u"folder"_s) {
+        QVERIFY(QDir().mkpath(settings));
+    } else if (kind == u"unreadable"_s) {
+        temp.write(u"lotwright.ini"_s, test::fixture(u"html/full/settings.ini"_s));
+        QVERIFY(QFile::setPermissions(settings, {}));
+    } else if (kind == u"loop"_s) {
+        QVERIFY(QFile::link(temp.file(u"other.ini"_s), settings));
+        QVERIFY(QFile::link(settings, temp.file(u"other.ini"_s)));
+    }
+    QVERIFY(QFile::setPermissions(temp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                   QFile::ReadOther | QFile::ExeOther));
+    const QString output = temp.file(u"out.html"_s);
+    const Run result =
+        runAsOrdinaryUser({u"--settings"_s, settings, fixtureFolder(u"full"_s) + u"/listing.qlx"_s, output});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.err.count('\n'), 1);
+    QVERIFY2(result.err.startsWith("lotwright-html: "), result.err.constData());
+    QVERIFY2(result.err.contains(settings.toLocal8Bit()) && result.err.contains(reason),
+             result.err.constData());
+    QVERIFY(!QFile::exists(output));
 }
 
 QTEST_GUILESS_MAIN(TestLotwrightHtml)

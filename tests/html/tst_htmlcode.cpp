@@ -1,5 +1,6 @@
 #include "html/HtmlCode.h"
 #include "storage/ListingFile.h"
+#include "storage/SettingsKeys.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -70,7 +71,7 @@ void TestHtmlCode::fixtures() {
     QFETCH(QString, folder);
     const test::TempFolder temp;
     Settings settings(folder + u"/settings.ini"_s);
-    settings.setSellerId(settings.read(u"txtID", QString(), 256));
+    settings.setSellerId(settings.value(lw::SettingsKey::SellerId));
     const QString preview = temp.file(u"temp.html"_s);
 
     const WriteResult written = HtmlCode(LoadListing(folder + u"/listing.qlx"_s), settings, preview);

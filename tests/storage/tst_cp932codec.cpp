@@ -35,6 +35,12 @@ void TestCp932Codec::roundTrip_data() {
     QTest::newRow("second byte in ASCII letter range") << u"ア"_s << "\x83\x41"_ba;
     QTest::newRow("user-defined area") << u"\uE000"_s << "\xF0\x40"_ba;
     QTest::newRow("NUL kept") << u"a\0b"_s << QByteArray("a\0b", 3);
+    // The single bytes the code page's table leaves out, as Windows reads and writes them.
+    QTest::newRow("0x80 as U+0080") << u"a\u0080b"_s
+                                    << "a\x80"
+                                       "b"_ba;
+    QTest::newRow("0xA0 0xFD 0xFE 0xFF as U+F8F0 to U+F8F3")
+        << u"\uF8F0\uF8F1\uF8F2\uF8F3"_s << "\xA0\xFD\xFE\xFF"_ba;
     QTest::newRow("empty") << QString() << QByteArray();
 }
 
@@ -55,7 +61,12 @@ void TestCp932Codec::encodeOnly_data() {
     QTest::newRow("lone high surrogate") << QString(QChar(0xD842)) << "?"_ba;
     QTest::newRow("lone low surrogate before text") << (QString(QChar(0xDFB7)) + u"x"_s) << "?x"_ba;
     QTest::newRow("NEC-selected duplicate goes to the IBM code") << u"纊"_s << "\xFA\x5C"_ba;
+    // What input methods on Linux type, kept as the code page's own characters rather than "?".
     QTest::newRow("wave dash as the fullwidth tilde") << u"〜"_s << "\x81\x60"_ba;
+    QTest::newRow("minus sign as the fullwidth hyphen-minus") << u"\u2212"_s << "\x81\x7C"_ba;
+    QTest::newRow("double vertical line as the parallel sign") << u"\u2016"_s << "\x81\x61"_ba;
+    QTest::newRow("em dash as the horizontal bar") << u"\u2014"_s << "\x81\x5C"_ba;
+    QTest::newRow("cent, pound and not signs") << u"\u00A2\u00A3\u00AC"_s << "\x81\x91\x81\x92\x81\xCA"_ba;
 }
 
 void TestCp932Codec::encodeOnly() {
@@ -69,8 +80,7 @@ void TestCp932Codec::decodeOnly_data() {
     QTest::addColumn<QString>("text");
 
     const QString bad = QString(QChar(0xFFFD));
-    QTest::newRow("unused single byte 0x80") << "\x80"_ba << bad;
-    QTest::newRow("unused single bytes 0xA0 0xFD 0xFE 0xFF") << "\xA0\xFD\xFE\xFF"_ba << bad.repeated(4);
+    QTest::newRow("lead byte before 0xFF") << "\x82\xFF"_ba << (bad + u"\uF8F3"_s);
     QTest::newRow("lead byte at the end") << "a\x82"_ba << (u"a"_s + bad);
     QTest::newRow("lead byte before CR LF keeps the line end") << "\x82\r\n"_ba << (bad + u"\r\n"_s);
     QTest::newRow("unassigned pair is one replacement") << "\x85\x40z"_ba << (bad + u"z"_s);

@@ -6,8 +6,12 @@
 #include "support/TempFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +78,10 @@ private Q_SLOTS:
     void saveKeepsForeignContentAndEqualsSingleWrites();
     void saveFailureLeavesFile();
     void emptyPathWritesNothing();
+    void oneReadEqualsPerKeyReads_data();
+    void oneReadEqualsPerKeyReads();
+    void loneCarriageReturnsLoadAndSave();
+    void loadDuringSavesNeverMixesVersions();
 };
 
 void TestListingFile::emptyListingGolden() {
@@ -294,6 +302,106 @@ void TestListingFile::emptyPathWritesNothing() {
     QDir::setCurrent(previous);
     QVERIFY(ok);
     QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+void TestListingFile::oneReadEqualsPerKeyReads_data() {
+    QTest::addColumn<QByteArray>("file");
+
+    QDirIterator fixtures(lw::test::fixturePath(QString()), {u"*.qlx"_s}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    while (fixtures.hasNext()) {
+        const QString path = fixtures.next();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QTest::newRow(
+            qPrintable(u"fixture "_s + QDir(lw::test::fixturePath(QString())).relativeFilePath(path)))
+            << f.readAll();
+    }
+    lw::test::TempFolder dir;
+    const QString saved = dir.file(u"full.qlx"_s);
+    QVERIFY(lw::SaveListing(fullListing(), saved).ok);
+    const QByteArray full = dir.read(u"full.qlx"_s);
+    QTest::newRow("full listing") << full;
+    QTest::newRow("duplicate keys, the first counts")
+        << Header + "Text3=first\r\nCheck3_0=1\r\nText3=second\r\nCheck3_0=2\r\ntext3=third\r\n";
+    QTest::newRow("duplicate sections, the first counts")
+        << Header + "Text3=first\r\n[other]\r\nCheck3_1=1\r\n" + Header + "Text3=second\r\nCheck3_2=1\r\n";
+    QTest::newRow("keys in other cases")
+        << Header + "TEXT3=a\r\ncheck3_4=1\r\ncOmBo1_4=13\r\nOPTION2_1=TRUE\r\n";
+    QTest::newRow("overlong values") << Header + "Text3=" + QByteArray(3000, 'x') +
+                                            "\r\nText2_0=" + "\x82\xA0"_ba.repeated(700) + "<br>" +
+                                            QByteArray(10, 'y') + "\r\n";
+    QTest::newRow("lines without equals sign") << Header + "Text3\r\nCheck3_0\r\nText1_0=kept\r\nText6_0\r\n";
+    QTest::newRow("byte order mark") << "\xEF\xBB\xBF"_ba + full;
+    QTest::newRow("lone CR and LF line ends")
+        << QByteArray(full).replace("\r\n", "\r").replace("Text3=", "Text3=x\ny\rz=");
+    QTest::newRow("keys before the section and blanks around them")
+        << "Text3=outside\r\n [ basicsetting ] junk\r\n\t Text3 \t= \"quoted\" \r\n Check2_1 =2\r\n"_ba;
+    QTest::newRow("not a listing") << "\x89PNG\r\n\x1A\n\0\0Text3=1"_ba;
+}
+
+// The one-read load gives what 144 separate profile reads of an unchanging file give.
+void TestListingFile::oneReadEqualsPerKeyReads() {
+    QFETCH(QByteArray, file);
+
+    lw::test::TempFolder dir;
+    const QString path = dir.write(u"l.qlx"_s, file);
+    lw::Listing perKey;
+    for (const lw::ListingEntry& e : lw::listingEntries())
+        e.assignStored(
+            perKey, lw::ProfileFile::read(path, lw::ProfileFile::BasicSection, e.key, e.defaultValue, 1024));
+    QCOMPARE(lw::LoadListing(path), perKey);
+    QCOMPARE(lw::ParseListing(file), perKey);
+}
+
+// A title with a lone CR from another tool: the rest of its line is no entry, and the listing
+// saves and loads again.
+void TestListingFile::loneCarriageReturnsLoadAndSave() {
+    lw::test::TempFolder dir;
+    const QString path = dir.write(
+        u"l.qlx"_s, Header + "Text3=old title\rsecond part\r\nText1_0=a\rText2_0=b<br>c\rCheck1_0=1\r");
+    lw::Listing expected;
+    expected.title = u"old title"_s;
+    expected.rows[0].label = u"a"_s;
+    expected.rows[0].body = u"b\r\nc"_s;
+    expected.rows[0].included = lw::Ticked;
+    const lw::Listing loaded = lw::LoadListing(path);
+    QCOMPARE(loaded, expected);
+    const lw::WriteResult saved = lw::SaveListing(loaded, path);
+    QVERIFY2(saved.ok, qPrintable(saved.errorString));
+    QCOMPARE(lw::LoadListing(path), expected);
+    QVERIFY(dir.read(u"l.qlx"_s).startsWith(QByteArray(Header + "Text3=old title\rsecond part\r\n")));
+}
+
+// Another program saving the file over and over while it is loaded: each load is one version.
+void TestListingFile::loadDuringSavesNeverMixesVersions() {
+    lw::test::TempFolder dir;
+    const QString path = dir.file(u"l.qlx"_s);
+    const lw::Listing first = fullListing();
+    lw::Listing second;
+    for (const lw::ListingEntry& e : lw::listingEntries()) {
+        if (e.kind == lw::ListingEntry::Kind::Text || e.kind == lw::ListingEntry::Kind::Body)
+            e.text(second) = u"second "_s + e.key;
+    }
+    QVERIFY(lw::SaveListing(first, path).ok);
+
+    std::atomic<bool> stop = false;
+    std::atomic<int> saves = 0;
+    std::thread saver([&] {
+        while (!stop) {
+            lw::SaveListing(saves % 2 ? first : second, path);
+            ++saves;
+        }
+    });
+    int mixed = 0;
+    for (int i = 0; i < 300 || saves < 20; ++i) {
+        const lw::Listing seen = lw::LoadListing(path);
+        if (seen != first && seen != second)
+            ++mixed;
+    }
+    stop = true;
+    saver.join();
+    QCOMPARE(mixed, 0);
 }
 
 QTEST_GUILESS_MAIN(TestListingFile)

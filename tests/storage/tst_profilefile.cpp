@@ -1,11 +1,14 @@
 #include "storage/ProfileFile.h"
 
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +40,9 @@ private Q_SLOTS:
     void writeAllEqualsSingleWrites();
     void writtenValueReadsBack_data();
     void writtenValueReadsBack();
+    void twoProcessesWritingAtOnceLoseNothing();
+    void failureReasonsInJapanese_data();
+    void failureReasonsInJapanese();
 };
 
 void TestProfileFile::read_data() {
@@ -78,6 +84,17 @@ void TestProfileFile::read_data() {
         << "[basicsetting] ; note\r\nk=v\r\n"_ba << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
     QTest::newRow("LF-only lines") << "[a]\nk=x\n[basicsetting]\nk=v\n"_ba << Section << u"k"_s << u"d"_s
                                    << 256 << u"v"_s;
+    QTest::newRow("lone CR ends the value") << h + "Text3=a\rb\r\n"
+                                            << Section << u"Text3"_s << u"d"_s << 256 << u"a"_s;
+    QTest::newRow("line after a lone CR is an entry") << h + "x=a\rk=v\r\n"
+                                                      << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
+    QTest::newRow("rest after a lone CR is no entry of its own")
+        << h + "x=a\rk\r\nk=v\r\n"
+        << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
+    QTest::newRow("CR CR LF is two line ends") << h + "k=v\r\r\n"
+                                               << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
+    QTest::newRow("CR-only lines") << "[a]\rk=x\r[basicsetting]\rk=v\r"_ba << Section << u"k"_s << u"d"_s
+                                   << 256 << u"v"_s;
     QTest::newRow("last line without line end") << h + "k=v" << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
     QTest::newRow("UTF-8 byte order mark before the header")
         << "\xEF\xBB\xBF[basicsetting]\r\nk=v\r\n"_ba << Section << u"k"_s << u"d"_s << 256 << u"v"_s;
@@ -95,7 +112,7 @@ void TestProfileFile::read_data() {
     QTest::newRow("code page value decoded") << h + "k=\x87\x40\x81\x60\x87\x8A\xFB\xFC\r\n"
                                              << Section << u"k"_s << u"d"_s << 256 << u"①～㈱髙"_s;
     QTest::newRow("invalid bytes become replacement characters")
-        << h + "k=a\x80\x85\x40\r\n"
+        << h + "k=a\x85\x40\x82\r\n"
         << Section << u"k"_s << u"d"_s << 256 << u"a\uFFFD\uFFFD"_s;
     QTest::newRow("NUL cuts the value")
         << h + QByteArray("k=ab\0cd\r\n", 9) << Section << u"k"_s << u"d"_s << 256 << u"ab"_s;
@@ -218,7 +235,7 @@ void TestProfileFile::writeFailureChangesNothing_data() {
     QTest::newRow("missing folder") << u"missing folder"_s << u"k"_s << u"v"_s;
     QTest::newRow("path is a folder") << u"folder"_s << u"k"_s << u"v"_s;
     QTest::newRow("read-only file") << u"read-only file"_s << u"k"_s << u"v"_s;
-    QTest::newRow("read-only folder") << u"read-only folder"_s << u"k"_s << u"v"_s;
+    QTest::newRow("read-only folder and file") << u"read-only folder"_s << u"k"_s << u"v"_s;
     QTest::newRow("unreadable file") << u"unreadable file"_s << u"k"_s << u"v"_s;
     QTest::newRow("CR LF in value") << u"file"_s << u"k"_s << u"a\r\n[x]"_s;
     QTest::newRow("lone LF in value") << u"file"_s << u"k"_s << u"a\nb"_s;
@@ -234,8 +251,6 @@ void TestProfileFile::writeFailureChangesNothing() {
     QFETCH(QString, value);
 
     const bool permissionCase = setup.startsWith(u"read-only") || setup == u"unreadable file";
-    if (permissionCase && geteuid() == 0)
-        QSKIP("file permissions do not bind root");
 
     lw::test::TempFolder dir;
     const QByteArray before = "[basicsetting]\r\nk=old\r\n"_ba;
@@ -247,22 +262,27 @@ void TestProfileFile::writeFailureChangesNothing() {
         path = dir.file(u"nowhere/p.ini"_s);
     else if (setup == u"folder")
         path = folder;
-    else if (setup == u"read-only file")
-        QFile::setPermissions(path, QFile::ReadOwner);
-    else if (setup == u"read-only folder")
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    else if (setup == u"unreadable file")
-        QFile::setPermissions(path, QFile::WriteOwner);
+    const auto setMode = [](const QString& file, mode_t mode) {
+        ::chmod(QFile::encodeName(file).constData(), mode);
+    };
+    if (permissionCase) { // run as an ordinary user below, in a folder open to them
+        setMode(dir.path(), 0777);
+        setMode(folder, setup == u"read-only folder" ? 0555 : 0777);
+        setMode(path, setup == u"unreadable file" ? 0222 : 0444);
+    }
 
-    const lw::WriteResult result = lw::ProfileFile::write(path, Section, key, value);
-    const lw::WriteResult many =
-        lw::ProfileFile::writeAll(path, Section, {Entry(u"a"_s, u"1"_s), Entry(key, value)});
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::setPermissions(dir.file(u"sub/p.ini"_s), QFile::ReadOwner | QFile::WriteOwner);
+    const auto attempt = [&] {
+        const lw::WriteResult result = lw::ProfileFile::write(path, Section, key, value);
+        const lw::WriteResult many =
+            lw::ProfileFile::writeAll(path, Section, {Entry(u"a"_s, u"1"_s), Entry(key, value)});
+        return !result.ok && !result.errorString.isEmpty() && !many.ok;
+    };
+    const bool refused =
+        permissionCase ? lw::test::runAsOrdinaryUser([&] { return attempt() ? 0 : 1; }) == 0 : attempt();
+    setMode(folder, 0700);
+    setMode(path, 0600);
 
-    QVERIFY(!result.ok);
-    QVERIFY(!result.errorString.isEmpty());
-    QVERIFY(!many.ok);
+    QVERIFY(refused);
     QCOMPARE(dir.read(u"sub/p.ini"_s), before);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"p.ini"_s});
     QVERIFY(!QFile::exists(dir.file(u"nowhere"_s)));
@@ -318,6 +338,90 @@ void TestProfileFile::writtenValueReadsBack() {
     const QString path = dir.file(u"p.ini"_s);
     QVERIFY(lw::ProfileFile::write(path, Section, u"k", value).ok);
     QCOMPARE(lw::ProfileFile::read(path, Section, u"K", u"default"_s, 256), expected);
+}
+
+// Two processes that each write keys of their own to one file at the same time: every key of
+// both is in the file afterwards (each read-change-replace holds the lock).
+void TestProfileFile::twoProcessesWritingAtOnceLoseNothing() {
+    lw::test::TempFolder dir;
+    const QString path = dir.write(u"lotwright.ini"_s, "[basicsetting]\r\nfirst=1\r\n"_ba);
+    constexpr int Keys = 150;
+    const auto writer = [&](char name) {
+        return [&, name] {
+            for (int i = 0; i < Keys; ++i) {
+                if (!lw::ProfileFile::write(path, Section, u"%1%2"_s.arg(QChar::fromLatin1(name)).arg(i),
+                                            u"v"_s)
+                         .ok)
+                    return 1;
+            }
+            return 0;
+        };
+    };
+    const int first = lw::test::startChild(writer('a'));
+    const int second = lw::test::startChild(writer('b'));
+    const int outcomeA = lw::test::waitForChild(first);
+    const int outcomeB = lw::test::waitForChild(second);
+    QCOMPARE(outcomeA, 0);
+    QCOMPARE(outcomeB, 0);
+
+    QStringList keys = {u"first"_s};
+    for (int i = 0; i < Keys; ++i)
+        keys << u"a%1"_s.arg(i) << u"b%1"_s.arg(i);
+    QList<lw::ProfileFile::Query> queries;
+    for (const QString& key : keys)
+        queries.append({key, u"lost"_s, 256});
+    const QStringList values = lw::ProfileFile::readEach(path, Section, queries);
+    QCOMPARE(values.count(u"lost"_s), 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"lotwright.ini"_s});
+}
+
+void TestProfileFile::failureReasonsInJapanese_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder") << u"folder"_s << u"フォルダーです"_s;
+    QTest::newRow("not an ordinary file") << u"device"_s << u"通常のファイルではありません"_s;
+    QTest::newRow("folder missing") << u"missing folder"_s << u"ファイルまたはフォルダーが見つかりません"_s;
+    QTest::newRow("line break in a value")
+        << u"line break"_s << u"「Text3」の値に改行が含まれているため保存できません"_s;
+    QTest::newRow("no permission") << u"read-only"_s << u"アクセスが拒否されました"_s;
+    QTest::newRow("symbolic link loop") << u"loop"_s << u"シンボリックリンクが循環しています"_s;
+}
+
+// The reasons end up in the window's Japanese messages after the path.
+void TestProfileFile::failureReasonsInJapanese() {
+    QFETCH(QString, setup);
+    QFETCH(QString, reason);
+
+    lw::test::TempFolder dir;
+    QString path = dir.write(u"p.ini"_s, "[basicsetting]\r\n"_ba);
+    QString value = u"v"_s;
+    if (setup == u"folder")
+        path = dir.path();
+    else if (setup == u"device")
+        path = u"/dev/null"_s;
+    else if (setup == u"missing folder")
+        path = dir.file(u"nowhere/p.ini"_s);
+    else if (setup == u"line break")
+        value = u"old title\rsecond part"_s;
+    else if (setup == u"loop") {
+        path = dir.file(u"a.ini"_s);
+        QVERIFY(QFile::link(dir.file(u"b.ini"_s), path));
+        QVERIFY(QFile::link(path, dir.file(u"b.ini"_s)));
+    }
+
+    if (setup == u"read-only") {
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(path).constData(), 0444);
+        const int outcome = lw::test::runAsOrdinaryUser([&] {
+            const lw::WriteResult result = lw::ProfileFile::write(path, Section, u"Text3", value);
+            return !result.ok && result.errorString == reason ? 0 : 1;
+        });
+        QCOMPARE(outcome, 0);
+        return;
+    }
+    const lw::WriteResult result = lw::ProfileFile::write(path, Section, u"Text3", value);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.errorString, reason);
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)

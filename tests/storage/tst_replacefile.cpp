@@ -1,5 +1,8 @@
 #include "storage/ReplaceFile.h"
 
+#include "storage/ProfileFile.h"
+
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -9,8 +12,12 @@
 
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -46,6 +53,16 @@ private:
     void (*m_oldHandler)(int);
 };
 
+struct stat statOf(const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+void setMode(const QString& path, mode_t mode) {
+    ::chmod(QFile::encodeName(path).constData(), mode);
+}
+
 void addBothDurabilities(const char* name) {
     QTest::addRow("%s, synced", name) << Durability::SyncedToDisk;
     QTest::addRow("%s, not synced", name) << Durability::NotSynced;
@@ -65,6 +82,11 @@ private Q_SLOTS:
     void failureLeavesOldFile();
     void readersNeverSeeAPartialFile_data();
     void readersNeverSeeAPartialFile();
+    void keepsOwnerGroupAndMode();
+    void writesInPlaceWhereNoFileMayBeCreated_data();
+    void writesInPlaceWhereNoFileMayBeCreated();
+    void removesWhatKilledReplacementsLeft();
+    void noTemporarySurvivesAKill();
 };
 
 void TestReplaceFile::replacesWhole_data() {
@@ -141,9 +163,6 @@ void TestReplaceFile::failureLeavesOldFile() {
     QFETCH(Durability, durability);
     QFETCH(QString, setup);
 
-    if (setup.startsWith(u"read-only") && geteuid() == 0)
-        QSKIP("file permissions do not bind root");
-
     lw::test::TempFolder dir;
     const QByteArray before = "the old file\r\n"_ba;
     const QString folder = dir.file(u"sub"_s);
@@ -156,22 +175,31 @@ void TestReplaceFile::failureLeavesOldFile() {
         path = folder;
     else if (setup == u"parent is a file")
         path = dir.file(u"sub/temp.html/inner"_s);
-    else if (setup == u"read-only folder")
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    else if (setup == u"read-only file")
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    const bool permissionCase = setup.startsWith(u"read-only");
+    if (permissionCase) {
+        // Run as an ordinary user below: the folder open to them, the file readable only.
+        setMode(dir.path(), 0777);
+        setMode(folder, setup == u"read-only folder" ? 0555 : 0777);
+        setMode(path, 0444);
+    }
 
     lw::WriteResult result;
-    {
+    if (permissionCase) {
+        const int outcome = lw::test::runAsOrdinaryUser([&] {
+            const lw::WriteResult r = lw::ReplaceFile(path, QByteArray(64 * 1024, 'n'), durability);
+            return r.ok ? 1 : r.errorString.isEmpty() ? 2 : 0;
+        });
+        QCOMPARE(outcome, 0);
+    } else {
         std::optional<FileSizeLimit> limit;
         if (setup == u"write fails half-way")
             limit.emplace(4096);
         result = lw::ReplaceFile(path, QByteArray(64 * 1024, 'n'), durability);
+        QVERIFY(!result.ok);
+        QVERIFY(!result.errorString.isEmpty());
     }
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    setMode(folder, 0700);
 
-    QVERIFY(!result.ok);
-    QVERIFY(!result.errorString.isEmpty());
     QCOMPARE(dir.read(u"sub/temp.html"_s), before);
     QCOMPARE(filesIn(folder), QStringList{u"temp.html"_s});
 }
@@ -215,6 +243,114 @@ void TestReplaceFile::readersNeverSeeAPartialFile() {
     QVERIFY(allWritten);
     QCOMPARE(torn.load(), 0);
     QCOMPARE(filesIn(dir.path()), QStringList{u"temp.html"_s});
+}
+
+// A replaced file keeps its mode, and, for root, its owner and group: it is a new file all the same.
+void TestReplaceFile::keepsOwnerGroupAndMode() {
+    lw::test::TempFolder dir;
+    const QString path = dir.write(u"shared.ini"_s, "old"_ba);
+    setMode(path, 0640);
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot)
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    const struct stat before = statOf(path);
+    ino_t previous = before.st_ino;
+    for (const Durability d : {Durability::SyncedToDisk, Durability::NotSynced}) {
+        QVERIFY(lw::ReplaceFile(path, "new"_ba, d).ok);
+        const struct stat after = statOf(path);
+        QCOMPARE(dir.read(u"shared.ini"_s), "new"_ba);
+        QCOMPARE(after.st_mode & 07777, mode_t(0640));
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QVERIFY(after.st_ino != previous);
+        previous = after.st_ino;
+    }
+    QCOMPARE(filesIn(dir.path()), QStringList{u"shared.ini"_s});
+}
+
+void TestReplaceFile::writesInPlaceWhereNoFileMayBeCreated_data() {
+    QTest::addColumn<Durability>("durability");
+    addBothDurabilities("shared folder");
+}
+
+// A file the user may write in a folder where they may not create files: written where it stands,
+// the profile writes of the settings file included.
+void TestReplaceFile::writesInPlaceWhereNoFileMayBeCreated() {
+    QFETCH(Durability, durability);
+
+    lw::test::TempFolder dir;
+    const QString folder = dir.file(u"shared"_s);
+    const QString path = dir.write(u"shared/lotwright.ini"_s, "[basicsetting]\r\nk=old value\r\n"_ba);
+    setMode(dir.path(), 0755);
+    setMode(folder, 0555);
+    setMode(path, 0666);
+    const ino_t inode = statOf(path).st_ino;
+
+    const int outcome = lw::test::runAsOrdinaryUser([&] {
+        if (!lw::ReplaceFile(path, "[basicsetting]\r\nk=new\r\n"_ba, durability).ok)
+            return 1;
+        if (!lw::ProfileFile::write(path, u"basicsetting", u"txtID", u"seller").ok)
+            return 2;
+        return 0;
+    });
+    setMode(folder, 0755);
+
+    QCOMPARE(outcome, 0);
+    QCOMPARE(dir.read(u"shared/lotwright.ini"_s), "[basicsetting]\r\nk=new\r\ntxtID=seller\r\n"_ba);
+    QCOMPARE(statOf(path).st_ino, inode);
+    QCOMPARE(filesIn(folder), QStringList{u"lotwright.ini"_s});
+}
+
+// What a replacement killed half-way left beside the file goes at the next replacement of that
+// file; a temporary whose writer still holds it, and files of other names, stay.
+void TestReplaceFile::removesWhatKilledReplacementsLeft() {
+    lw::test::TempFolder dir;
+    const QString path = dir.write(u"item.qlx"_s, "old"_ba);
+    const QStringList others = {u".item.qlx.lw-abc"_s, u".other.qlx.lw-abcdefgh"_s, u"item.qlx.lw-abcdefgh"_s,
+                                u".item.qlx.lw-abcdefghi"_s};
+    for (const QString& name : others)
+        dir.write(name, "keep"_ba);
+    dir.write(u".item.qlx.lw-Stale123"_s, "left by a killed save"_ba);
+    const QString busy = dir.write(u".item.qlx.lw-Busy4567"_s, "being written"_ba);
+    const int held = ::open(QFile::encodeName(busy).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+
+    QVERIFY(lw::ReplaceFile(path, "new"_ba, Durability::SyncedToDisk).ok);
+    ::close(held);
+
+    QStringList expected = others;
+    expected << u".item.qlx.lw-Busy4567"_s << u"item.qlx"_s;
+    expected.sort();
+    QCOMPARE(filesIn(dir.path()), expected);
+    QCOMPARE(dir.read(u"item.qlx"_s), "new"_ba);
+}
+
+// A process killed at any moment of its saves leaves the old or the new file whole, and after the
+// next save nothing but the file.
+void TestReplaceFile::noTemporarySurvivesAKill() {
+    lw::test::TempFolder dir;
+    const QByteArray first(512 * 1024, 'a');
+    const QByteArray second(300 * 1024, 'b');
+    const QString path = dir.write(u"item.qlx"_s, first);
+
+    for (int round = 0; round < 40; ++round) {
+        const pid_t pid = ::fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            for (int i = 0;; ++i)
+                lw::ReplaceFile(path, i % 2 ? first : second, Durability::SyncedToDisk);
+        }
+        ::usleep(useconds_t(1000 + (round * 7919) % 15000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+
+        const QByteArray seen = dir.read(u"item.qlx"_s);
+        QVERIFY2(seen == first || seen == second, qPrintable(u"round %1"_s.arg(round)));
+        QVERIFY(lw::ReplaceFile(path, first, Durability::NotSynced).ok);
+        QCOMPARE(filesIn(dir.path()), QStringList{u"item.qlx"_s});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReplaceFile)

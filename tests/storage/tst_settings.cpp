@@ -79,6 +79,8 @@ void TestSettings::defaults_data() {
     QTest::newRow("table width") << K::TableWidth.toString() << QString();
     QTest::newRow("listing folder is home") << K::ListingFolder.toString() << QDir::homePath() + u'/';
     QTest::newRow("browser port") << K::BrowserPort.toString() << u"0"_s;
+    QTest::newRow("title limit") << K::TitleLimit.toString() << u"65"_s;
+    QTest::newRow("window place is the caller's") << K::Left.toString() << QString();
 }
 
 void TestSettings::defaults() {
@@ -86,7 +88,8 @@ void TestSettings::defaults() {
     QFETCH(QString, expected);
     lw::test::TempFolder dir;
     const lw::Settings settings(dir.file(u"lotwright.ini"_s));
-    QCOMPARE(settings.read(key), expected);
+    QCOMPARE(settings.value(key), expected);
+    QCOMPARE(settings.values({key, key}), QStringList({expected, expected}));
     QVERIFY(!QFile::exists(settings.path()));
 }
 
@@ -102,6 +105,13 @@ void TestSettings::readsAfreshAtEveryCall() {
     QVERIFY(other.write(lw::SettingsKey::TableWidth, u" 700 "_s).ok);
     QCOMPARE(settings.read(lw::SettingsKey::TableWidth), u"700"_s);
     QCOMPARE(dir.read(u"lotwright.ini"_s), "[basicsetting]\r\nForm2Text1_0= 700 \r\n"_ba);
+
+    // Several keys from one read take their table defaults and the reader's buffer.
+    QVERIFY(other.write(lw::SettingsKey::SellerId, QString(300, u'x')).ok);
+    const QStringList values = settings.values(
+        {lw::SettingsKey::SellerId, lw::SettingsKey::TopMost, lw::SettingsKey::TableWidth}, 1024);
+    QCOMPARE(values, QStringList({QString(300, u'x'), u"True"_s, u"700"_s}));
+    QCOMPARE(settings.value(lw::SettingsKey::SellerId), QString(255, u'x'));
 
     QVERIFY(!lw::Settings(dir.file(u"gone/x.ini"_s)).write(lw::SettingsKey::TopMost, u"True").ok);
 }
