@@ -11,13 +11,19 @@ namespace {
 
 class CdpBrowserSession final : public BrowserSession {
 public:
-    CdpBrowserSession(Settings& settings, const ProgramPaths& paths, BrowserPlugin::FailureHandler failed)
+    CdpBrowserSession(Settings& settings, const ProgramPaths& paths, BrowserPlugin::FailureHandler failed,
+                      BrowserPlugin::PasteHandler pasted)
         : m_driver(settings, paths)
         , m_commands(settings, paths, m_driver) {
         QObject::connect(&m_commands, &BrowserCommands::failed, &m_commands,
                          [failed = std::move(failed)](const QString& message) {
                              if (failed)
                                  failed(message);
+                         });
+        QObject::connect(&m_commands, &BrowserCommands::pasted, &m_commands,
+                         [pasted = std::move(pasted)](const PasteReport& report) {
+                             if (pasted)
+                                 pasted(report);
                          });
     }
 
@@ -41,8 +47,7 @@ class CdpBrowserPlugin : public QObject, public BrowserPlugin {
 public:
     std::unique_ptr<BrowserSession> create(Settings& settings, const ProgramPaths& paths,
                                            FailureHandler failed, PasteHandler pasted) override {
-        Q_UNUSED(pasted) // reported once the commands produce a PasteReport
-        return std::make_unique<CdpBrowserSession>(settings, paths, std::move(failed));
+        return std::make_unique<CdpBrowserSession>(settings, paths, std::move(failed), std::move(pasted));
     }
 };
 

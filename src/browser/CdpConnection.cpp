@@ -116,7 +116,7 @@ void CdpConnection::onText(const QString& text) {
     if (message->error.isEmpty())
         done(BrowserResult<QJsonObject>::success(message->result));
     else
-        done(BrowserResult<QJsonObject>::failure(message->error));
+        done(BrowserResult<QJsonObject>::failure(message->error, message->errorKind));
 }
 
 void CdpConnection::onDisconnected() {

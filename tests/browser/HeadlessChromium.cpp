@@ -61,11 +61,25 @@ bool HeadlessChromium::start(const QString& profileFolder) {
     return connectTo(profileFolder, Patience);
 }
 
+namespace {
+
+// The pid of the "browser" process in SystemInfo.getProcessInfo; 0 when not there.
+qint64 browserPid(const QJsonObject& info) {
+    for (const QJsonValue& value : info.value(u"processInfo"_s).toArray()) {
+        const QJsonObject process = value.toObject();
+        if (process.value(u"type"_s).toString() == u"browser"_s && process.value(u"id"_s).isDouble())
+            return static_cast<qint64>(process.value(u"id"_s).toDouble());
+    }
+    return 0;
+}
+
+} // namespace
+
 bool HeadlessChromium::attach(const QString& profileFolder, int timeoutMs) {
     if (!connectTo(profileFolder, timeoutMs))
         return false;
     if (const std::optional<QJsonObject> info = call(u"SystemInfo.getProcessInfo"_s))
-        m_browserPid = Cdp::parseBrowserPid(*info).value_or(0);
+        m_browserPid = browserPid(*info);
     return true;
 }
 

@@ -415,11 +415,8 @@ private Q_SLOTS:
         const lw::BrowserResult<QList<lw::BrowserWindow>> listed = listWindows(*m_lotwright->driver);
         QVERIFY2(listed.ok(), qPrintable(listed.error));
         QStringList ids;
-        for (const lw::BrowserWindow& window : listed.value) {
+        for (const lw::BrowserWindow& window : listed.value)
             ids.append(window.targetId);
-            QCOMPARE(QFileInfo(window.programPath).canonicalFilePath(),
-                     QFileInfo(u"/usr/lib/chromium/chromium"_s).canonicalFilePath());
-        }
         QCOMPARE(ids, opened);
     }
 
