@@ -136,11 +136,9 @@ QJsonObject callOn(const QString& objectId, const QString& functionSource, const
     QJsonArray callArguments;
     for (const QJsonValue& argument : arguments)
         callArguments.append(QJsonObject{{u"value"_s, argument}});
-    return QJsonObject{{u"objectId"_s, objectId},
-                       {u"functionDeclaration"_s, functionSource},
-                       {u"arguments"_s, callArguments},
-                       {u"returnByValue"_s, returnByValue},
-                       {u"silent"_s, true}};
+    return QJsonObject{{u"objectId"_s, objectId},       {u"functionDeclaration"_s, functionSource},
+                       {u"arguments"_s, callArguments}, {u"returnByValue"_s, returnByValue},
+                       {u"awaitPromise"_s, true},       {u"silent"_s, true}};
 }
 
 BrowserResult<QJsonObject> runtimeResult(const QJsonObject& result) {
@@ -157,12 +155,24 @@ BrowserResult<QJsonObject> runtimeResult(const QJsonObject& result) {
 }
 
 // Values go through the element's native setter (so script frameworks that wrap the property see
-// them), announced with input and change as typing would, then are read back. A checked state
-// that must change gets one click on that element, the event frameworks of controlled inputs
-// take it from; a click on a check box or radio button neither submits nor navigates.
-const QString ApplyWritesFunction = uR"js(function (writes) {
+// them), announced with input and change as typing would. A checked state that must change gets
+// one click on that element, the event frameworks of controlled inputs take it from; a click on a
+// check box or radio button neither submits nor navigates. Each element is read back at once and
+// again after the page's own scripts have run (a message through a MessageChannel comes after
+// their promise jobs and, unlike a timer, is not slowed in a window in the background), so a
+// framework that puts its old state back is seen.
+const QString ApplyWritesFunction = uR"js(async function (writes) {
   const viewOf = (el) => (el.ownerDocument && el.ownerDocument.defaultView) || window;
   const lines = (text) => String(text).replace(/\r\n?/g, '\n');
+  const showsValue = (el, text) => {
+    // A one-line field drops line breaks, a text area gives them back as LF.
+    const shown = lines(el.value);
+    const wanted = lines(text);
+    return shown === wanted || (el instanceof viewOf(el).HTMLInputElement && shown === wanted.replace(/\n/g, ''));
+  };
+  const isBox = (el) => el instanceof viewOf(el).HTMLInputElement && (el.type === 'checkbox' || el.type === 'radio');
+  const holds = (el, write) => ('checked' in write ? isBox(el) && el.checked === !!write.checked
+                                                   : 'value' in el && showsValue(el, write.value));
   const setValue = (el, text) => {
     const view = viewOf(el);
     const kinds = [view.HTMLInputElement, view.HTMLTextAreaElement, view.HTMLSelectElement];
@@ -172,34 +182,43 @@ const QString ApplyWritesFunction = uR"js(function (writes) {
     else if ('value' in el)
       el.value = String(text);
     else
-      return false;
+      return;
     el.dispatchEvent(new Event('input', { bubbles: true }));
     el.dispatchEvent(new Event('change', { bubbles: true }));
-    // A one-line field drops line breaks, a text area gives them back as LF.
-    const shown = lines(el.value);
-    const wanted = lines(text);
-    return shown === wanted || (el instanceof view.HTMLInputElement && shown === wanted.replace(/\n/g, ''));
   };
   const setChecked = (el, on) => {
-    const view = viewOf(el);
-    if (!(el instanceof view.HTMLInputElement) || (el.type !== 'checkbox' && el.type !== 'radio'))
-      return false;
-    if (el.checked !== !!on)
+    if (isBox(el) && el.checked !== !!on)
       el.click();
-    return el.checked === !!on;
   };
   const outcomes = [];
-  for (const write of writes) {
+  const last = new Map(); // element -> index of the last write made on it
+  writes.forEach((write, index) => {
     try {
       const el = this.getElementsByName(String(write.name)).item(write.position);
-      if (!el)
+      if (!el) {
         outcomes.push(false);
-      else if ('checked' in write)
-        outcomes.push(setChecked(el, write.checked));
+        return;
+      }
+      if ('checked' in write)
+        setChecked(el, write.checked);
       else
-        outcomes.push(setValue(el, write.value));
+        setValue(el, write.value);
+      outcomes.push(holds(el, write));
+      last.set(el, index);
     } catch (e) {
       outcomes.push(false);
+    }
+  });
+  await new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(0);
+  });
+  for (const [el, index] of last) {
+    try {
+      outcomes[index] = outcomes[index] && holds(el, writes[index]);
+    } catch (e) {
+      outcomes[index] = false;
     }
   }
   return outcomes;

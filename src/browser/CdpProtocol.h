@@ -67,7 +67,8 @@ QString parseWindowState(const QJsonObject& result);
 QString addressFor(const QString& addressOrPath);
 
 // Runtime.callFunctionOn parameters that run `functionSource` on the object `objectId` with the
-// given arguments, passed as JSON values (never spliced into the script).
+// given arguments, passed as JSON values (never spliced into the script); a promise it returns
+// is awaited.
 QJsonObject callOn(const QString& objectId, const QString& functionSource, const QJsonArray& arguments,
                    bool returnByValue);
 
