@@ -19,11 +19,19 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
+#include <optional>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using lw::test::HeadlessChromium;
@@ -90,33 +98,65 @@ int freePort() {
     return probe.serverPort();
 }
 
-// A program on a port that answers every request with an endless-looking stream (a 100 MB
-// answer), and counts what it managed to send.
-class FloodServer : public QTcpServer {
+// A program on a port of 127.0.0.1 that answers its first connection with a 100 MB answer, from a
+// thread of its own (so it sends while the test's main thread is busy), and counts what the
+// other side took.
+class FloodServer {
 public:
     static constexpr qint64 AnswerSize = 100LL * 1024 * 1024;
-    qint64 sent = 0;
+    std::atomic<qint64> sent{0};
+    std::atomic<bool> answering{false};
 
     FloodServer() {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                    socket->readAll();
-                    if (socket->property("answering").toBool())
-                        return;
-                    socket->setProperty("answering", true);
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                  QByteArray::number(AnswerSize) + "\r\n\r\n{\"Browser\":\"");
-                });
-                connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket](qint64 written) {
-                    sent += written;
-                    if (sent < AnswerSize && socket->bytesToWrite() < 1024 * 1024)
-                        socket->write(QByteArray(256 * 1024, 'x'));
-                });
-            }
-        });
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_listener, 4) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
     }
+    ~FloodServer() {
+        ::shutdown(m_listener, SHUT_RDWR);
+        ::close(m_listener);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int port() const { return m_port; }
+
+private:
+    void serve() {
+        const int connection = ::accept(m_listener, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        const timeval patience{10, 0};
+        ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+        // A small send buffer, so that what was sent is close to what the other side read.
+        const int buffer = 64 * 1024;
+        ::setsockopt(connection, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+        char request[4096];
+        (void)::recv(connection, request, sizeof request, 0);
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                QByteArray::number(AnswerSize) + "\r\n\r\n";
+        (void)::send(connection, head.constData(), head.size(), MSG_NOSIGNAL);
+        answering = true;
+        const QByteArray chunk(64 * 1024, 'x');
+        while (sent < AnswerSize) {
+            const ssize_t written = ::send(connection, chunk.constData(), chunk.size(), MSG_NOSIGNAL);
+            if (written <= 0)
+                break;
+            sent += written;
+        }
+        ::close(connection);
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
 };
 
 lw::Listing sampleListing() {
@@ -768,9 +808,13 @@ private Q_SLOTS:
     void fixedPortHeldByAnotherProgram() {
         QFETCH(bool, flood);
         lw::test::LoopbackHttpServer page;
-        FloodServer flooding;
-        QVERIFY(flood ? flooding.listen(QHostAddress::LocalHost, 0) : page.start());
-        const int port = flood ? flooding.serverPort() : page.port();
+        std::optional<FloodServer> flooding;
+        if (flood)
+            flooding.emplace();
+        else
+            QVERIFY(page.start());
+        const int port = flood ? flooding->port() : page.port();
+        QVERIFY(port != 0);
         lw::test::TempFolder folder;
         const BrowserStopper stopper{folder.path()};
         Lotwright fresh(folder.path());
@@ -784,6 +828,11 @@ private Q_SLOTS:
                     c.paste(sampleListing());
                 else
                     c.preview(sampleListing());
+                if (flooding && !paste) {
+                    // The window's thread is busy for a second while the answer streams in.
+                    QVERIFY(QTest::qWaitFor([&] { return flooding->answering.load(); }, Patience));
+                    QThread::msleep(1000);
+                }
             }));
             QCOMPARE(fresh.messages.size(), 1);
             QVERIFY2(fresh.messages.at(0).contains(u"ポート %1 では"_s.arg(port)) &&
@@ -792,8 +841,8 @@ private Q_SLOTS:
         }
         // No browser was started, on that port or any other.
         QVERIFY(!QFile::exists(fresh.paths.browserProfileFolder()));
-        if (flood)
-            QVERIFY2(flooding.sent < 32 * 1024 * 1024, qPrintable(QString::number(flooding.sent)));
+        if (flooding)
+            QVERIFY2(flooding->sent < 4 * 1024 * 1024, qPrintable(QString::number(flooding->sent)));
     }
 
     void browserProblemsAreExplained_data() {
