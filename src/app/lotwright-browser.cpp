@@ -4,10 +4,51 @@
 #include "browser/BrowserCommands.h"
 #include "browser/CdpBrowserDriver.h"
 
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 
 namespace lw {
 namespace {
+
+// Keeps the keyboard focus in the program's window while a Paste runs: restoring a minimised
+// browser window makes some window managers (openbox) give that window the focus, which the
+// window that had it when Paste was clicked takes back. It watches from the click until a moment
+// after the Paste has ended, and only takes back a focus that left for another program.
+class FocusKeeper : public QObject {
+public:
+    FocusKeeper() {
+        if (qGuiApp)
+            connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &FocusKeeper::focusChanged);
+    }
+
+    void pasteClicked() {
+        ++m_pastes;
+        if (qGuiApp && QGuiApplication::focusWindow())
+            m_window = QGuiApplication::focusWindow();
+        m_grace = QDeadlineTimer::Forever;
+    }
+
+    void pasteEnded() {
+        if (m_pastes > 0 && --m_pastes == 0)
+            m_grace = QDeadlineTimer(GraceMs);
+    }
+
+private:
+    static constexpr int GraceMs = 1500;
+
+    void focusChanged(QWindow* now) {
+        if (now != nullptr || !m_window || m_grace.hasExpired())
+            return;
+        m_window->requestActivate();
+    }
+
+    QPointer<QWindow> m_window;
+    QDeadlineTimer m_grace{0};
+    int m_pastes = 0;
+};
 
 class CdpBrowserSession final : public BrowserSession {
 public:
@@ -25,14 +66,33 @@ public:
                              if (pasted)
                                  pasted(report);
                          });
+        QObject::connect(&m_commands, &BrowserCommands::finished, &m_focus, [this] {
+            if (!m_running.isEmpty() && m_running.takeFirst())
+                m_focus.pasteEnded();
+        });
     }
 
-    void preview(const Listing& listing) override { m_commands.preview(listing); }
-    void paste(const Listing& listing) override { m_commands.paste(listing); }
-    void openBoothPage(const Listing& listing) override { m_commands.openBoothPage(listing); }
-    void openHomePage() override { m_commands.openHomePage(); }
+    void preview(const Listing& listing) override {
+        m_running.append(false);
+        m_commands.preview(listing);
+    }
+    void paste(const Listing& listing) override {
+        m_running.append(true);
+        m_focus.pasteClicked();
+        m_commands.paste(listing);
+    }
+    void openBoothPage(const Listing& listing) override {
+        m_running.append(false);
+        m_commands.openBoothPage(listing);
+    }
+    void openHomePage() override {
+        m_running.append(false);
+        m_commands.openHomePage();
+    }
 
 private:
+    FocusKeeper m_focus;
+    QList<bool> m_running; // the commands given and not yet finished, in order: true for a Paste
     // The commands go before the driver they use.
     CdpBrowserDriver m_driver;
     BrowserCommands m_commands;

@@ -24,7 +24,9 @@ public:
     // they were opened. An empty list when no browser runs; never starts one.
     virtual void listWindows(BrowserCallback<QList<BrowserWindow>> done) = 0;
 
-    // Shows `window`: a minimized window is restored. Does not move the focus to it.
+    // Shows `window`: a minimized window is restored. Does not ask for the focus to move to it;
+    // a window manager that gives a restored window the focus anyway (openbox) is the window
+    // program's to answer, which takes the focus back (lotwright-browser.cpp).
     virtual void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) = 0;
 
     // The window's current document, in whatever state of loading it is.
