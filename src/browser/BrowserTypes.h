@@ -64,8 +64,6 @@ struct ElementWrite {
     Property property = Property::Value;
     QString text;
     bool checked = false;
-
-    bool operator==(const ElementWrite&) const = default;
 };
 
 } // namespace lw

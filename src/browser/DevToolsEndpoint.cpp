@@ -24,6 +24,7 @@ namespace {
 
 constexpr qint64 MaxVersionAnswer = 64 * 1024;
 constexpr int PollIntervalMs = 100;
+constexpr int ProbeTimeoutMs = 3000;
 
 QString activePortPath(const BrowserConfig& config) {
     return QDir(config.profileFolder).filePath(u"DevToolsActivePort"_s);
@@ -88,7 +89,7 @@ void DevToolsEndpoint::probe(int port, const QString& expectedPath, BrowserCallb
     url.setPort(port);
     url.setPath(u"/json/version"_s);
     QNetworkRequest request(url);
-    request.setTransferTimeout(m_probeTimeoutMs);
+    request.setTransferTimeout(ProbeTimeoutMs);
     QNetworkReply* reply = m_network.get(request);
     // A server that is not the browser may answer with anything. The network thread stops
     // reading once the buffer holds more than the largest answer taken, and the reply ends there.

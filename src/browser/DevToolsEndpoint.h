@@ -39,7 +39,6 @@ public:
     // The seller's message for a fixed "BrowserPort" on which another program answers.
     static QString portTakenMessage(const BrowserConfig& config);
 
-    void setProbeTimeout(int ms) { m_probeTimeoutMs = ms; }
     void setStartTimeout(int ms) { m_startTimeoutMs = ms; }
 
 private:
@@ -48,7 +47,6 @@ private:
                       Launched launched, BrowserCallback<Launched> done);
 
     QNetworkAccessManager m_network;
-    int m_probeTimeoutMs = 3000;
     int m_startTimeoutMs = 30000;
 };
 

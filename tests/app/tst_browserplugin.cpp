@@ -193,6 +193,7 @@ private Q_SLOTS:
         QCOMPARE(bounds->value(u"bounds"_s).toObject().value(u"windowState"_s).toString(), u"normal"_s);
         QCOMPARE(chromium.evaluate(form, u"document.getElementsByName('city')[0].value"_s).toString(),
                  u"横浜市 中区"_s);
+        QVERIFY2(said.contains("pasted 42"), said.constData()); // the report reached the program
         QVERIFY2(said.contains("focus 1"), said.constData());
         QCOMPARE(display.focusedWindowName(), QByteArray("lotwright focus probe"));
         program.closeWriteChannel();
