@@ -20,13 +20,15 @@ namespace {
 class FocusKeeper : public QObject {
 public:
     FocusKeeper() {
-        if (qGuiApp)
-            connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &FocusKeeper::focusChanged);
+        // None in a program without windows (the tests of the commands).
+        m_application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        if (m_application)
+            connect(m_application, &QGuiApplication::focusWindowChanged, this, &FocusKeeper::focusChanged);
     }
 
     void pasteClicked() {
         ++m_pastes;
-        if (qGuiApp && QGuiApplication::focusWindow())
+        if (m_application && QGuiApplication::focusWindow())
             m_window = QGuiApplication::focusWindow();
         m_grace = QDeadlineTimer::Forever;
     }
@@ -45,6 +47,7 @@ private:
         m_window->requestActivate();
     }
 
+    QGuiApplication* m_application = nullptr;
     QPointer<QWindow> m_window;
     QDeadlineTimer m_grace{0};
     int m_pastes = 0;
