@@ -15,8 +15,9 @@ namespace {
 
 // Keeps the keyboard focus in the program's window while a Paste runs: restoring a minimised
 // browser window makes some window managers (openbox) give that window the focus, which the
-// window that had it when Paste was clicked takes back. It watches from the click until a moment
-// after the Paste has ended, and only takes back a focus that left for another program.
+// window that had it when the Paste started takes back. It watches from then until a moment
+// after the Paste has ended, and only takes back a focus that left for another program; when the
+// program had no focus as the Paste started, it does nothing.
 class FocusKeeper : public QObject {
 public:
     FocusKeeper() {
@@ -26,17 +27,12 @@ public:
             connect(m_application, &QGuiApplication::focusWindowChanged, this, &FocusKeeper::focusChanged);
     }
 
-    void pasteClicked() {
-        ++m_pastes;
-        if (m_application && QGuiApplication::focusWindow())
-            m_window = QGuiApplication::focusWindow();
+    void pasteStarted() {
+        m_window = m_application ? QGuiApplication::focusWindow() : nullptr;
         m_grace = QDeadlineTimer::Forever;
     }
 
-    void pasteEnded() {
-        if (m_pastes > 0 && --m_pastes == 0)
-            m_grace = QDeadlineTimer(GraceMs);
-    }
+    void pasteEnded() { m_grace = QDeadlineTimer(GraceMs); }
 
 private:
     static constexpr int GraceMs = 1500;
@@ -50,7 +46,6 @@ private:
     QGuiApplication* m_application = nullptr;
     QPointer<QWindow> m_window;
     QDeadlineTimer m_grace{0};
-    int m_pastes = 0;
 };
 
 class CdpBrowserSession final : public BrowserSession {
@@ -69,9 +64,12 @@ public:
                              if (pasted)
                                  pasted(report);
                          });
+        // A command that finishes starts the next one given, straight after this.
         QObject::connect(&m_commands, &BrowserCommands::finished, &m_focus, [this] {
             if (!m_running.isEmpty() && m_running.takeFirst())
                 m_focus.pasteEnded();
+            if (!m_running.isEmpty() && m_running.first())
+                m_focus.pasteStarted();
         });
     }
 
@@ -81,7 +79,8 @@ public:
     }
     void paste(const Listing& listing) override {
         m_running.append(true);
-        m_focus.pasteClicked();
+        if (m_running.size() == 1)
+            m_focus.pasteStarted();
         m_commands.paste(listing);
     }
     void openBoothPage(const Listing& listing) override {
