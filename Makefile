@@ -1,5 +1,5 @@
 # Thin wrappers over the CMake presets. `make run` and `make test` work on a fresh Debian 12 machine.
-.PHONY: run test bench build deps fuzz screenshots format clean
+.PHONY: run test bench build deps deb fuzz screenshots format format-check clean
 
 FUZZ_SECONDS ?= 20
 
@@ -13,12 +13,17 @@ build: deps
 run: build
 	./build/lotwright
 
-test: build
+# The default tests include building the Debian package and checking it (tests/package).
+test: format-check build
 	ctest --preset default
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
 	$(MAKE) --no-print-directory fuzz
+
+# build/lotwright_<version>_<arch>.deb; install it with `sudo apt install ./build/lotwright_*.deb`.
+deb: build
+	cd build && cpack --config CPackConfig.cmake
 
 fuzz: deps
 	cmake --preset fuzz
@@ -33,6 +38,9 @@ screenshots: build
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+format-check: deps
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf build build-asan build-fuzz

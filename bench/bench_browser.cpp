@@ -81,9 +81,10 @@ void BM_MinimalClient(benchmark::State& state) {
         QWebSocket socket;
         QEventLoop loop;
         QObject::connect(&socket, &QWebSocket::connected, &loop, [&] {
-            socket.sendTextMessage(QString::fromUtf8(
-                lw::Cdp::command(1, u"Runtime.evaluate"_s,
-                                 {{u"expression"_s, expression}, {u"returnByValue"_s, true}}, QString())));
+            socket.sendTextMessage(QString::fromUtf8(lw::Cdp::command(
+                1, u"Runtime.evaluate"_s,
+                {{u"expression"_s, expression}, {u"returnByValue"_s, true}, {u"awaitPromise"_s, true}},
+                QString())));
         });
         QObject::connect(&socket, &QWebSocket::textMessageReceived, &loop, &QEventLoop::quit);
         socket.open(url);

@@ -11,7 +11,9 @@ target_compile_definitions(lotwright_build_settings INTERFACE
     LOTWRIGHT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
     LOTWRIGHT_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     LOTWRIGHT_VERSION_PATCH=${PROJECT_VERSION_PATCH}
-    LOTWRIGHT_COPYRIGHT="${LOTWRIGHT_COPYRIGHT}")
+    LOTWRIGHT_COPYRIGHT="${LOTWRIGHT_COPYRIGHT}"
+    LOTWRIGHT_PLUGIN_DIR_FROM_BINDIR="${LOTWRIGHT_PLUGIN_DIR_FROM_BINDIR}"
+    LOTWRIGHT_APP_ID="${LOTWRIGHT_APP_ID}")
 target_compile_options(lotwright_build_settings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual)
 

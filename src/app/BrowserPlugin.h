@@ -2,7 +2,10 @@
 
 #include "browser/PasteReport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <QtPlugin>
 
 #include <functional>
@@ -25,9 +28,9 @@ public:
     virtual void openHomePage() = 0;
 };
 
-// The browser layer (DevTools client, network and WebSocket stack) lives in a plugin next to
-// the program, "lotwright-browser.so", which the window program loads on the first browser
-// command: none of it is needed to show the window.
+// The browser layer (DevTools client, network and WebSocket stack) lives in a plugin,
+// "lotwright-browser.so", which the window program loads on the first browser command: none of it
+// is needed to show the window. See browserPluginPaths() for where it lies.
 class BrowserPlugin {
 public:
     using FailureHandler = std::function<void(const QString& message)>;
@@ -40,9 +43,23 @@ public:
                                                    FailureHandler failed, PasteHandler pasted) = 0;
 };
 
-// Where the plugin of the program in `programFolder` lies.
+// The places where the plugin of the program in `programFolder` may lie, in the order they are
+// tried: beside the program (the build tree, a portable copy), then the installed place, the
+// library folder's "lotwright/" reached from the program folder ("../lib/<triplet>/lotwright"
+// under /usr/bin, fixed at build time, so any install prefix works).
+inline QStringList browserPluginPaths(const QString& programFolder) {
+    const QString name = QStringLiteral("/lotwright-browser.so");
+    return {programFolder + name,
+            QDir::cleanPath(programFolder + QStringLiteral("/" LOTWRIGHT_PLUGIN_DIR_FROM_BINDIR)) + name};
+}
+
+// The first of browserPluginPaths() that exists, or the empty text when there is none.
 inline QString browserPluginPath(const QString& programFolder) {
-    return programFolder + QStringLiteral("/lotwright-browser.so");
+    for (const QString& path : browserPluginPaths(programFolder)) {
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
 }
 
 } // namespace lw

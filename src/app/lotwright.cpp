@@ -15,12 +15,67 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// "--help" and "--version" are options only when one of them is the whole command line; any other
+// command line is the path of a listing (all the words after the program name, joined by blanks).
+// QCommandLineParser would take "-h", "--help" among other words, or refuse unknown "-x", so the
+// two are recognised here, before the window (and its display) is set up.
+bool printedInformation(int argc, char* argv[]) {
+    if (argc != 2)
+        return false;
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("lotwright %s\n", qPrintable(lw::versionText()));
+        return true;
+    }
+    if (std::strcmp(argv[1], "--help") == 0) {
+        std::printf("Usage: lotwright [LISTING]\n"
+                    "       lotwright --help | --version\n"
+                    "\n"
+                    "Opens the Lotwright window, an editor of auction listings, with the listing file\n"
+                    "LISTING (.qlx). Every word after the program name, joined by single blanks, is\n"
+                    "the path: `lotwright my camera.qlx` opens \"my camera.qlx\".\n"
+                    "\n"
+                    "  --help     print this text and exit (only as the whole command line)\n"
+                    "  --version  print the version and exit (only as the whole command line)\n"
+                    "\n"
+                    "The window runs on X11 (XWayland on a Wayland session) unless QT_QPA_PLATFORM\n"
+                    "names another platform. See lotwright(1) for the files it keeps.\n");
+        return true;
+    }
+    return false;
+}
+
+// Placement in twips and top-most mode need X11: the window uses xcb (XWayland on a Wayland
+// session) unless the seller chose a platform with QT_QPA_PLATFORM. Returns whether the variable
+// was set here, so that it can be taken back once Qt has read it and the browser and the other
+// programs started from the window see the desktop's own environment.
+bool chooseX11() {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return false;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    if (printedInformation(argc, argv))
+        return 0;
+
+    const bool platformChosenHere = chooseX11();
     QApplication app(argc, argv);
+    if (platformChosenHere)
+        qunsetenv("QT_QPA_PLATFORM");
+    // The launcher entry's id, which a Wayland desktop (when the seller chooses one) matches the
+    // window with; on X11 the entry's StartupWMClass matches the window class "Lotwright".
+    QGuiApplication::setDesktopFileName(QStringLiteral(LOTWRIGHT_APP_ID));
     QApplication::setStyle(new lw::ApplicationStyle);
     QApplication::setApplicationName(lw::programTitle());
     QApplication::setWindowIcon(QIcon(u":/icons/lotwright.svg"_s));
@@ -43,7 +98,14 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<lw::BrowserSession> browserSession;
     const auto browser = [&]() -> lw::BrowserSession* {
         if (!browserSession) {
-            const QString path = lw::browserPluginPath(QCoreApplication::applicationDirPath());
+            const QString folder = QCoreApplication::applicationDirPath();
+            const QString path = lw::browserPluginPath(folder);
+            if (path.isEmpty()) {
+                window.showBrowserError(
+                    u"ブラウザーを操作する部品が見つかりません。次のどちらかにあるはずです。\n"_s +
+                    lw::browserPluginPaths(folder).join(u'\n'));
+                return nullptr;
+            }
             QPluginLoader loader(path);
             auto* plugin = qobject_cast<lw::BrowserPlugin*>(loader.instance());
             if (!plugin) {

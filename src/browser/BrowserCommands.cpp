@@ -1,8 +1,6 @@
 #include "browser/BrowserCommands.h"
 
-#include "browser/BrowserConfig.h"
 #include "browser/FillTable.h"
-#include "browser/TargetWindow.h"
 #include "html/HtmlCode.h"
 #include "storage/Cp932Codec.h"
 #include "storage/Settings.h"
@@ -62,91 +60,126 @@ bool BrowserCommands::writeDescription(const Listing& listing) {
 }
 
 void BrowserCommands::preview(const Listing& listing) {
+    enqueue([this, listing] { runPreview(listing); });
+}
+
+void BrowserCommands::paste(const Listing& listing) {
+    enqueue([this, listing] { runPaste(listing); });
+}
+
+void BrowserCommands::openBoothPage(const Listing& listing) {
+    enqueue([this, listing] { runBoothPage(listing); });
+}
+
+void BrowserCommands::openHomePage() {
+    enqueue([this] { runHomePage(); });
+}
+
+void BrowserCommands::enqueue(std::function<void()> command) {
+    if (m_running) {
+        m_waiting.append(std::move(command));
+        return;
+    }
+    m_running = true;
+    command();
+}
+
+void BrowserCommands::end() {
+    Q_EMIT finished();
+    if (m_waiting.isEmpty()) {
+        m_running = false;
+        return;
+    }
+    m_waiting.takeFirst()();
+}
+
+void BrowserCommands::runPreview(const Listing& listing) {
     if (!writeDescription(listing)) {
-        Q_EMIT finished();
+        end();
         return;
     }
     m_driver.openWindow(m_paths.previewPath(), guarded<Done>(m_alive, [this](BrowserStatus opened) {
                             if (!opened.ok())
                                 Q_EMIT failed(opened.error);
-                            Q_EMIT finished();
+                            end();
                         }));
 }
 
-void BrowserCommands::openBoothPage(const Listing& listing) {
+void BrowserCommands::runBoothPage(const Listing& listing) {
     const QString address = m_settings.siteAddresses().boothUrlPrefix + m_settings.sellerId();
     m_driver.openWindow(address, guarded<Done>(m_alive, [this, listing](BrowserStatus opened) {
                             if (!opened.ok())
                                 Q_EMIT failed(opened.error);
                             writeDescription(listing);
-                            Q_EMIT finished();
+                            end();
                         }));
 }
 
-void BrowserCommands::openHomePage() {
+void BrowserCommands::runHomePage() {
     m_driver.openWindow(m_settings.siteAddresses().homePageUrl,
                         guarded<Done>(m_alive, [this](BrowserStatus opened) {
                             if (!opened.ok())
                                 Q_EMIT failed(opened.error);
-                            Q_EMIT finished();
+                            end();
                         }));
 }
 
-void BrowserCommands::paste(const Listing& listing) {
-    // Each local step runs while the browser is busy with the request sent before it: the
-    // program is looked up while the windows are listed, the description is written while the
-    // target window is shown and its document taken. The file is complete before it is read.
-    auto program = std::make_shared<QString>();
+void BrowserCommands::runPaste(const Listing& listing) {
+    // The description is written while the browser lists its windows.
+    auto written = std::make_shared<bool>(false);
     m_driver.listWindows(guarded<QList<BrowserWindow>>(
-        m_alive, [this, listing, program](BrowserResult<QList<BrowserWindow>> windows) {
+        m_alive, [this, listing, written](BrowserResult<QList<BrowserWindow>> windows) {
             if (!windows.ok()) {
-                Q_EMIT failed(u"ブラウザーのウィンドウを調べられませんでした（%1）。"_s.arg(windows.error));
-                Q_EMIT finished();
+                // A message of the browser layer's own for the seller, or the reason inside ours.
+                Q_EMIT failed(
+                    windows.kind == BrowserError::OtherProgram
+                        ? windows.error
+                        : u"ブラウザーのウィンドウを調べられませんでした（%1）。"_s.arg(windows.error));
+                end();
                 return;
             }
-            const std::optional<BrowserWindow> target = findTargetWindow(windows.value, *program);
-            if (!target) {
-                writeDescription(listing);
-                Q_EMIT finished();
+            if (windows.value.isEmpty() || !*written) {
+                // No target, or no new description for the form: nothing is filled.
+                if (*written)
+                    Q_EMIT pasted(PasteReport{});
+                end();
                 return;
             }
-            fill(*target, listing);
+            fill(windows.value.first(), listing);
         }));
-    *program = resolveBrowserProgram(BrowserConfig::read(m_settings, m_paths).programSetting);
+    *written = writeDescription(listing);
 }
 
 void BrowserCommands::fill(const BrowserWindow& target, const Listing& listing) {
     // Showing the window and taking its document are separate guarded steps; the browser handles
     // them in this order, and neither waits for the other's answer.
     auto pending = std::make_shared<int>(2);
-    auto written = std::make_shared<bool>(false);
-    auto stepDone = [this, pending] {
-        if (--*pending == 0)
-            Q_EMIT finished();
+    auto report = std::make_shared<PasteReport>();
+    auto stepDone = [this, pending, report] {
+        if (--*pending == 0) {
+            Q_EMIT pasted(*report);
+            end();
+        }
     };
     m_driver.showWindow(target, guarded<Done>(m_alive, [stepDone](BrowserStatus) { stepDone(); }));
-    m_driver.document(target, guarded<BrowserDocument>(m_alive, [this, listing, stepDone, written](
-                                                                    BrowserResult<BrowserDocument> document) {
-                          if (!document.ok()) {
-                              stepDone();
-                              return;
-                          }
-                          const BrowserDocument page = document.value;
-                          // The form must not get an old description: without a new file, nothing is filled.
-                          if (!*written) {
-                              m_driver.release(page);
-                              stepDone();
-                              return;
-                          }
-                          const QString description = readDescription(m_paths.previewPath());
-                          m_driver.applyWrites(page, FillWrites(listing, description),
-                                               guarded<QList<bool>>(m_alive, [this, page, stepDone](
-                                                                                 BrowserResult<QList<bool>>) {
-                                                   m_driver.release(page);
-                                                   stepDone();
-                                               }));
-                      }));
-    *written = writeDescription(listing);
+    m_driver.document(
+        target, guarded<BrowserDocument>(m_alive, [this, listing, stepDone,
+                                                   report](BrowserResult<BrowserDocument> document) {
+            if (!document.ok()) {
+                stepDone();
+                return;
+            }
+            const BrowserDocument page = document.value;
+            const QList<ElementWrite> writes = FillWrites(listing, readDescription(m_paths.previewPath()));
+            m_driver.applyWrites(page, writes,
+                                 guarded<QList<bool>>(m_alive, [this, page, writes, stepDone,
+                                                                report](BrowserResult<QList<bool>> outcomes) {
+                                     if (outcomes.ok())
+                                         *report = PasteReportOf(writes, outcomes.value);
+                                     m_driver.release(page);
+                                     stepDone();
+                                 }));
+        }));
 }
 
 } // namespace lw

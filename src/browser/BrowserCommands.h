@@ -1,11 +1,16 @@
 #pragma once
 
 #include "browser/BrowserDriver.h"
+#include "browser/PasteReport.h"
 #include "model/Listing.h"
 #include "storage/ProgramPaths.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 namespace lw {
 
@@ -13,9 +18,12 @@ class Settings;
 
 // The window's browser commands: Preview, Paste, the booth page and the home page. Each returns at
 // once and works on with the browser's answers; it ends with finished(), after failed() when
-// something went wrong that the seller has to know about. Inside Paste's guarded part (showing the
-// window, taking its document, each write) a failure is silent: that write is skipped.
-// Nothing is submitted, clicked or navigated in the auction form.
+// something went wrong that the seller has to know about. The commands run one at a time in the
+// order they were given: each runs to its end, a window it opens having loaded its page, before
+// the next one starts (and rewrites the description file). Inside Paste's guarded part (showing
+// the window, taking its document, each write) a failure is silent: that write is skipped, and
+// the report says so. Nothing is submitted or navigated in the auction form, and nothing is
+// clicked but a check box or radio button whose state must change.
 class BrowserCommands : public QObject {
     Q_OBJECT
 public:
@@ -25,7 +33,8 @@ public:
 
     // Writes the description of `listing` and opens it in a new window.
     void preview(const Listing& listing);
-    // Fills the auction form in the first browser window from `listing` and its description.
+    // Fills the auction form in the first window of the browser from `listing` and its
+    // description.
     void paste(const Listing& listing);
     // Opens the seller's booth page in a new window, then writes the description of `listing`.
     void openBoothPage(const Listing& listing);
@@ -35,15 +44,25 @@ public:
 Q_SIGNALS:
     // One message in Japanese for the seller, naming what to set or fix.
     void failed(const QString& message);
+    // Once at the end of every Paste that did not end with failed(): what it did to the form.
+    void pasted(const lw::PasteReport& report);
     void finished();
 
 private:
+    void enqueue(std::function<void()> command);
+    void end();
+    void runPreview(const Listing& listing);
+    void runPaste(const Listing& listing);
+    void runBoothPage(const Listing& listing);
+    void runHomePage();
     bool writeDescription(const Listing& listing);
     void fill(const BrowserWindow& target, const Listing& listing);
 
     Settings& m_settings;
     ProgramPaths m_paths;
     BrowserDriver& m_driver;
+    QList<std::function<void()>> m_waiting; // commands given while another runs, in order
+    bool m_running = false;
     // Cleared on destruction, so that answers arriving later find nobody to call.
     std::shared_ptr<bool> m_alive;
 };

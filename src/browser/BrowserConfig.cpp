@@ -13,12 +13,15 @@ using namespace Qt::StringLiterals;
 namespace lw {
 
 BrowserConfig BrowserConfig::read(const Settings& settings, const ProgramPaths& paths) {
+    // One reading of the file, each key with the default of the settings table.
+    const QStringList values = settings.values(QList<Settings::KeyRead>{
+        {SettingsKey::BrowserPath}, {SettingsKey::BrowserPort}, {SettingsKey::BrowserArguments, 1024}});
     BrowserConfig config;
-    config.programSetting = settings.read(SettingsKey::BrowserPath, QString()).trimmed();
+    config.programSetting = values.at(0).trimmed();
     bool isNumber = false;
-    const int port = settings.read(SettingsKey::BrowserPort, u"0"_s).trimmed().toInt(&isNumber);
+    const int port = values.at(1).trimmed().toInt(&isNumber);
     config.port = isNumber && port > 0 && port <= 65535 ? port : 0;
-    config.arguments = settings.read(SettingsKey::BrowserArguments, QString(), 1024);
+    config.arguments = values.at(2);
     config.profileFolder = paths.browserProfileFolder();
     config.settingsPath = settings.path();
     return config;

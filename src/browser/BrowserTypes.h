@@ -8,15 +8,31 @@
 
 namespace lw {
 
-// The value of a browser call that can fail: the value, or the reason it failed.
+// What kind of failure a browser call met, set where the answer is read; code that decides on a
+// failure looks at this, never at the words of the reason.
+enum class BrowserError {
+    None,
+    Failed,         // anything not told apart below
+    SessionGone,    // the browser no longer knows the page session the command was sent to
+    NothingListens, // no program accepts connections on the port
+    OtherProgram,   // a program answers on the port, but not as the browser expected
+};
+
+// The value of a browser call that can fail: the value, or the reason it failed and its kind.
 template <typename T> struct BrowserResult {
     T value{};
     QString error; // empty when the call succeeded
+    BrowserError kind = BrowserError::None;
 
-    bool ok() const { return error.isEmpty(); }
-    static BrowserResult success(T v) { return {std::move(v), {}}; }
-    static BrowserResult failure(QString reason) {
-        return {T{}, reason.isEmpty() ? QStringLiteral("unknown failure") : std::move(reason)};
+    bool ok() const { return kind == BrowserError::None; }
+    static BrowserResult success(T v) { return {std::move(v), {}, BrowserError::None}; }
+    static BrowserResult failure(QString reason, BrowserError kind = BrowserError::Failed) {
+        return {T{}, reason.isEmpty() ? QStringLiteral("unknown failure") : std::move(reason),
+                kind == BrowserError::None ? BrowserError::Failed : kind};
+    }
+    // The same failure, for a call of another value type.
+    template <typename U> static BrowserResult failureOf(const BrowserResult<U>& other) {
+        return failure(other.error, other.kind);
     }
 };
 
@@ -27,20 +43,13 @@ template <typename T> using BrowserCallback = std::function<void(BrowserResult<T
 
 // One browser window (a page the seller sees), as listed by the driver.
 struct BrowserWindow {
-    QString targetId;    // the page's identity inside the browser
-    int windowId = 0;    // grows with the order in which windows were opened
-    QString programPath; // the executable of the program that shows the window
+    QString targetId; // the page's identity inside the browser
+    int windowId = 0; // grows with the order in which windows were opened
     QString url;
 };
 
 // A window's current document. It stays valid until the page navigates.
 struct BrowserDocument {
-    QString sessionId;
-    QString objectId;
-};
-
-// One element of a document.
-struct BrowserElement {
     QString sessionId;
     QString objectId;
 };
@@ -55,8 +64,6 @@ struct ElementWrite {
     Property property = Property::Value;
     QString text;
     bool checked = false;
-
-    bool operator==(const ElementWrite&) const = default;
 };
 
 } // namespace lw

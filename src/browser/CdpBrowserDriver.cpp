@@ -3,9 +3,10 @@
 #include "browser/CdpProtocol.h"
 #include "storage/Settings.h"
 
-#include <QFileInfo>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -17,7 +18,7 @@ namespace lw {
 namespace {
 // Every remote object a command looks up belongs to this group, released when the command ends.
 const QString ObjectGroup = u"lotwright"_s;
-const QString SessionGone = u"the page session is gone"_s;
+constexpr int LoadPollMs = 50;
 } // namespace
 
 CdpBrowserDriver::CdpBrowserDriver(const Settings& settings, ProgramPaths paths, QObject* parent)
@@ -25,7 +26,6 @@ CdpBrowserDriver::CdpBrowserDriver(const Settings& settings, ProgramPaths paths,
     , m_settings(settings)
     , m_paths(std::move(paths)) {
     connect(&m_connection, &CdpConnection::closed, this, [this] {
-        m_browserProgram.clear();
         m_sessions.clear();
         m_targets.clear();
         m_discovering = false;
@@ -54,12 +54,13 @@ void CdpBrowserDriver::setTimeouts(int commandMs, int startMs) {
     m_connection.setCommandTimeout(commandMs);
     m_endpoint.setStartTimeout(startMs);
     m_connectTimeoutMs = commandMs;
+    m_loadTimeoutMs = commandMs;
 }
 
 // --- finding the browser -------------------------------------------------------------------------
 
 void CdpBrowserDriver::withConnection(bool startIfNone, const QString& address,
-                                      std::function<void(Reach, bool, const QString&)> done) {
+                                      std::function<void(Reach, bool, const BrowserStatus&)> done) {
     m_connectQueue.append({startIfNone, address, std::move(done)});
     nextConnect();
 }
@@ -71,7 +72,7 @@ void CdpBrowserDriver::nextConnect() {
     if (m_connection.isOpen()) {
         // Connected: the request goes on at once; each public call still answers only from the
         // event loop, as its answer comes from the browser.
-        request.done(Reach::Connected, false, QString());
+        request.done(Reach::Connected, false, BrowserStatus::success({}));
         nextConnect();
         return;
     }
@@ -84,6 +85,13 @@ void CdpBrowserDriver::attempt(const Connect& request) {
     m_endpoint.locate(config, [this, config, request](BrowserResult<QUrl> found) {
         if (found.ok()) {
             connectTo(found.value, false, request);
+            return;
+        }
+        // The port is the seller's choice: a program there that is not the browser is not
+        // worked around with a browser on another port.
+        if (config.port != 0 && found.kind == BrowserError::OtherProgram) {
+            finishConnect(request, Reach::Failed, false, DevToolsEndpoint::portTakenMessage(config),
+                          BrowserError::OtherProgram);
             return;
         }
         if (!request.startIfNone) {
@@ -121,50 +129,98 @@ void CdpBrowserDriver::connectTo(const QUrl& endpoint, bool addressOpened, const
 }
 
 void CdpBrowserDriver::finishConnect(const Connect& request, Reach reach, bool addressOpened,
-                                     const QString& error) {
+                                     const QString& error, BrowserError kind) {
     m_connecting = false;
-    request.done(reach, addressOpened, error);
+    request.done(reach, addressOpened,
+                 reach == Reach::Failed ? BrowserStatus::failure(error, kind) : BrowserStatus::success({}));
     nextConnect();
-}
-
-void CdpBrowserDriver::browserProgram(std::function<void(QString)> done) {
-    if (!m_browserProgram.isEmpty()) {
-        done(m_browserProgram);
-        return;
-    }
-    m_connection.call(u"SystemInfo.getProcessInfo"_s, {}, [this, done](BrowserResult<QJsonObject> info) {
-        const std::optional<qint64> pid = info.ok() ? Cdp::parseBrowserPid(info.value) : std::nullopt;
-        if (pid) {
-            const QString link = u"/proc/%1/exe"_s.arg(*pid);
-            const QString target = QFileInfo(link).symLinkTarget();
-            m_browserProgram = target.isEmpty() ? QFileInfo(link).canonicalFilePath() : target;
-        }
-        done(m_browserProgram);
-    });
 }
 
 // --- the interface ---------------------------------------------------------------------------------
 
 void CdpBrowserDriver::openWindow(const QString& address, BrowserCallback<Done> done) {
     const QString url = Cdp::addressFor(address);
-    withConnection(true, url, [this, url, done](Reach reach, bool addressOpened, const QString& error) {
-        if (reach == Reach::Failed || reach == Reach::NoBrowser) {
-            done(BrowserStatus::failure(error));
+    withConnection(
+        true, url, [this, url, done](Reach reach, bool addressOpened, const BrowserStatus& failure) {
+            if (reach != Reach::Connected) {
+                done(failure.ok() ? BrowserStatus::failure(u"no browser answers"_s) : failure);
+                return;
+            }
+            const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + m_loadTimeoutMs;
+            if (addressOpened) {
+                // The browser was started with the address: its first window shows it.
+                waitForFirstPage(deadline, done);
+                return;
+            }
+            const QJsonObject params{{u"url"_s, url}, {u"newWindow"_s, true}};
+            m_connection.call(
+                u"Target.createTarget"_s, params, [this, done, deadline](BrowserResult<QJsonObject> created) {
+                    if (!created.ok()) {
+                        done(BrowserStatus::failure(
+                            u"ブラウザーで新しいウィンドウを開けませんでした（%1）。"_s.arg(created.error)));
+                        return;
+                    }
+                    waitForLoad(created.value.value(u"targetId"_s).toString(), deadline, done);
+                });
+        });
+}
+
+void CdpBrowserDriver::waitForFirstPage(qint64 deadline, BrowserCallback<Done> done) {
+    currentTargets([this, deadline, done](BrowserResult<QList<Cdp::TargetInfo>> targets) {
+        const QList<Cdp::TargetInfo> all = targets.ok() ? targets.value : QList<Cdp::TargetInfo>();
+        const auto page = std::find_if(all.begin(), all.end(), Cdp::isSellerPage);
+        if (page != all.end()) {
+            waitForLoad(page->targetId, deadline, done);
             return;
         }
-        if (addressOpened) {
+        if (QDateTime::currentMSecsSinceEpoch() >= deadline || !m_connection.isOpen()) {
             done(BrowserStatus::success({}));
             return;
         }
-        const QJsonObject params{{u"url"_s, url}, {u"newWindow"_s, true}};
-        m_connection.call(u"Target.createTarget"_s, params, [done](BrowserResult<QJsonObject> created) {
-            if (!created.ok())
-                done(BrowserStatus::failure(
-                    u"ブラウザーで新しいウィンドウを開けませんでした（%1）。"_s.arg(created.error)));
-            else
-                done(BrowserStatus::success({}));
-        });
+        QTimer::singleShot(LoadPollMs, this, [this, deadline, done] { waitForFirstPage(deadline, done); });
     });
+}
+
+void CdpBrowserDriver::waitForLoad(const QString& targetId, qint64 deadline, BrowserCallback<Done> done) {
+    // The window is open; a page that is slow to load (or never does) ends the wait at the
+    // deadline, as the window still shows it when it comes.
+    auto again = [this, targetId, deadline, done] {
+        if (QDateTime::currentMSecsSinceEpoch() >= deadline || !m_connection.isOpen()) {
+            done(BrowserStatus::success({}));
+            return;
+        }
+        QTimer::singleShot(LoadPollMs, this,
+                           [this, targetId, deadline, done] { waitForLoad(targetId, deadline, done); });
+    };
+    const QString sessionId = m_sessions.value(targetId);
+    if (sessionId.isEmpty()) {
+        const QJsonObject attach{{u"targetId"_s, targetId}, {u"flatten"_s, true}};
+        m_connection.call(u"Target.attachToTarget"_s, attach,
+                          [this, targetId, deadline, done, again](BrowserResult<QJsonObject> attached) {
+                              const QString id = attached.value.value(u"sessionId"_s).toString();
+                              if (!attached.ok() || id.isEmpty()) {
+                                  again();
+                                  return;
+                              }
+                              m_sessions.insert(targetId, id);
+                              waitForLoad(targetId, deadline, done);
+                          });
+        return;
+    }
+    const QJsonObject evaluate{
+        {u"expression"_s, Cdp::LoadedExpression}, {u"returnByValue"_s, true}, {u"silent"_s, true}};
+    m_connection.call(u"Runtime.evaluate"_s, evaluate, sessionId,
+                      [this, targetId, done, again](BrowserResult<QJsonObject> answer) {
+                          if (answer.kind == BrowserError::SessionGone)
+                              m_sessions.remove(targetId);
+                          const BrowserResult<QJsonObject> value =
+                              answer.ok() ? Cdp::runtimeResult(answer.value) : answer;
+                          if (value.ok() && value.value.value(u"value"_s).toBool()) {
+                              done(BrowserStatus::success({}));
+                              return;
+                          }
+                          again();
+                      });
 }
 
 void CdpBrowserDriver::noteSeen(const QString& targetId) {
@@ -185,13 +241,13 @@ void CdpBrowserDriver::currentTargets(BrowserCallback<QList<Cdp::TargetInfo>> do
 }
 
 void CdpBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done) {
-    withConnection(false, QString(), [this, done](Reach reach, bool, const QString& error) {
+    withConnection(false, QString(), [this, done](Reach reach, bool, const BrowserStatus& failure) {
         if (reach == Reach::NoBrowser) {
             done(BrowserResult<QList<BrowserWindow>>::success({}));
             return;
         }
         if (reach == Reach::Failed) {
-            done(BrowserResult<QList<BrowserWindow>>::failure(error));
+            done(BrowserResult<QList<BrowserWindow>>::failureOf(failure));
             return;
         }
         currentTargets([this, done](BrowserResult<QList<Cdp::TargetInfo>> targets) {
@@ -203,7 +259,7 @@ void CdpBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done) {
             pages.removeIf([](const Cdp::TargetInfo& target) { return !Cdp::isSellerPage(target); });
             for (const Cdp::TargetInfo& page : std::as_const(pages))
                 noteSeen(page.targetId);
-            browserProgram([this, pages, done](const QString& program) {
+            {
                 // Ask for every window at once; the answers come back in any order.
                 struct Gather {
                     QList<BrowserWindow> windows;
@@ -226,19 +282,18 @@ void CdpBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done) {
                 }
                 for (const Cdp::TargetInfo& page : pages) {
                     const QJsonObject params{{u"targetId"_s, page.targetId}};
-                    m_connection.call(
-                        u"Browser.getWindowForTarget"_s, params,
-                        [gather, complete, page, program](BrowserResult<QJsonObject> window) {
-                            const std::optional<int> windowId =
-                                window.ok() ? Cdp::parseWindowId(window.value) : std::nullopt;
-                            // A page without a window of its own is not one the seller sees.
-                            if (windowId)
-                                gather->windows.append({page.targetId, *windowId, program, page.url});
-                            if (--gather->waiting == 0)
-                                complete();
-                        });
+                    m_connection.call(u"Browser.getWindowForTarget"_s, params,
+                                      [gather, complete, page](BrowserResult<QJsonObject> window) {
+                                          const std::optional<int> windowId =
+                                              window.ok() ? Cdp::parseWindowId(window.value) : std::nullopt;
+                                          // A page without a window of its own is not one the seller sees.
+                                          if (windowId)
+                                              gather->windows.append({page.targetId, *windowId, page.url});
+                                          if (--gather->waiting == 0)
+                                              complete();
+                                      });
                 }
-            });
+            }
         });
     });
 }
@@ -274,7 +329,7 @@ void CdpBrowserDriver::document(const BrowserWindow& window, BrowserCallback<Bro
     evaluateDocument(sessionId,
                      [this, targetId = window.targetId, done](BrowserResult<BrowserDocument> found) {
                          // A kept session the browser no longer knows: attach afresh once.
-                         if (!found.ok() && found.error == SessionGone) {
+                         if (found.kind == BrowserError::SessionGone) {
                              m_sessions.remove(targetId);
                              attachAndEvaluate(targetId, done);
                              return;
@@ -301,25 +356,23 @@ void CdpBrowserDriver::attachAndEvaluate(const QString& targetId, BrowserCallbac
 void CdpBrowserDriver::evaluateDocument(const QString& sessionId, BrowserCallback<BrowserDocument> done) {
     const QJsonObject evaluate{
         {u"expression"_s, u"document"_s}, {u"objectGroup"_s, ObjectGroup}, {u"silent"_s, true}};
-    m_connection.call(
-        u"Runtime.evaluate"_s, evaluate, sessionId,
-        [this, done, sessionId](BrowserResult<QJsonObject> answer) {
-            if (!answer.ok()) {
-                const bool gone = answer.error.contains(u"ession"_s) && answer.error.contains(u"not found"_s);
-                done(BrowserResult<BrowserDocument>::failure(gone ? SessionGone : answer.error));
-                return;
-            }
-            const BrowserResult<QJsonObject> value = Cdp::runtimeResult(answer.value);
-            const QString objectId = value.value.value(u"objectId"_s).toString();
-            if (!value.ok() || objectId.isEmpty() ||
-                value.value.value(u"className"_s).toString() != u"HTMLDocument"_s) {
-                release({sessionId, QString()});
-                done(BrowserResult<BrowserDocument>::failure(
-                    value.ok() ? u"the window shows no HTML document"_s : value.error));
-                return;
-            }
-            done(BrowserResult<BrowserDocument>::success({sessionId, objectId}));
-        });
+    m_connection.call(u"Runtime.evaluate"_s, evaluate, sessionId,
+                      [this, done, sessionId](BrowserResult<QJsonObject> answer) {
+                          if (!answer.ok()) {
+                              done(BrowserResult<BrowserDocument>::failureOf(answer));
+                              return;
+                          }
+                          const BrowserResult<QJsonObject> value = Cdp::runtimeResult(answer.value);
+                          const QString objectId = value.value.value(u"objectId"_s).toString();
+                          if (!value.ok() || objectId.isEmpty() ||
+                              value.value.value(u"className"_s).toString() != u"HTMLDocument"_s) {
+                              release({sessionId, QString()});
+                              done(BrowserResult<BrowserDocument>::failure(
+                                  value.ok() ? u"the window shows no HTML document"_s : value.error));
+                              return;
+                          }
+                          done(BrowserResult<BrowserDocument>::success({sessionId, objectId}));
+                      });
 }
 
 void CdpBrowserDriver::runtimeCall(const QString& sessionId, const QJsonObject& params,
@@ -328,47 +381,6 @@ void CdpBrowserDriver::runtimeCall(const QString& sessionId, const QJsonObject& 
                       [done](BrowserResult<QJsonObject> answer) {
                           done(answer.ok() ? Cdp::runtimeResult(answer.value) : answer);
                       });
-}
-
-void CdpBrowserDriver::elementsByName(const BrowserDocument& document, const QString& name,
-                                      BrowserCallback<QList<BrowserElement>> done) {
-    const QString sessionId = document.sessionId;
-    runtimeCall(
-        sessionId, Cdp::callOn(document.objectId, Cdp::ElementsByNameFunction, {name}, false),
-        [this, sessionId, done](BrowserResult<QJsonObject> array) {
-            const QString arrayId = array.value.value(u"objectId"_s).toString();
-            if (!array.ok() || arrayId.isEmpty()) {
-                done(BrowserResult<QList<BrowserElement>>::failure(array.ok() ? u"no array"_s : array.error));
-                return;
-            }
-            const QJsonObject params{{u"objectId"_s, arrayId}, {u"ownProperties"_s, true}};
-            m_connection.call(u"Runtime.getProperties"_s, params, sessionId,
-                              [sessionId, done](BrowserResult<QJsonObject> properties) {
-                                  if (!properties.ok()) {
-                                      done(BrowserResult<QList<BrowserElement>>::failure(properties.error));
-                                      return;
-                                  }
-                                  QList<BrowserElement> elements;
-                                  for (const QString& objectId : Cdp::parseArrayElements(properties.value))
-                                      elements.append({sessionId, objectId});
-                                  done(BrowserResult<QList<BrowserElement>>::success(elements));
-                              });
-        });
-}
-
-void CdpBrowserDriver::setValue(const BrowserElement& element, const QString& text,
-                                BrowserCallback<Done> done) {
-    runtimeCall(element.sessionId, Cdp::callOn(element.objectId, Cdp::SetValueFunction, {text}, true),
-                [done](BrowserResult<QJsonObject> set) {
-                    done(set.ok() ? BrowserStatus::success({}) : BrowserStatus::failure(set.error));
-                });
-}
-
-void CdpBrowserDriver::setChecked(const BrowserElement& element, bool checked, BrowserCallback<Done> done) {
-    runtimeCall(element.sessionId, Cdp::callOn(element.objectId, Cdp::SetCheckedFunction, {checked}, true),
-                [done](BrowserResult<QJsonObject> set) {
-                    done(set.ok() ? BrowserStatus::success({}) : BrowserStatus::failure(set.error));
-                });
 }
 
 void CdpBrowserDriver::applyWrites(const BrowserDocument& document, const QList<ElementWrite>& writes,

@@ -18,9 +18,11 @@ namespace lw {
 class Settings;
 
 // The browser driver that speaks the Chrome DevTools Protocol to a Chromium-family browser on
-// 127.0.0.1. It reads "BrowserPath", "BrowserPort" and "BrowserArguments" afresh whenever it has to
-// find the browser, keeps one connection while the browser runs and finds it again after it went
-// away. openWindow() starts the browser when none answers; the other calls never do.
+// 127.0.0.1. The windows it lists are those of the browser it is connected to, whatever program
+// started that browser (a launcher script, a snap or flatpak export). It reads "BrowserPath", "BrowserPort"
+// and "BrowserArguments" afresh whenever it has to find the browser, keeps one connection while the browser
+// runs and finds it again after it went away. openWindow() starts the browser when none answers; the other
+// calls never do.
 class CdpBrowserDriver : public QObject, public BrowserDriver {
     Q_OBJECT
 public:
@@ -31,17 +33,13 @@ public:
     void listWindows(BrowserCallback<QList<BrowserWindow>> done) override;
     void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) override;
     void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) override;
-    void elementsByName(const BrowserDocument& document, const QString& name,
-                        BrowserCallback<QList<BrowserElement>> done) override;
-    void setValue(const BrowserElement& element, const QString& text, BrowserCallback<Done> done) override;
-    using BrowserDriver::setValue;
-    void setChecked(const BrowserElement& element, bool checked, BrowserCallback<Done> done) override;
     // All writes in one call to the page.
     void applyWrites(const BrowserDocument& document, const QList<ElementWrite>& writes,
                      BrowserCallback<QList<bool>> done) override;
     void release(const BrowserDocument& document) override;
 
-    // Bounds for one protocol command and for a browser to come up after it was started.
+    // Bounds for one protocol command (and for a new window to load its page) and for a browser to
+    // come up after it was started.
     void setTimeouts(int commandMs, int startMs);
 
 private:
@@ -49,16 +47,18 @@ private:
     struct Connect {
         bool startIfNone = false;
         QString address;
-        std::function<void(Reach, bool addressOpened, const QString& error)> done;
+        std::function<void(Reach, bool addressOpened, const BrowserStatus& failure)> done;
     };
     void withConnection(bool startIfNone, const QString& address,
-                        std::function<void(Reach, bool addressOpened, const QString& error)> done);
+                        std::function<void(Reach, bool addressOpened, const BrowserStatus& failure)> done);
     void nextConnect();
     void attempt(const Connect& request);
     void connectTo(const QUrl& endpoint, bool addressOpened, const Connect& request);
-    void finishConnect(const Connect& request, Reach reach, bool addressOpened, const QString& error);
+    void finishConnect(const Connect& request, Reach reach, bool addressOpened, const QString& error,
+                       BrowserError kind = BrowserError::Failed);
 
-    void browserProgram(std::function<void(QString)> done);
+    void waitForFirstPage(qint64 deadline, BrowserCallback<Done> done);
+    void waitForLoad(const QString& targetId, qint64 deadline, BrowserCallback<Done> done);
     // The browser's targets: kept up to date from its events when it reports them, else asked for.
     void currentTargets(BrowserCallback<QList<Cdp::TargetInfo>> done);
     void noteSeen(const QString& targetId);
@@ -73,7 +73,7 @@ private:
     QList<Connect> m_connectQueue;
     bool m_connecting = false;
     int m_connectTimeoutMs = 5000;
-    QString m_browserProgram;                  // of the connected browser; empty until asked
+    int m_loadTimeoutMs = 10000;
     QHash<QString, qint64> m_firstSeen;        // target id -> order in which this driver first saw it
     QHash<QString, QString> m_sessions;        // target id -> the page session kept for it
     QHash<QString, Cdp::TargetInfo> m_targets; // as the browser reported them

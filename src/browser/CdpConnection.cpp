@@ -113,10 +113,10 @@ void CdpConnection::onText(const QString& text) {
         return;
     BrowserCallback<QJsonObject> done = std::move(found.value());
     m_pending.erase(found);
-    if (message->error.isEmpty())
+    if (message->errorKind == BrowserError::None)
         done(BrowserResult<QJsonObject>::success(message->result));
     else
-        done(BrowserResult<QJsonObject>::failure(message->error));
+        done(BrowserResult<QJsonObject>::failure(message->error, message->errorKind));
 }
 
 void CdpConnection::onDisconnected() {

@@ -36,7 +36,6 @@ public:
     }
 
     void setCommandTimeout(int ms) { m_commandTimeoutMs = ms; }
-    int commandTimeout() const { return m_commandTimeoutMs; }
 
 Q_SIGNALS:
     void eventReceived(const QString& method, const QJsonObject& params, const QString& sessionId);

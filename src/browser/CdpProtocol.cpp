@@ -33,9 +33,13 @@ std::optional<Message> parseMessage(const QByteArray& bytes) {
             return std::nullopt;
         if (object.contains(u"error"_s)) {
             const QJsonObject error = object.value(u"error"_s).toObject();
+            const int code = error.value(u"code"_s).toInt();
             message.error = error.value(u"message"_s).toString();
             if (message.error.isEmpty())
-                message.error = u"error %1"_s.arg(error.value(u"code"_s).toInt());
+                message.error = u"error %1"_s.arg(code);
+            // The protocol's code for a session id the browser does not know.
+            constexpr int SessionNotFound = -32001;
+            message.errorKind = code == SessionNotFound ? BrowserError::SessionGone : BrowserError::Failed;
         } else {
             message.result = object.value(u"result"_s).toObject();
         }
@@ -121,16 +125,6 @@ QString parseWindowState(const QJsonObject& result) {
     return result.value(u"bounds"_s).toObject().value(u"windowState"_s).toString();
 }
 
-std::optional<qint64> parseBrowserPid(const QJsonObject& result) {
-    const QJsonArray processes = result.value(u"processInfo"_s).toArray();
-    for (const QJsonValue& value : processes) {
-        const QJsonObject process = value.toObject();
-        if (process.value(u"type"_s).toString() == u"browser"_s && process.value(u"id"_s).isDouble())
-            return static_cast<qint64>(process.value(u"id"_s).toDouble());
-    }
-    return std::nullopt;
-}
-
 QString addressFor(const QString& addressOrPath) {
     if (addressOrPath.startsWith(u'/') && QDir::isAbsolutePath(addressOrPath))
         return QUrl::fromLocalFile(addressOrPath).toString(QUrl::FullyEncoded);
@@ -142,11 +136,9 @@ QJsonObject callOn(const QString& objectId, const QString& functionSource, const
     QJsonArray callArguments;
     for (const QJsonValue& argument : arguments)
         callArguments.append(QJsonObject{{u"value"_s, argument}});
-    return QJsonObject{{u"objectId"_s, objectId},
-                       {u"functionDeclaration"_s, functionSource},
-                       {u"arguments"_s, callArguments},
-                       {u"returnByValue"_s, returnByValue},
-                       {u"silent"_s, true}};
+    return QJsonObject{{u"objectId"_s, objectId},       {u"functionDeclaration"_s, functionSource},
+                       {u"arguments"_s, callArguments}, {u"returnByValue"_s, returnByValue},
+                       {u"awaitPromise"_s, true},       {u"silent"_s, true}};
 }
 
 BrowserResult<QJsonObject> runtimeResult(const QJsonObject& result) {
@@ -162,17 +154,25 @@ BrowserResult<QJsonObject> runtimeResult(const QJsonObject& result) {
     return BrowserResult<QJsonObject>::success(result.value(u"result"_s).toObject());
 }
 
-namespace {
-
-// The element setters shared by the single calls and the batch: the value goes through the
-// element's native setter (so script frameworks that wrap the property see it), then input and
-// change are announced as typing would.
-const QString SetterHelpers = uR"js(
-  const announce = (el) => {
-    el.dispatchEvent(new Event('input', { bubbles: true }));
-    el.dispatchEvent(new Event('change', { bubbles: true }));
-  };
+// Values go through the element's native setter (so script frameworks that wrap the property see
+// them), announced with input and change as typing would. A checked state that must change gets
+// one click on that element, the event frameworks of controlled inputs take it from; a click on a
+// check box or radio button neither submits nor navigates. Each element is read back at once and
+// again after the page's own scripts have run (a message through a MessageChannel comes after
+// their promise jobs and, unlike a timer, is not slowed in a window in the background), so a
+// framework that puts its old state back is seen.
+const QString ApplyWritesFunction = uR"js(async function (writes) {
   const viewOf = (el) => (el.ownerDocument && el.ownerDocument.defaultView) || window;
+  const lines = (text) => String(text).replace(/\r\n?/g, '\n');
+  const showsValue = (el, text) => {
+    // A one-line field drops line breaks, a text area gives them back as LF.
+    const shown = lines(el.value);
+    const wanted = lines(text);
+    return shown === wanted || (el instanceof viewOf(el).HTMLInputElement && shown === wanted.replace(/\n/g, ''));
+  };
+  const isBox = (el) => el instanceof viewOf(el).HTMLInputElement && (el.type === 'checkbox' || el.type === 'radio');
+  const holds = (el, write) => ('checked' in write ? isBox(el) && el.checked === !!write.checked
+                                                   : 'value' in el && showsValue(el, write.value));
   const setValue = (el, text) => {
     const view = viewOf(el);
     const kinds = [view.HTMLInputElement, view.HTMLTextAreaElement, view.HTMLSelectElement];
@@ -182,66 +182,50 @@ const QString SetterHelpers = uR"js(
     else if ('value' in el)
       el.value = String(text);
     else
-      throw new TypeError('the element has no value');
-    announce(el);
+      return;
+    el.dispatchEvent(new Event('input', { bubbles: true }));
+    el.dispatchEvent(new Event('change', { bubbles: true }));
   };
   const setChecked = (el, on) => {
-    const view = viewOf(el);
-    if (!(el instanceof view.HTMLInputElement))
-      throw new TypeError('the element has no checked state');
-    Object.getOwnPropertyDescriptor(view.HTMLInputElement.prototype, 'checked').set.call(el, !!on);
-    announce(el);
+    if (isBox(el) && el.checked !== !!on)
+      el.click();
   };
-)js"_s;
-
-} // namespace
-
-const QString ElementsByNameFunction = uR"js(function (name) {
-  return Array.from(this.getElementsByName(String(name)));
-})js"_s;
-
-const QString SetValueFunction =
-    u"function (text) {"_s + SetterHelpers + u"  setValue(this, text);\n  return true;\n}"_s;
-
-const QString SetCheckedFunction =
-    u"function (checked) {"_s + SetterHelpers + u"  setChecked(this, checked);\n  return true;\n}"_s;
-
-const QString ApplyWritesFunction = u"function (writes) {"_s + SetterHelpers + uR"js(
   const outcomes = [];
-  for (const write of writes) {
+  const last = new Map(); // element -> index of the last write made on it
+  writes.forEach((write, index) => {
     try {
       const el = this.getElementsByName(String(write.name)).item(write.position);
-      if (!el)
-        throw new RangeError('no element at this position');
+      if (!el) {
+        outcomes.push(false);
+        return;
+      }
       if ('checked' in write)
         setChecked(el, write.checked);
       else
         setValue(el, write.value);
-      outcomes.push(true);
+      outcomes.push(holds(el, write));
+      last.set(el, index);
     } catch (e) {
       outcomes.push(false);
+    }
+  });
+  await new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(0);
+  });
+  for (const [el, index] of last) {
+    try {
+      outcomes[index] = outcomes[index] && holds(el, writes[index]);
+    } catch (e) {
+      outcomes[index] = false;
     }
   }
   return outcomes;
 })js"_s;
 
-QList<QString> parseArrayElements(const QJsonObject& result) {
-    QList<std::pair<int, QString>> indexed;
-    const QJsonArray properties = result.value(u"result"_s).toArray();
-    for (const QJsonValue& value : properties) {
-        const QJsonObject property = value.toObject();
-        bool isIndex = false;
-        const int index = property.value(u"name"_s).toString().toInt(&isIndex);
-        const QString objectId = property.value(u"value"_s).toObject().value(u"objectId"_s).toString();
-        if (isIndex && index >= 0 && !objectId.isEmpty())
-            indexed.append({index, objectId});
-    }
-    std::sort(indexed.begin(), indexed.end());
-    QList<QString> objectIds;
-    for (const auto& entry : std::as_const(indexed))
-        objectIds.append(entry.second);
-    return objectIds;
-}
+const QString LoadedExpression =
+    uR"js(document.readyState === 'complete' && location.href !== 'about:blank')js"_s;
 
 QJsonArray writesToJson(const QList<ElementWrite>& writes) {
     QJsonArray array;

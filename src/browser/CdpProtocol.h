@@ -23,8 +23,9 @@ struct Message {
     int id = 0;
     QString method; // events only
     QString sessionId;
-    QJsonObject result; // answers: "result"; events: "params"
-    QString error;      // answers that failed: the browser's error message
+    QJsonObject result;                          // answers: "result"; events: "params"
+    QString error;                               // answers that failed: the browser's error message
+    BrowserError errorKind = BrowserError::None; // answers that failed: from the error's code
 };
 // Returns nullopt for bytes that are not a protocol message.
 std::optional<Message> parseMessage(const QByteArray& bytes);
@@ -61,15 +62,13 @@ bool isSellerPage(const TargetInfo& target);
 std::optional<int> parseWindowId(const QJsonObject& result);
 QString parseWindowState(const QJsonObject& result);
 
-// The pid of the "browser" process in SystemInfo.getProcessInfo.
-std::optional<qint64> parseBrowserPid(const QJsonObject& result);
-
 // The address the browser is to open: a plain absolute file path becomes a file:// address;
 // anything else is passed on exactly as given (no escaping, no normalising).
 QString addressFor(const QString& addressOrPath);
 
 // Runtime.callFunctionOn parameters that run `functionSource` on the object `objectId` with the
-// given arguments, passed as JSON values (never spliced into the script).
+// given arguments, passed as JSON values (never spliced into the script); a promise it returns
+// is awaited.
 QJsonObject callOn(const QString& objectId, const QString& functionSource, const QJsonArray& arguments,
                    bool returnByValue);
 
@@ -77,18 +76,13 @@ QJsonObject callOn(const QString& objectId, const QString& functionSource, const
 // or an exception thrown by the script).
 BrowserResult<QJsonObject> runtimeResult(const QJsonObject& result);
 
-// Scripts run on the page, with their arguments as JSON.
-// `this` = document; (name) -> array of the elements named `name`, in document order.
-extern const QString ElementsByNameFunction;
-// `this` = element; (text) -> true; throws when the element has no value.
-extern const QString SetValueFunction;
-// `this` = element; (checked) -> true; throws when the element has no checked state.
-extern const QString SetCheckedFunction;
-// `this` = document; (writes) -> one Boolean per write, each write guarded on its own.
+// `this` = document; (writes) -> one Boolean per write, each write guarded on its own (see
+// BrowserDriver::applyWrites), with its arguments as JSON.
 extern const QString ApplyWritesFunction;
 
-// The object ids of the elements of an array, by index, from Runtime.getProperties.
-QList<QString> parseArrayElements(const QJsonObject& result);
+// An expression that is true once a page's document has loaded and is no longer the initial
+// blank one that a new window shows before its address.
+extern const QString LoadedExpression;
 
 QJsonArray writesToJson(const QList<ElementWrite>& writes);
 // One Boolean per write from the by-value result of ApplyWritesFunction; fails when the answer is

@@ -11,6 +11,9 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <memory>
+
+#include <signal.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +24,7 @@ namespace {
 
 constexpr qint64 MaxVersionAnswer = 64 * 1024;
 constexpr int PollIntervalMs = 100;
+constexpr int ProbeTimeoutMs = 3000;
 
 QString activePortPath(const BrowserConfig& config) {
     return QDir(config.profileFolder).filePath(u"DevToolsActivePort"_s);
@@ -35,6 +39,19 @@ QString noProgramMessage(const BrowserConfig& config) {
     return u"ブラウザーが見つかりません。Chromium、Google Chrome、Microsoft Edge、Brave のどれかを"
            u"インストールするか、設定ファイル「%1」の BrowserPath にブラウザーのプログラムのパスを書いてください。"_s
                .arg(config.settingsPath);
+}
+
+// Ends a browser that was started but did not answer in time, with whatever it started: a
+// launcher script that is still waiting ends before it runs the browser. A detached program runs
+// in a process group of its own, which is ended whole; the program alone when it shares ours.
+void endStarted(qint64 pid) {
+    if (pid <= 0)
+        return;
+    const pid_t group = getpgid(static_cast<pid_t>(pid));
+    if (group > 0 && group != getpgrp())
+        kill(-group, SIGTERM);
+    else
+        kill(static_cast<pid_t>(pid), SIGTERM);
 }
 
 } // namespace
@@ -56,7 +73,9 @@ void DevToolsEndpoint::locate(const BrowserConfig& config, BrowserCallback<QUrl>
     if (!active) {
         QMetaObject::invokeMethod(
             this,
-            [done = std::move(done)] { done(BrowserResult<QUrl>::failure(u"no browser is running"_s)); },
+            [done = std::move(done)] {
+                done(BrowserResult<QUrl>::failure(u"no browser is running"_s, BrowserError::NothingListens));
+            },
             Qt::QueuedConnection);
         return;
     }
@@ -70,21 +89,45 @@ void DevToolsEndpoint::probe(int port, const QString& expectedPath, BrowserCallb
     url.setPort(port);
     url.setPath(u"/json/version"_s);
     QNetworkRequest request(url);
-    request.setTransferTimeout(m_probeTimeoutMs);
+    request.setTransferTimeout(ProbeTimeoutMs);
     QNetworkReply* reply = m_network.get(request);
-    // A server that is not the browser may answer with anything; stop reading early.
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > MaxVersionAnswer)
+    // A server that is not the browser may answer with anything. The network thread stops
+    // reading once the buffer holds more than the largest answer taken, and the reply ends there.
+    reply->setReadBufferSize(MaxVersionAnswer + 1);
+    auto tooLong = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, tooLong] {
+        if (reply->bytesAvailable() > MaxVersionAnswer) {
+            *tooLong = true;
             reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [reply, port, expectedPath, done = std::move(done)] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            done(BrowserResult<QUrl>::failure(reply->errorString()));
-            return;
         }
-        done(Cdp::verifyVersion(reply->read(MaxVersionAnswer), port, expectedPath));
     });
+    connect(
+        reply, &QNetworkReply::finished, this, [reply, port, expectedPath, tooLong, done = std::move(done)] {
+            reply->deleteLater();
+            if (*tooLong) {
+                done(BrowserResult<QUrl>::failure(u"the answer is too long"_s, BrowserError::OtherProgram));
+                return;
+            }
+            if (reply->error() != QNetworkReply::NoError) {
+                const BrowserError kind = reply->error() == QNetworkReply::ConnectionRefusedError
+                                              ? BrowserError::NothingListens
+                                              : BrowserError::OtherProgram;
+                done(BrowserResult<QUrl>::failure(reply->errorString(), kind));
+                return;
+            }
+            const BrowserResult<QUrl> verified =
+                Cdp::verifyVersion(reply->read(MaxVersionAnswer), port, expectedPath);
+            done(verified.ok() ? verified
+                               : BrowserResult<QUrl>::failure(verified.error, BrowserError::OtherProgram));
+        });
+}
+
+QString DevToolsEndpoint::portTakenMessage(const BrowserConfig& config) {
+    return u"設定ファイル「%1」の BrowserPort のポート %2 では、Lotwright "
+           u"のブラウザーではない別のプログラムが"
+           u"応答しています。そのプログラムを終わらせるか、BrowserPort を 0 にしてください（0 "
+           u"ではブラウザーが空いているポートを選びます）。"_s.arg(config.settingsPath)
+               .arg(config.port);
 }
 
 void DevToolsEndpoint::launch(const BrowserConfig& config, const QString& address,
@@ -127,19 +170,20 @@ void DevToolsEndpoint::launch(const BrowserConfig& config, const QString& addres
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    if (!process.startDetached()) {
+    qint64 pid = 0;
+    if (!process.startDetached(&pid)) {
         fail(
             u"ブラウザー「%1」を起動できませんでした。設定ファイル「%2」の BrowserPath と BrowserArguments を"
             u"確かめてください。"_s.arg(program, config.settingsPath));
         return;
     }
-    waitForStart(config, program, QDateTime::currentMSecsSinceEpoch() + m_startTimeoutMs, launched,
+    waitForStart(config, program, pid, QDateTime::currentMSecsSinceEpoch() + m_startTimeoutMs, launched,
                  std::move(done));
 }
 
-void DevToolsEndpoint::waitForStart(const BrowserConfig& config, const QString& program, qint64 deadline,
-                                    Launched launched, BrowserCallback<Launched> done) {
-    locate(config, [this, config, program, deadline, launched,
+void DevToolsEndpoint::waitForStart(const BrowserConfig& config, const QString& program, qint64 pid,
+                                    qint64 deadline, Launched launched, BrowserCallback<Launched> done) {
+    locate(config, [this, config, program, pid, deadline, launched,
                     done = std::move(done)](BrowserResult<QUrl> found) mutable {
         if (found.ok()) {
             launched.endpoint = found.value;
@@ -147,6 +191,7 @@ void DevToolsEndpoint::waitForStart(const BrowserConfig& config, const QString& 
             return;
         }
         if (QDateTime::currentMSecsSinceEpoch() >= deadline) {
+            endStarted(pid);
             const QString where = config.port == 0 ? QString() : u"ポート %1 で"_s.arg(config.port);
             done(BrowserResult<Launched>::failure(
                 u"ブラウザー「%1」を起動しましたが、%2応答がありません。設定ファイル「%3」の BrowserPath、"
@@ -154,10 +199,11 @@ void DevToolsEndpoint::waitForStart(const BrowserConfig& config, const QString& 
                                                                             config.settingsPath)));
             return;
         }
-        QTimer::singleShot(PollIntervalMs, this,
-                           [this, config, program, deadline, launched, done = std::move(done)]() mutable {
-                               waitForStart(config, program, deadline, launched, std::move(done));
-                           });
+        QTimer::singleShot(
+            PollIntervalMs, this,
+            [this, config, program, pid, deadline, launched, done = std::move(done)]() mutable {
+                waitForStart(config, program, pid, deadline, launched, std::move(done));
+            });
     });
 }
 

@@ -19,30 +19,34 @@ class DevToolsEndpoint : public QObject {
 public:
     explicit DevToolsEndpoint(QObject* parent = nullptr);
 
-    // The verified ws:// address of the running browser's endpoint; fails when none answers (no
-    // DevToolsActivePort, nothing listening, or another program on the port).
+    // The verified ws:// address of the running browser's endpoint; fails when none answers: with
+    // kind NothingListens when there is no DevToolsActivePort or nothing listens on the port,
+    // OtherProgram when something answers there that is not the browser expected (or does not
+    // answer in time). An answer is read up to 64 KiB, no further.
     void locate(const BrowserConfig& config, BrowserCallback<QUrl> done);
 
     // Starts the browser detached, so that its windows outlive Lotwright, with `address` on its
     // command line (not passed when empty or when it would read as an option), and waits for its
-    // endpoint. Fails with a message for the seller that names what to fix. The result's
-    // `addressOpened` says whether the browser got the address.
+    // endpoint. Fails with a message for the seller that names what to fix; a browser that has
+    // not answered by then is ended with what it started, so that no window opens later on its
+    // own. The result's `addressOpened` says whether the browser got the address.
     struct Launched {
         QUrl endpoint;
         bool addressOpened = false;
     };
     void launch(const BrowserConfig& config, const QString& address, BrowserCallback<Launched> done);
 
-    void setProbeTimeout(int ms) { m_probeTimeoutMs = ms; }
+    // The seller's message for a fixed "BrowserPort" on which another program answers.
+    static QString portTakenMessage(const BrowserConfig& config);
+
     void setStartTimeout(int ms) { m_startTimeoutMs = ms; }
 
 private:
     void probe(int port, const QString& expectedPath, BrowserCallback<QUrl> done);
-    void waitForStart(const BrowserConfig& config, const QString& program, qint64 deadline, Launched launched,
-                      BrowserCallback<Launched> done);
+    void waitForStart(const BrowserConfig& config, const QString& program, qint64 pid, qint64 deadline,
+                      Launched launched, BrowserCallback<Launched> done);
 
     QNetworkAccessManager m_network;
-    int m_probeTimeoutMs = 3000;
     int m_startTimeoutMs = 30000;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/BrowserTypes.h"
+#include "browser/PasteReport.h"
 #include "model/Listing.h"
 
 #include <QList>
@@ -20,19 +21,27 @@ enum class FillKind {
 enum class FillSource { Title, Description, City, Amount, Choice, Flag, ShippingPayer, ShipTiming };
 
 struct FillRow {
-    QStringView name; // the element name, exactly
-    int position;     // among the elements of that name; an option pair adds the selected button
+    QStringView name;  // the element name, exactly; the first element of that name is written, or
+                       // for an option pair the first or second, by the selected button
+    QStringView label; // what the window calls the field, for the seller
     FillKind kind;
     FillSource source;
     int index;  // into amounts, choices or flags
     int offset; // added to a choice
 };
 
-// The 42 rows, in the order of the writes.
+// The 42 rows, in the order of the writes. Each row has a name of its own.
 const QList<FillRow>& fillTable();
 
 // The writes that fill the form from `listing` and the description text, in order: one per text
 // and number row, one or two per flag, none or one per option pair. Pure.
 QList<ElementWrite> FillWrites(const Listing& listing, const QString& description);
+
+// What the writes did to the form, row by row: `outcomes` holds one entry per write of `writes`
+// (as FillWrites() made them), true when it took effect. A row is filled when every write of it
+// took effect (a row without writes, an option pair with neither button selected, counts as
+// filled); the labels of the others are `missed`, in table order. When no write took effect the
+// page has no form: formFound is false and nothing else is set. Pure.
+PasteReport PasteReportOf(const QList<ElementWrite>& writes, const QList<bool>& outcomes);
 
 } // namespace lw

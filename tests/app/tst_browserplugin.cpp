@@ -8,8 +8,11 @@
 #include "storage/SettingsKeys.h"
 #include "support/TempFolder.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QPluginLoader>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 #include <QUrl>
 
@@ -28,6 +31,67 @@ lw::ProgramPaths pathsIn(const QString& folder) {
     paths.settingsPath = folder + u"/lotwright.ini"_s;
     return paths;
 }
+
+// A throwaway X display with a window manager (Xvfb and openbox), for the cases that need real
+// windows and a real keyboard focus. Both programs end with this object.
+class XDisplay {
+public:
+    ~XDisplay() {
+        for (QProcess* process : {&m_windowManager, &m_server}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                if (!process->waitForFinished(5000))
+                    process->kill();
+                process->waitForFinished(2000);
+            }
+        }
+    }
+
+    bool start() {
+        for (int n = 151; n < 200 && m_name.isEmpty(); ++n) {
+            if (!QFile::exists(u"/tmp/.X11-unix/X%1"_s.arg(n)) && !QFile::exists(u"/tmp/.X%1-lock"_s.arg(n)))
+                m_name = u":%1"_s.arg(n);
+        }
+        if (m_name.isEmpty())
+            return false;
+        m_server.start(u"Xvfb"_s,
+                       {m_name, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s, u"tcp"_s});
+        if (!QTest::qWaitFor([&] { return QFile::exists(u"/tmp/.X11-unix/X"_s + m_name.mid(1)); }, Patience))
+            return false;
+        m_windowManager.setProcessEnvironment(environment());
+        m_windowManager.start(u"openbox"_s, {});
+        return QTest::qWaitFor(
+            [&] {
+                return run(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}).contains("window id");
+            },
+            Patience);
+    }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DISPLAY"_s, m_name);
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        return environment;
+    }
+    QString name() const { return m_name; }
+
+    // The output of a tool run on this display.
+    QByteArray run(const QString& program, const QStringList& arguments) const {
+        QProcess tool;
+        tool.setProcessEnvironment(environment());
+        tool.start(program, arguments);
+        tool.waitForFinished(10000);
+        return tool.readAllStandardOutput().trimmed();
+    }
+    QByteArray focusedWindowName() const {
+        return run(u"xdotool"_s, {u"getwindowfocus"_s, u"getwindowname"_s});
+    }
+
+private:
+    QString m_name;
+    QProcess m_server;
+    QProcess m_windowManager;
+};
 
 } // namespace
 
@@ -75,6 +139,65 @@ private Q_SLOTS:
         const QString text = chromium.evaluate(target, u"document.body.innerText"_s).toString();
         QVERIFY2(text.contains(listing.title), qPrintable(text));
         session.reset();
+        chromium.stop();
+    }
+
+    void pasteLeavesTheFocusInTheWindow() {
+        XDisplay display;
+        QVERIFY2(display.start(), "no X display with a window manager");
+        lw::test::TempFolder folder;
+        const lw::ProgramPaths paths = pathsIn(folder.path());
+        // A browser with real windows on that display, with the form in a minimised window.
+        lw::test::HeadlessChromium chromium;
+        qputenv("LOTWRIGHT_TEST_HEADFUL", "1");
+        qputenv("DISPLAY", display.name().toLocal8Bit());
+        const bool started = chromium.start(paths.browserProfileFolder());
+        qunsetenv("LOTWRIGHT_TEST_HEADFUL");
+        QVERIFY2(started, qPrintable(chromium.error()));
+        chromium.closeAllPages();
+        const QString form =
+            chromium.open(QUrl::fromLocalFile(lw::test::fixturePath(u"browser/form.html"_s)).toString());
+        QVERIFY2(!form.isEmpty(), qPrintable(chromium.error()));
+        const std::optional<QJsonObject> window =
+            chromium.call(u"Browser.getWindowForTarget"_s, {{u"targetId"_s, form}});
+        QVERIFY(window);
+        const int windowId = window->value(u"windowId"_s).toInt();
+        QVERIFY(chromium.call(
+            u"Browser.setWindowBounds"_s,
+            {{u"windowId"_s, windowId}, {u"bounds"_s, QJsonObject{{u"windowState"_s, u"minimized"_s}}}}));
+
+        QProcess program;
+        program.setProcessEnvironment(display.environment());
+        program.start(qEnvironmentVariable("LOTWRIGHT_BUILD_DIR") + u"/tests/focus_probe"_s,
+                      {qEnvironmentVariable("LOTWRIGHT_BUILD_DIR"), folder.path()});
+        QVERIFY(program.waitForStarted(Patience));
+        QByteArray said;
+        const auto waitFor = [&](const QByteArray& word) {
+            return QTest::qWaitFor(
+                       [&] {
+                           said += program.readAllStandardOutput();
+                           return said.contains(word) || program.state() == QProcess::NotRunning;
+                       },
+                       Patience) &&
+                   said.contains(word);
+        };
+        QVERIFY2(waitFor("ready"), program.readAllStandardError().constData());
+        QCOMPARE(display.focusedWindowName(), QByteArray("lotwright focus probe"));
+
+        program.write("paste\n");
+        QVERIFY2(waitFor("focus"), program.readAllStandardError().constData());
+        // The form window was restored and filled; the focus stayed in the program's window.
+        const std::optional<QJsonObject> bounds =
+            chromium.call(u"Browser.getWindowBounds"_s, {{u"windowId"_s, windowId}});
+        QVERIFY(bounds);
+        QCOMPARE(bounds->value(u"bounds"_s).toObject().value(u"windowState"_s).toString(), u"normal"_s);
+        QCOMPARE(chromium.evaluate(form, u"document.getElementsByName('city')[0].value"_s).toString(),
+                 u"横浜市 中区"_s);
+        QVERIFY2(said.contains("pasted 42"), said.constData()); // the report reached the program
+        QVERIFY2(said.contains("focus 1"), said.constData());
+        QCOMPARE(display.focusedWindowName(), QByteArray("lotwright focus probe"));
+        program.closeWriteChannel();
+        QVERIFY(program.waitForFinished(Patience));
         chromium.stop();
     }
 

@@ -1,5 +1,6 @@
 #include "FakeBrowserDriver.h"
 
+#include <QFile>
 #include <QMetaObject>
 
 using namespace Qt::StringLiterals;
@@ -14,8 +15,15 @@ template <typename T> void FakeBrowserDriver::answer(BrowserCallback<T> done, Br
 void FakeBrowserDriver::openWindow(const QString& address, BrowserCallback<Done> done) {
     log.append(u"open "_s + address);
     opened.append(address);
-    answer(std::move(done),
-           openError.isEmpty() ? BrowserStatus::success({}) : BrowserStatus::failure(openError));
+    QMetaObject::invokeMethod(
+        this,
+        [this, address, done = std::move(done)] {
+            QFile file(address);
+            if (file.open(QIODevice::ReadOnly))
+                shownAtAnswer.append(file.readAll());
+            done(openError.isEmpty() ? BrowserStatus::success({}) : BrowserStatus::failure(openError));
+        },
+        Qt::QueuedConnection);
 }
 
 void FakeBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done) {
@@ -36,47 +44,35 @@ void FakeBrowserDriver::document(const BrowserWindow& window, BrowserCallback<Br
                                 : BrowserResult<BrowserDocument>::success({window.targetId, u"doc"_s}));
 }
 
-void FakeBrowserDriver::elementsByName(const BrowserDocument& document, const QString& name,
-                                       BrowserCallback<QList<BrowserElement>> done) {
-    if (failingLookups.contains(name)) {
-        answer(std::move(done), BrowserResult<QList<BrowserElement>>::failure(u"lookup failed"_s));
-        return;
-    }
-    QList<BrowserElement> elements;
-    for (qsizetype i = 0; i < page.value(name).size(); ++i)
-        elements.append({name, QString::number(i)});
+void FakeBrowserDriver::applyWrites(const BrowserDocument& document, const QList<ElementWrite>& writes,
+                                    BrowserCallback<QList<bool>> done) {
     Q_UNUSED(document);
-    answer(std::move(done), BrowserResult<QList<BrowserElement>>::success(elements));
+    QList<bool> outcomes;
+    for (const ElementWrite& write : writes)
+        outcomes.append(apply(write));
+    answer(std::move(done), BrowserResult<QList<bool>>::success(outcomes));
 }
 
-FakeBrowserDriver::Element* FakeBrowserDriver::find(const BrowserElement& element) {
-    auto found = page.find(element.sessionId);
-    const int index = element.objectId.toInt();
-    return found == page.end() || index >= found->size() ? nullptr : &(*found)[index];
-}
-
-void FakeBrowserDriver::setValue(const BrowserElement& element, const QString& text,
-                                 BrowserCallback<Done> done) {
-    Element* target = find(element);
-    if (!target || !target->hasValue) {
-        answer(std::move(done), BrowserStatus::failure(u"no value"_s));
-        return;
+bool FakeBrowserDriver::apply(const ElementWrite& write) {
+    if (failingLookups.contains(write.name))
+        return false;
+    auto found = page.find(write.name);
+    if (found == page.end() || write.position < 0 || write.position >= found->size())
+        return false;
+    Element& element = (*found)[write.position];
+    const QString where = u"%1#%2="_s.arg(write.name).arg(write.position);
+    if (write.property == ElementWrite::Property::Value) {
+        if (!element.hasValue)
+            return false;
+        element.value = write.text;
+        log.append(u"value "_s + where + write.text);
+    } else {
+        if (!element.hasChecked)
+            return false;
+        element.checked = write.checked;
+        log.append(u"checked "_s + where + (write.checked ? u"true"_s : u"false"_s));
     }
-    target->value = text;
-    log.append(u"value %1#%2=%3"_s.arg(element.sessionId, element.objectId, text));
-    answer(std::move(done), BrowserStatus::success({}));
-}
-
-void FakeBrowserDriver::setChecked(const BrowserElement& element, bool checked, BrowserCallback<Done> done) {
-    Element* target = find(element);
-    if (!target || !target->hasChecked) {
-        answer(std::move(done), BrowserStatus::failure(u"no checked state"_s));
-        return;
-    }
-    target->checked = checked;
-    log.append(
-        u"checked %1#%2=%3"_s.arg(element.sessionId, element.objectId, checked ? u"true"_s : u"false"_s));
-    answer(std::move(done), BrowserStatus::success({}));
+    return true;
 }
 
 void FakeBrowserDriver::release(const BrowserDocument& document) {

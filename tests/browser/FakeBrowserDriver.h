@@ -24,24 +24,24 @@ public:
     QString listError; // listWindows fails with it when set
     QString openError; // openWindow fails with it when set
     bool documentFails = false;
-    QSet<QString> failingLookups;
+    QSet<QString> failingLookups; // names whose lookup fails
     QMap<QString, QList<Element>> page;
     QStringList log; // "open <address>", "show <target>", "document <target>", "value name#i=text", ...
     QStringList opened;
+    QList<QByteArray> shownAtAnswer; // of each file opened: its bytes when openWindow answered
 
     void openWindow(const QString& address, BrowserCallback<Done> done) override;
     void listWindows(BrowserCallback<QList<BrowserWindow>> done) override;
     void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) override;
     void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) override;
-    void elementsByName(const BrowserDocument& document, const QString& name,
-                        BrowserCallback<QList<BrowserElement>> done) override;
-    void setValue(const BrowserElement& element, const QString& text, BrowserCallback<Done> done) override;
-    using BrowserDriver::setValue;
-    void setChecked(const BrowserElement& element, bool checked, BrowserCallback<Done> done) override;
+    // Each write on its own, as the real driver does: false when the lookup fails, the element is
+    // missing or does not take the property.
+    void applyWrites(const BrowserDocument& document, const QList<ElementWrite>& writes,
+                     BrowserCallback<QList<bool>> done) override;
     void release(const BrowserDocument& document) override;
 
 private:
-    Element* find(const BrowserElement& element);
+    bool apply(const ElementWrite& write);
     template <typename T> void answer(BrowserCallback<T> done, BrowserResult<T> result);
 };
 

@@ -1,10 +1,14 @@
 #include "HeadlessChromium.h"
 
+#include "browser/BrowserTypes.h"
 #include "browser/CdpProtocol.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QTest>
 
 #include <algorithm>
@@ -61,12 +65,56 @@ bool HeadlessChromium::start(const QString& profileFolder) {
     return connectTo(profileFolder, Patience);
 }
 
+namespace {
+
+// The pid of the "browser" process in SystemInfo.getProcessInfo; 0 when not there.
+qint64 browserPid(const QJsonObject& info) {
+    for (const QJsonValue& value : info.value(u"processInfo"_s).toArray()) {
+        const QJsonObject process = value.toObject();
+        if (process.value(u"type"_s).toString() == u"browser"_s && process.value(u"id"_s).isDouble())
+            return static_cast<qint64>(process.value(u"id"_s).toDouble());
+    }
+    return 0;
+}
+
+} // namespace
+
 bool HeadlessChromium::attach(const QString& profileFolder, int timeoutMs) {
     if (!connectTo(profileFolder, timeoutMs))
         return false;
-    if (const std::optional<QJsonObject> info = call(u"SystemInfo.getProcessInfo"_s))
-        m_browserPid = Cdp::parseBrowserPid(*info).value_or(0);
+    notePid();
     return true;
+}
+
+bool HeadlessChromium::attachToPort(int port, int timeoutMs) {
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    BrowserResult<QUrl> endpoint = BrowserResult<QUrl>::failure(u"no answer"_s);
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            QNetworkRequest request(QUrl(u"http://127.0.0.1:%1/json/version"_s.arg(port)));
+            request.setTransferTimeout(2000);
+            std::unique_ptr<QNetworkReply> reply(network.get(request));
+            if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 3000))
+                return false;
+            endpoint = Cdp::verifyVersion(reply->readAll(), port, QString());
+            return endpoint.ok();
+        },
+        timeoutMs);
+    if (!answered) {
+        m_error = u"no DevTools answer on port %1: "_s.arg(port) + endpoint.error;
+        return false;
+    }
+    m_port = port;
+    if (!openEndpoint(endpoint.value, timeoutMs))
+        return false;
+    notePid();
+    return true;
+}
+
+void HeadlessChromium::notePid() {
+    if (const std::optional<QJsonObject> info = call(u"SystemInfo.getProcessInfo"_s))
+        m_browserPid = browserPid(*info);
 }
 
 namespace {
@@ -103,6 +151,10 @@ bool HeadlessChromium::connectTo(const QString& profileFolder, int timeoutMs) {
     endpoint.setHost(u"127.0.0.1"_s);
     endpoint.setPort(active->port);
     endpoint.setPath(active->browserPath);
+    return openEndpoint(endpoint, timeoutMs);
+}
+
+bool HeadlessChromium::openEndpoint(const QUrl& endpoint, int timeoutMs) {
     std::optional<BrowserStatus> opened;
     m_connection.open(endpoint, timeoutMs, [&](BrowserStatus status) { opened = status; });
     if (!QTest::qWaitFor([&] { return opened.has_value(); }, timeoutMs) || !opened->ok()) {

@@ -28,6 +28,8 @@ public:
     bool start(const QString& profileFolder);
     // Connects to a browser that someone else started on `profileFolder` (its DevToolsActivePort).
     bool attach(const QString& profileFolder, int timeoutMs = 30000);
+    // Connects to a browser that someone else started with a fixed debugging port.
+    bool attachToPort(int port, int timeoutMs = 30000);
     // Closes the browser through the protocol and waits for it to end.
     void stop();
     QString error() const { return m_error; }
@@ -49,6 +51,8 @@ public:
 
 private:
     bool connectTo(const QString& profileFolder, int timeoutMs);
+    bool openEndpoint(const QUrl& endpoint, int timeoutMs);
+    void notePid();
 
     QProcess m_process;
     CdpConnection m_connection;

@@ -15,6 +15,10 @@ bool LoopbackHttpServer::start() {
     return listen(QHostAddress::LocalHost, 0);
 }
 
+void LoopbackHttpServer::addFile(const QByteArray& path, QByteArray body, QByteArray contentType) {
+    m_files.insert(path, {std::move(body), std::move(contentType)});
+}
+
 void LoopbackHttpServer::onNewConnection() {
     while (QTcpSocket* socket = nextPendingConnection()) {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -23,11 +27,16 @@ void LoopbackHttpServer::onNewConnection() {
             socket->setProperty("received", received);
             if (!received.contains("\r\n\r\n"))
                 return;
-            m_requestLines.append(received.left(received.indexOf("\r\n")));
+            const QByteArray requestLine = received.left(received.indexOf("\r\n"));
+            m_requestLines.append(requestLine);
             socket->setProperty("received", QByteArray());
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + m_contentType +
-                          "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(m_body.size()) +
-                          "\r\n\r\n" + m_body);
+            const QByteArray path = requestLine.split(' ').value(1).split('?').value(0);
+            const auto file = m_files.constFind(path);
+            const QByteArray& body = file == m_files.cend() ? m_body : file->first;
+            const QByteArray& type = file == m_files.cend() ? m_contentType : file->second;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type +
+                          "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) +
+                          "\r\n\r\n" + body);
             socket->disconnectFromHost();
         });
     }

@@ -4,6 +4,7 @@
 #include "LoopbackHttpServer.h"
 #include "browser/BrowserCommands.h"
 #include "browser/CdpBrowserDriver.h"
+#include "browser/FillTable.h"
 #include "storage/Cp932Codec.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
@@ -17,10 +18,20 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
+#include <optional>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using lw::test::HeadlessChromium;
@@ -45,11 +56,14 @@ struct Lotwright {
     bool run(const std::function<void(lw::BrowserCommands&)>& command) {
         QSignalSpy finished(commands.get(), &lw::BrowserCommands::finished);
         QSignalSpy failed(commands.get(), &lw::BrowserCommands::failed);
+        QSignalSpy pasted(commands.get(), &lw::BrowserCommands::pasted);
         command(*commands);
         const bool ended = finished.count() == 1 || finished.wait(2 * Patience);
         messages.clear();
         for (const QList<QVariant>& signal : std::as_const(failed))
             messages.append(signal.at(0).toString());
+        report =
+            pasted.isEmpty() ? std::nullopt : std::optional(pasted.last().at(0).value<lw::PasteReport>());
         return ended;
     }
 
@@ -64,6 +78,85 @@ struct Lotwright {
     std::unique_ptr<lw::CdpBrowserDriver> driver;
     std::unique_ptr<lw::BrowserCommands> commands;
     QStringList messages;
+    std::optional<lw::PasteReport> report; // of the last Paste run
+};
+
+// A program of the seller's own that starts the browser: a shell script in a folder of its own,
+// waiting `delaySeconds` first.
+QString writeLauncher(lw::test::TempFolder& folder, int delaySeconds) {
+    const QString path =
+        folder.write(u"launchers/my browser"_s, "#!/bin/sh\nsleep " + QByteArray::number(delaySeconds) +
+                                                    "\nexec /usr/bin/chromium \"$@\"\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// A free port on 127.0.0.1, for a fixed "BrowserPort".
+int freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// A program on a port of 127.0.0.1 that answers its first connection with a 100 MB answer, from a
+// thread of its own (so it sends while the test's main thread is busy), and counts what the
+// other side took.
+class FloodServer {
+public:
+    static constexpr qint64 AnswerSize = 100LL * 1024 * 1024;
+    std::atomic<qint64> sent{0};
+    std::atomic<bool> answering{false};
+
+    FloodServer() {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_listener, 4) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~FloodServer() {
+        ::shutdown(m_listener, SHUT_RDWR);
+        ::close(m_listener);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int port() const { return m_port; }
+
+private:
+    void serve() {
+        const int connection = ::accept(m_listener, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        const timeval patience{10, 0};
+        ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+        // A small send buffer, so that what was sent is close to what the other side read.
+        const int buffer = 64 * 1024;
+        ::setsockopt(connection, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+        char request[4096];
+        (void)::recv(connection, request, sizeof request, 0);
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                QByteArray::number(AnswerSize) + "\r\n\r\n";
+        (void)::send(connection, head.constData(), head.size(), MSG_NOSIGNAL);
+        answering = true;
+        const QByteArray chunk(64 * 1024, 'x');
+        while (sent < AnswerSize) {
+            const ssize_t written = ::send(connection, chunk.constData(), chunk.size(), MSG_NOSIGNAL);
+            if (written <= 0)
+                break;
+            sent += written;
+        }
+        ::close(connection);
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
 };
 
 lw::Listing sampleListing() {
@@ -184,9 +277,11 @@ class BrowserChromiumTest : public QObject {
     // Stops the browser that Lotwright started on the profile in `folder`, however the test ends.
     struct BrowserStopper {
         QString folder;
+        int port = 0; // a fixed port it was started with
         ~BrowserStopper() {
             HeadlessChromium started;
-            if (started.attach(folder + u"/browser-profile"_s, 2000))
+            if (port != 0 ? started.attachToPort(port, 2000)
+                          : started.attach(folder + u"/browser-profile"_s, 2000))
                 started.stop();
         }
     };
@@ -415,11 +510,8 @@ private Q_SLOTS:
         const lw::BrowserResult<QList<lw::BrowserWindow>> listed = listWindows(*m_lotwright->driver);
         QVERIFY2(listed.ok(), qPrintable(listed.error));
         QStringList ids;
-        for (const lw::BrowserWindow& window : listed.value) {
+        for (const lw::BrowserWindow& window : listed.value)
             ids.append(window.targetId);
-            QCOMPARE(QFileInfo(window.programPath).canonicalFilePath(),
-                     QFileInfo(u"/usr/lib/chromium/chromium"_s).canonicalFilePath());
-        }
         QCOMPARE(ids, opened);
     }
 
@@ -525,6 +617,232 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT((pages = started.pages()).size(), 1, Patience);
         QCOMPARE(pages.at(0).value(u"url"_s).toString(),
                  QUrl::fromLocalFile(folder.path() + u"/temp.html"_s).toString());
+    }
+
+    void reactFormTakesEveryWrite_data() {
+        QTest::addColumn<bool>("pageTicked"); // every check box of the page before Paste
+        QTest::addColumn<int>("option");      // the listing's button of both pairs; the page has the other
+        QTest::addColumn<int>("shift");       // flag n of the listing is in state (n + shift) % 3
+        QTest::newRow("ticked boxes, first buttons") << true << 0 << 0;
+        QTest::newRow("ticked boxes, second buttons") << true << 1 << 1;
+        QTest::newRow("unticked boxes, first buttons") << false << 0 << 2;
+        QTest::newRow("unticked boxes, second buttons") << false << 1 << 0;
+    }
+
+    void reactFormTakesEveryWrite() {
+        QFETCH(bool, pageTicked);
+        QFETCH(int, option);
+        QFETCH(int, shift);
+        lw::test::LoopbackHttpServer site;
+        QFile page(lw::test::fixturePath(u"browser/form-react.html"_s));
+        QFile react(u"/usr/share/nodejs/react/umd/react.production.min.js"_s);
+        QFile reactDom(u"/usr/share/nodejs/react-dom/umd/react-dom.production.min.js"_s);
+        QVERIFY(page.open(QIODevice::ReadOnly) && react.open(QIODevice::ReadOnly) &&
+                reactDom.open(QIODevice::ReadOnly));
+        site.addFile("/form", page.readAll(), "text/html; charset=utf-8");
+        site.addFile("/react.js", react.readAll(), "text/javascript");
+        site.addFile("/react-dom.js", reactDom.readAll(), "text/javascript");
+        QVERIFY(site.start());
+        const QString other = option == 0 ? u"b"_s : u"a"_s;
+        const QString form =
+            m_chromium.open(u"http://127.0.0.1:%1/form?ticked=%2&shipping=%3&shiptime=%3"_s.arg(
+                QString::number(site.port()), pageTicked ? u"1"_s : u"0"_s, other));
+        QVERIFY2(!form.isEmpty(), qPrintable(m_chromium.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_chromium.evaluate(form, u"!!window.formState"_s).toBool(), Patience);
+
+        lw::Listing listing = sampleListing();
+        for (int n = 0; n < lw::Listing::FlagCount; ++n)
+            listing.flags[n] = lw::CheckState((n + shift) % 3);
+        listing.shippingPayer = option;
+        listing.shipTiming = option;
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(listing); }));
+        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
+        QVERIFY(m_lotwright->report && m_lotwright->report->formFound);
+        QCOMPARE(m_lotwright->report->missed, QStringList());
+        QCOMPARE(m_lotwright->report->filled, 42);
+
+        // The framework's state a moment later, after every render, and the page showing it.
+        const QJsonObject state =
+            QJsonDocument::fromJson(m_chromium
+                                        .evaluate(form, u"new Promise((r) => setTimeout(() => "
+                                                        u"r(JSON.stringify(window.formState)), 100))"_s)
+                                        .toString()
+                                        .toUtf8())
+                .object();
+        QCOMPARE(state.size(), 42);
+        const QJsonObject shown = formState(m_chromium, form);
+        for (const auto& [name, value] : expectedValues(m_lotwright->description())) {
+            QVERIFY2(state.value(name).toString() == value,
+                     qPrintable(name + u": "_s + state.value(name).toString()));
+            QCOMPARE(valueOf(shown, name), value);
+        }
+        for (const lw::FillRow& row : lw::fillTable()) {
+            if (row.kind != lw::FillKind::Flag)
+                continue;
+            const QString name = row.name.toString();
+            const bool ticked = listing.flags.at(row.index) == lw::Ticked;
+            QVERIFY2(state.value(name).toBool() == ticked, qPrintable(name));
+            QVERIFY2(checkedOf(shown, name) == ticked, qPrintable(name));
+        }
+        const QString chosen = option == 0 ? u"a"_s : u"b"_s;
+        QCOMPARE(state.value(u"shipping"_s).toString(), chosen);
+        QCOMPARE(state.value(u"shiptime"_s).toString(), chosen);
+        QVERIFY(checkedOf(shown, u"shipping"_s, option) && !checkedOf(shown, u"shipping"_s, 1 - option));
+        QVERIFY(checkedOf(shown, u"shiptime"_s, option) && !checkedOf(shown, u"shiptime"_s, 1 - option));
+        QVERIFY(m_chromium.evaluate(form, u"window.submitted === undefined"_s).toBool());
+    }
+
+    void pasteReportsWhatTheFormTook_data() {
+        QTest::addColumn<QString>("page"); // a fixture; empty: the preview of the listing
+        QTest::addColumn<bool>("formFound");
+        QTest::addColumn<int>("filled");
+        QTest::addColumn<QStringList>("missed");
+        QTest::newRow("whole form") << u"form.html"_s << true << 42 << QStringList{};
+        QTest::newRow("partial form")
+            << u"form-partial.html"_s << true << 37
+            << QStringList{u"タイトル"_s, u"開始価格"_s, u"終了時間"_s, u"銀行振込"_s, u"送料"_s};
+        QTest::newRow("no form") << QString() << false << 0 << QStringList{};
+    }
+
+    void pasteReportsWhatTheFormTook() {
+        QFETCH(QString, page);
+        QFETCH(bool, formFound);
+        QFETCH(int, filled);
+        QFETCH(QStringList, missed);
+        if (page.isEmpty())
+            QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+        else
+            QVERIFY(!m_chromium.open(fixtureUrl(page)).isEmpty());
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
+        QVERIFY(m_lotwright->report);
+        QCOMPARE(m_lotwright->report->formFound, formFound);
+        QCOMPARE(m_lotwright->report->filled, filled);
+        QCOMPARE(m_lotwright->report->missed, missed);
+    }
+
+    void launcherInAnotherFolderWithAFixedPort() {
+        lw::test::TempFolder folder;
+        const int port = freePort();
+        const BrowserStopper stopper{folder.path(), port};
+        Lotwright fresh(folder.path());
+        fresh.settings->write(lw::SettingsKey::BrowserPath, writeLauncher(folder, 0));
+        fresh.settings->write(lw::SettingsKey::BrowserPort, QString::number(port));
+        QStringList switches = HeadlessChromium::standardSwitches();
+        switches.removeAll(u"--no-sandbox"_s);
+        fresh.settings->write(lw::SettingsKey::BrowserArguments, switches.join(u' '));
+
+        QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+        QVERIFY2(fresh.messages.isEmpty(), qPrintable(fresh.messages.join(u'\n')));
+        HeadlessChromium started;
+        QVERIFY2(started.attachToPort(port), qPrintable(started.error()));
+        const QString form = started.open(fixtureUrl(u"form.html"_s));
+        QVERIFY(!form.isEmpty());
+        // The preview window comes first: Paste fills it with nothing. Closed, the form is first.
+        QVERIFY(started.call(u"Target.closeTarget"_s,
+                             {{u"targetId"_s, started.pages().at(0).value(u"targetId"_s).toString()}}));
+        QTRY_COMPARE_WITH_TIMEOUT(started.pages().size(), 1, Patience);
+        QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
+        QVERIFY(fresh.messages.isEmpty());
+        QVERIFY(fresh.report && fresh.report->formFound);
+        QCOMPARE(fresh.report->filled, 42);
+        QCOMPARE(valueOf(formState(started, form), u"city"_s), u"横浜市 中区"_s);
+    }
+
+    void previewsDuringASlowStartShowTheirOwn() {
+        lw::test::TempFolder folder;
+        const BrowserStopper stopper{folder.path()};
+        Lotwright fresh(folder.path());
+        fresh.settings->write(lw::SettingsKey::BrowserPath, writeLauncher(folder, 2));
+        QStringList switches = HeadlessChromium::standardSwitches();
+        switches.removeAll(u"--no-sandbox"_s);
+        fresh.settings->write(lw::SettingsKey::BrowserArguments, switches.join(u' '));
+
+        lw::Listing first = sampleListing();
+        first.title = u"一件目の説明"_s;
+        lw::Listing second = sampleListing();
+        second.title = u"二件目の説明"_s;
+        QSignalSpy finished(fresh.commands.get(), &lw::BrowserCommands::finished);
+        QSignalSpy failed(fresh.commands.get(), &lw::BrowserCommands::failed);
+        fresh.commands->preview(first);
+        fresh.commands->preview(second);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 2 * Patience);
+        QCOMPARE(failed.count(), 0);
+
+        HeadlessChromium started;
+        QVERIFY2(started.attach(fresh.paths.browserProfileFolder()), qPrintable(started.error()));
+        const QList<QJsonObject> pages = started.pages();
+        QCOMPARE(pages.size(), 2);
+        const QString shownFirst =
+            started.evaluate(pages.at(0).value(u"targetId"_s).toString(), u"document.body.innerText"_s)
+                .toString();
+        const QString shownSecond =
+            started.evaluate(pages.at(1).value(u"targetId"_s).toString(), u"document.body.innerText"_s)
+                .toString();
+        QVERIFY2(shownFirst.contains(u"一件目の説明"_s), qPrintable(shownFirst.left(200)));
+        QVERIFY2(shownSecond.contains(u"二件目の説明"_s), qPrintable(shownSecond.left(200)));
+    }
+
+    void noWindowOpensAfterTheNoAnswerMessage() {
+        lw::test::TempFolder folder;
+        const BrowserStopper stopper{folder.path()};
+        Lotwright fresh(folder.path());
+        fresh.driver->setTimeouts(5000, 1000);
+        fresh.settings->write(lw::SettingsKey::BrowserPath, writeLauncher(folder, 3));
+        fresh.settings->write(lw::SettingsKey::BrowserArguments,
+                              HeadlessChromium::standardSwitches().join(u' '));
+
+        QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+        QCOMPARE(fresh.messages.size(), 1);
+        QVERIFY2(fresh.messages.at(0).contains(u"応答がありません"_s), qPrintable(fresh.messages.at(0)));
+        // Well past the moment the launcher would have started the browser.
+        QTest::qWait(5000);
+        QVERIFY(!QFile::exists(fresh.paths.browserProfileFolder() + u"/DevToolsActivePort"_s));
+    }
+
+    void fixedPortHeldByAnotherProgram_data() {
+        QTest::addColumn<bool>("flood"); // the program answers with 100 MB, else with a web page
+        QTest::newRow("a web page") << false;
+        QTest::newRow("a 100 MB answer") << true;
+    }
+
+    void fixedPortHeldByAnotherProgram() {
+        QFETCH(bool, flood);
+        lw::test::LoopbackHttpServer page;
+        std::optional<FloodServer> flooding;
+        if (flood)
+            flooding.emplace();
+        else
+            QVERIFY(page.start());
+        const int port = flood ? flooding->port() : page.port();
+        QVERIFY(port != 0);
+        lw::test::TempFolder folder;
+        const BrowserStopper stopper{folder.path()};
+        Lotwright fresh(folder.path());
+        fresh.settings->write(lw::SettingsKey::BrowserPort, QString::number(port));
+        fresh.settings->write(lw::SettingsKey::BrowserArguments,
+                              HeadlessChromium::standardSwitches().join(u' '));
+
+        for (const bool paste : {false, true}) {
+            QVERIFY(fresh.run([&](lw::BrowserCommands& c) {
+                if (paste)
+                    c.paste(sampleListing());
+                else
+                    c.preview(sampleListing());
+                if (flooding && !paste) {
+                    // The window's thread is busy for a second while the answer streams in.
+                    QVERIFY(QTest::qWaitFor([&] { return flooding->answering.load(); }, Patience));
+                    QThread::msleep(1000);
+                }
+            }));
+            QCOMPARE(fresh.messages.size(), 1);
+            QVERIFY2(fresh.messages.at(0).contains(u"ポート %1 では"_s.arg(port)) &&
+                         fresh.messages.at(0).contains(u"別のプログラム"_s),
+                     qPrintable(fresh.messages.at(0)));
+        }
+        // No browser was started, on that port or any other.
+        QVERIFY(!QFile::exists(fresh.paths.browserProfileFolder()));
+        if (flooding)
+            QVERIFY2(flooding->sent < 4 * 1024 * 1024, qPrintable(QString::number(flooding->sent)));
     }
 
     void browserProblemsAreExplained_data() {

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -112,48 +114,43 @@ private Q_SLOTS:
     }
 
     void pasteChoosesTheTarget_data() {
-        QTest::addColumn<QStringList>("programs"); // relative to the temporary folder; "=" the browser
+        QTest::addColumn<int>("windows");
         QTest::addColumn<int>("target");
-
-        QTest::newRow("first browser window, though another follows") << QStringList{u"="_s, u"="_s} << 0;
-        QTest::newRow("other programs are passed over") << QStringList{u"usr/bin/nautilus"_s, u"="_s} << 1;
-        QTest::newRow("path in other letter case") << QStringList{u"BIN/CHROMIUM"_s} << 0;
-        QTest::newRow("executable that the launcher runs") << QStringList{u"lib/chromium/chromium"_s} << 0;
-        QTest::newRow("executable beside the launcher") << QStringList{u"bin/chrome"_s} << 0;
-        QTest::newRow("no window") << QStringList{} << -1;
-        QTest::newRow("only other programs") << QStringList{u"usr/bin/nautilus"_s, u"opt/x/firefox"_s} << -1;
-        QTest::newRow("window without a known program") << QStringList{QString()} << -1;
+        QTest::newRow("first window, though another follows") << 2 << 0;
+        QTest::newRow("one window") << 1 << 0;
+        QTest::newRow("no window") << 0 << -1;
     }
 
     void pasteChoosesTheTarget() {
-        QFETCH(QStringList, programs);
+        QFETCH(int, windows);
         QFETCH(int, target);
-        for (int i = 0; i < programs.size(); ++i) {
-            const QString& program = programs.at(i);
-            const QString path = program == u"="_s   ? m_browser
-                                 : program.isEmpty() ? QString()
-                                                     : m_folder->path() + u"/"_s + program;
-            m_driver->windows.append({u"window%1"_s.arg(i), i + 1, path, u"https://example.test/"_s});
-        }
+        for (int i = 0; i < windows; ++i)
+            m_driver->windows.append({u"window%1"_s.arg(i), i + 1, u"https://example.test/"_s});
 
         QSignalSpy failed(m_commands.get(), &lw::BrowserCommands::failed);
+        QSignalSpy pasted(m_commands.get(), &lw::BrowserCommands::pasted);
         QVERIFY(run([&] { m_commands->paste(sampleListing()); }));
 
         QCOMPARE(failed.count(), 0);
+        QCOMPARE(pasted.count(), 1);
         QVERIFY(QFile::exists(m_paths.previewPath()));
         const QStringList documents = m_driver->log.filter(u"document "_s);
+        const auto report = pasted.at(0).at(0).value<lw::PasteReport>();
         if (target < 0) {
             QVERIFY(documents.isEmpty());
             QVERIFY(writesOf(m_driver->log).isEmpty());
+            QVERIFY(!report.formFound);
         } else {
             QCOMPARE(documents, QStringList{u"document window%1"_s.arg(target)});
             QCOMPARE(m_driver->log.filter(u"show "_s), QStringList{u"show window%1"_s.arg(target)});
             QVERIFY(!writesOf(m_driver->log).isEmpty());
+            QVERIFY(report.formFound);
+            QCOMPARE(report.filled, 42);
         }
     }
 
     void pasteWritesTheFormInOrder() {
-        m_driver->windows.append({u"form"_s, 1, m_browser, u"https://example.test/sell"_s});
+        m_driver->windows.append({u"form"_s, 1, u"https://example.test/sell"_s});
         QVERIFY(run([&] { m_commands->paste(sampleListing()); }));
 
         const QString description = descriptionInFile();
@@ -228,7 +225,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
         lw::Listing listing;
         listing.choices.fill(lw::NoChoice);
-        m_driver->windows.append({u"form"_s, 1, m_browser, QString()});
+        m_driver->windows.append({u"form"_s, 1, QString()});
         QVERIFY(run([&] { m_commands->paste(listing); }));
 
         QCOMPARE(m_driver->page.value(element).at(0).value, value);
@@ -238,7 +235,7 @@ private Q_SLOTS:
     }
 
     void eachWriteIsGuardedOnItsOwn() {
-        m_driver->windows.append({u"form"_s, 1, m_browser, QString()});
+        m_driver->windows.append({u"form"_s, 1, QString()});
         m_driver->page.remove(u"Title"_s);                // no such element
         m_driver->failingLookups.insert(u"StartPrice"_s); // the lookup itself fails
         m_driver->page[u"city"_s][0].hasValue = false;    // does not take a value
@@ -247,9 +244,17 @@ private Q_SLOTS:
         m_driver->page[u"aspj14"_s][0].checked = true;
 
         QSignalSpy failed(m_commands.get(), &lw::BrowserCommands::failed);
+        QSignalSpy pasted(m_commands.get(), &lw::BrowserCommands::pasted);
         QVERIFY(run([&] { m_commands->paste(sampleListing()); }));
 
         QCOMPARE(failed.count(), 0);
+        QCOMPARE(pasted.count(), 1);
+        const auto report = pasted.at(0).at(0).value<lw::PasteReport>();
+        QVERIFY(report.formFound);
+        QCOMPARE(report.rows, 42);
+        QCOMPARE(report.filled, 37);
+        QCOMPARE(report.missed, (QStringList{u"タイトル"_s, u"開始価格"_s, u"市区町村"_s,
+                                             u"Yahoo!かんたん決済"_s, u"送料"_s}));
         const QStringList writes = writesOf(m_driver->log);
         for (const QString& skipped :
              {u"Title#"_s, u"StartPrice#"_s, u"city#"_s, u"ypmOK#"_s, u"shipping#"_s})
@@ -260,8 +265,79 @@ private Q_SLOTS:
         QCOMPARE(m_driver->page.value(u"aspj14"_s).at(0).checked, true);
     }
 
+    void pasteReportsEachRow_data() {
+        QTest::addColumn<QStringList>("refused"); // element names whose every write fails
+        QTest::addColumn<int>("filled");
+        QTest::addColumn<QStringList>("missed");
+        QTest::newRow("whole form") << QStringList{} << 42 << QStringList{};
+        QTest::newRow("one write of a flag fails")
+            << QStringList{u"minBidRating"_s} << 41 << QStringList{u"入札者評価制限"_s};
+        QTest::newRow("names in table order, not in the order missed")
+            << QStringList{u"ReservePrice"_s, u"Quantity"_s, u"affiliate"_s, u"loc_cd"_s} << 38
+            << QStringList{u"数量"_s, u"都道府県"_s, u"アフィリエイト"_s, u"最低落札価格"_s};
+        QTest::newRow("a page without the form") << [] {
+            QStringList all;
+            for (const lw::FillRow& row : lw::fillTable())
+                all.append(row.name.toString());
+            return all;
+        }() << 0 << QStringList{};
+    }
+
+    void pasteReportsEachRow() {
+        QFETCH(QStringList, refused);
+        QFETCH(int, filled);
+        QFETCH(QStringList, missed);
+        m_driver->windows.append({u"form"_s, 1, QString()});
+        for (const QString& name : refused)
+            m_driver->failingLookups.insert(name);
+        QSignalSpy pasted(m_commands.get(), &lw::BrowserCommands::pasted);
+        QVERIFY(run([&] { m_commands->paste(sampleListing()); }));
+        QCOMPARE(pasted.count(), 1);
+        const auto report = pasted.at(0).at(0).value<lw::PasteReport>();
+        QCOMPARE(report.formFound, filled > 0);
+        QCOMPARE(report.filled, filled);
+        QCOMPARE(report.missed, missed);
+        if (report.formFound)
+            QCOMPARE(report.filled + report.missed.size(), report.rows);
+    }
+
+    void fillRowsHaveNamesAndLabelsOfTheirOwn() {
+        QSet<QStringView> names;
+        QSet<QStringView> labels;
+        for (const lw::FillRow& row : lw::fillTable()) {
+            names.insert(row.name);
+            labels.insert(row.label);
+        }
+        QCOMPARE(names.size(), 42);
+        QCOMPARE(labels.size(), 42);
+    }
+
+    void commandsRunOneAtATimeInClickOrder() {
+        m_driver->windows.append({u"form"_s, 1, QString()});
+        lw::Listing first = sampleListing();
+        first.title = u"一件目"_s;
+        lw::Listing second = sampleListing();
+        second.title = u"二件目"_s;
+        QSignalSpy finished(m_commands.get(), &lw::BrowserCommands::finished);
+        m_commands->preview(first);
+        m_commands->paste(second);
+        m_commands->preview(second);
+        m_commands->openHomePage();
+        QTRY_COMPARE(finished.count(), 4);
+
+        // Each window answered (had loaded) before the next command rewrote the file.
+        QCOMPARE(m_driver->shownAtAnswer.size(), 2);
+        QVERIFY(lw::Cp932Codec::decode(m_driver->shownAtAnswer.at(0)).contains(u"一件目"_s));
+        QVERIFY(lw::Cp932Codec::decode(m_driver->shownAtAnswer.at(1)).contains(u"二件目"_s));
+        QCOMPARE(m_driver->log.filter(u"open "_s).size(), 3);
+        const QStringList order = m_driver->log.filter(QRegularExpression(u"^(open|list|document)"_s));
+        QCOMPARE(order, (QStringList{u"open "_s + m_paths.previewPath(), u"list"_s, u"document form"_s,
+                                     u"open "_s + m_paths.previewPath(),
+                                     u"open "_s + m_settings->siteAddresses().homePageUrl}));
+    }
+
     void pasteWithoutDocumentWritesNothing() {
-        m_driver->windows.append({u"form"_s, 1, m_browser, QString()});
+        m_driver->windows.append({u"form"_s, 1, QString()});
         m_driver->documentFails = true;
         QSignalSpy failed(m_commands.get(), &lw::BrowserCommands::failed);
         QVERIFY(run([&] { m_commands->paste(sampleListing()); }));
@@ -292,7 +368,7 @@ private Q_SLOTS:
         m_folder->write(u"not-a-folder"_s, "x");
         m_paths.programFolder = m_folder->file(u"not-a-folder"_s) + u"/"_s;
         m_commands = std::make_unique<lw::BrowserCommands>(*m_settings, m_paths, *m_driver);
-        m_driver->windows.append({u"form"_s, 1, m_browser, QString()});
+        m_driver->windows.append({u"form"_s, 1, QString()});
 
         QSignalSpy failed(m_commands.get(), &lw::BrowserCommands::failed);
         QVERIFY(run([&] {
@@ -367,7 +443,7 @@ private Q_SLOTS:
     }
 
     void answersAfterTheCommandsAreGoneAreIgnored() {
-        m_driver->windows.append({u"form"_s, 1, m_browser, QString()});
+        m_driver->windows.append({u"form"_s, 1, QString()});
         m_commands->paste(sampleListing());
         m_commands.reset();
         QTest::qWait(50);

@@ -3,7 +3,6 @@
 #include "browser/BrowserConfig.h"
 #include "browser/CdpConnection.h"
 #include "browser/CdpProtocol.h"
-#include "browser/TargetWindow.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -150,6 +149,14 @@ private Q_SLOTS:
         const auto error =
             lw::Cdp::parseMessage("{\"id\":4,\"error\":{\"code\":-32000,\"message\":\"No target\"}}");
         QVERIFY(error && error->id == 4 && error->error == u"No target"_s);
+        QCOMPARE(error->errorKind, lw::BrowserError::Failed);
+        // A lost session is told by the error's code, whatever the words.
+        const auto gone = lw::Cdp::parseMessage(
+            "{\"id\":5,\"error\":{\"code\":-32001,\"message\":\"Sitzung nicht gefunden\"}}");
+        QVERIFY(gone && gone->errorKind == lw::BrowserError::SessionGone);
+        const auto wordsOnly = lw::Cdp::parseMessage(
+            "{\"id\":6,\"error\":{\"code\":-32000,\"message\":\"Session with given id not found.\"}}");
+        QVERIFY(wordsOnly && wordsOnly->errorKind == lw::BrowserError::Failed);
         const auto event =
             lw::Cdp::parseMessage("{\"method\":\"Target.targetCreated\",\"params\":{\"x\":2}}");
         QVERIFY(event && event->id == 0 && event->method == u"Target.targetCreated"_s);
@@ -217,30 +224,6 @@ private Q_SLOTS:
         config.arguments = extra;
         config.profileFolder = u"/p/browser profile"_s;
         QCOMPARE(lw::launchArguments(config, address, asRoot), expected);
-    }
-
-    void sameProgram_data() {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("browser");
-        QTest::addColumn<bool>("same");
-        QTest::newRow("same path") << u"/usr/lib/chromium/chromium"_s << u"/usr/lib/chromium/chromium"_s
-                                   << true;
-        QTest::newRow("letter case") << u"/USR/LIB/Chromium/CHROMIUM"_s << u"/usr/lib/chromium/chromium"_s
-                                     << true;
-        QTest::newRow("Debian launcher") << u"/usr/lib/chromium/chromium"_s << u"/usr/bin/chromium"_s << true;
-        QTest::newRow("launcher beside the executable")
-            << u"/opt/google/chrome/chrome"_s << u"/opt/google/chrome/google-chrome"_s << true;
-        QTest::newRow("another browser")
-            << u"/opt/brave.com/brave/brave"_s << u"/usr/lib/chromium/chromium"_s << false;
-        QTest::newRow("no program known") << QString() << u"/usr/bin/chromium"_s << false;
-        QTest::newRow("no browser configured") << u"/usr/lib/chromium/chromium"_s << QString() << false;
-    }
-
-    void sameProgram() {
-        QFETCH(QString, window);
-        QFETCH(QString, browser);
-        QFETCH(bool, same);
-        QCOMPARE(lw::isSameProgram(window, browser), same);
     }
 
     // --- the connection, against a WebSocket server that plays the browser ---------------------

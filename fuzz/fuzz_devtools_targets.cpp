@@ -1,0 +1,33 @@
+// Arbitrary bytes as a message from the browser (an answer to Target.getTargets, or an event): the
+// message reader and the target list keep their promises whatever the browser sends.
+#include "browser/CdpProtocol.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const std::optional<lw::Cdp::Message> message = lw::Cdp::parseMessage(bytes);
+    if (!message)
+        return 0;
+    if (message->id < 0 || (message->id == 0 && message->method.isEmpty()))
+        abort();
+    if (!message->error.isEmpty() && message->errorKind == lw::BrowserError::None)
+        abort();
+    for (const lw::Cdp::TargetInfo& target : lw::Cdp::parseTargets(message->result)) {
+        if (target.targetId.isEmpty())
+            abort();
+        (void)lw::Cdp::isSellerPage(target);
+    }
+    (void)lw::Cdp::parseTargetInfo(message->result);
+    (void)lw::Cdp::parseWindowId(message->result);
+    (void)lw::Cdp::parseWindowState(message->result);
+    (void)lw::Cdp::runtimeResult(message->result);
+    const lw::BrowserResult<QList<bool>> outcomes = lw::Cdp::parseWriteOutcomes(message->result, 42);
+    if (outcomes.ok() && outcomes.value.size() != 42)
+        abort();
+    return 0;
+}

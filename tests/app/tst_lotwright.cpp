@@ -1,0 +1,207 @@
+// The window program as a process: the command lines that print and exit, the X11 platform it
+// chooses, the window class the launcher entry names, and the two places of its browser plugin.
+#include "app/BrowserPlugin.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPluginLoader>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString buildFolder() {
+    return qEnvironmentVariable("LOTWRIGHT_BUILD_DIR");
+}
+
+struct Run {
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a copy of the built window program from `folder`, so that whatever it keeps beside itself
+// stays in the test's folder.
+Run runProgram(const lw::test::TempFolder& folder, const QStringList& arguments,
+               const QProcessEnvironment& env) {
+    const QString program = folder.file(u"lotwright"_s);
+    if (!QFileInfo::exists(program))
+        QFile::copy(buildFolder() + u"/lotwright"_s, program);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder.path());
+    process.start(program, arguments);
+    Run run;
+    run.finished = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit;
+    if (!run.finished)
+        process.kill();
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QProcessEnvironment offscreenEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"LOTWRIGHT_EXIT_WHEN_SHOWN"_s, u"1"_s);
+    return env;
+}
+
+QString output(const QStringList& command, const QProcessEnvironment& env) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(command.first(), command.mid(1));
+    process.waitForFinished(10000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+// The value of `key` in the launcher entry that the package installs.
+QString launcherValue(const QString& key) {
+    QFile entry(qEnvironmentVariable("LOTWRIGHT_SOURCE_DIR") + u"/dist/"_s +
+                QStringLiteral(LOTWRIGHT_APP_ID) + u".desktop"_s);
+    if (!entry.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : entry.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(key.toUtf8() + '=')))
+            return QString::fromUtf8(line.mid(key.size() + 1));
+    }
+    return {};
+}
+
+} // namespace
+
+class TestLotwright : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commandLine_data();
+    void commandLine();
+    void x11WhenNoPlatformIsSet();
+    void pluginBesideTheProgramOrInstalled();
+};
+
+void TestLotwright::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("printed"); // standard output, or its start; "shown" for the window
+    QTest::addColumn<bool>("whole");
+
+    const QString version = u"lotwright "_s + QString::number(LOTWRIGHT_VERSION_MAJOR) + u'.' +
+                            QString::number(LOTWRIGHT_VERSION_MINOR) + u'.' +
+                            QString::number(LOTWRIGHT_VERSION_PATCH) + u'\n';
+    QTest::newRow("--help alone") << QStringList{u"--help"_s} << u"Usage: lotwright [LISTING]\n"_s << false;
+    QTest::newRow("--version alone") << QStringList{u"--version"_s} << version << true;
+    // Any other command line is a listing path, and the window opens.
+    QTest::newRow("no argument") << QStringList{} << u"shown\n"_s << false;
+    QTest::newRow("--help and a word") << QStringList{u"--help"_s, u"me.qlx"_s} << u"shown\n"_s << false;
+    QTest::newRow("a word and --version") << QStringList{u"my"_s, u"--version"_s} << u"shown\n"_s << false;
+    QTest::newRow("--version --help") << QStringList{u"--version"_s, u"--help"_s} << u"shown\n"_s << false;
+    QTest::newRow("-h") << QStringList{u"-h"_s} << u"shown\n"_s << false;
+    QTest::newRow("--help with a blank") << QStringList{u"--help "_s} << u"shown\n"_s << false;
+    QTest::newRow("--HELP") << QStringList{u"--HELP"_s} << u"shown\n"_s << false;
+}
+
+void TestLotwright::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, printed);
+    QFETCH(bool, whole);
+    lw::test::TempFolder folder;
+
+    const Run run = runProgram(folder, arguments, offscreenEnvironment());
+
+    QVERIFY2(run.finished, run.err.constData());
+    QCOMPARE(run.exitCode, 0);
+    if (whole)
+        QCOMPARE(QString::fromUtf8(run.out), printed);
+    else
+        QVERIFY2(run.out.startsWith(printed.toUtf8()), run.out.constData());
+}
+
+void TestLotwright::x11WhenNoPlatformIsSet() {
+    // An X server of the test's own; it prints the display it chose on its standard output.
+    QProcess xvfb;
+    xvfb.start(u"Xvfb"_s,
+               {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s});
+    QVERIFY2(xvfb.waitForStarted(), "Xvfb is missing");
+    QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 20000);
+    const QString display = u':' + QString::fromLatin1(xvfb.readLine().trimmed());
+
+    // A Wayland session: without a platform chosen for it, Qt would try Wayland first.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"QT_QPA_PLATFORM"_s);
+    env.insert(u"DISPLAY"_s, display);
+    env.insert(u"XDG_SESSION_TYPE"_s, u"wayland"_s);
+    env.insert(u"XDG_CURRENT_DESKTOP"_s, u"KDE"_s);
+    env.insert(u"WAYLAND_DISPLAY"_s, u"wayland-lotwright-test"_s);
+    lw::test::TempFolder folder;
+    QFile::copy(buildFolder() + u"/lotwright"_s, folder.file(u"lotwright"_s));
+    QProcess window;
+    window.setProcessEnvironment(env);
+    window.start(folder.file(u"lotwright"_s), {});
+    QVERIFY(window.waitForStarted());
+
+    // The window appears on the X server, with the class that the launcher entry names.
+    QProcessEnvironment xEnv = QProcessEnvironment::systemEnvironment();
+    xEnv.insert(u"DISPLAY"_s, display);
+    QString id;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(id = output({u"xdotool"_s, u"search"_s, u"--class"_s, u"^Lotwright$"_s}, xEnv).section(u'\n', 0, 0))
+                .isEmpty() ||
+            window.state() == QProcess::NotRunning,
+        30000);
+    QVERIFY2(!id.isEmpty(), window.readAllStandardError().constData());
+    const QString wmClass = output({u"xprop"_s, u"-id"_s, id, u"WM_CLASS"_s}, xEnv);
+    QCOMPARE(wmClass, u"WM_CLASS(STRING) = \"lotwright\", \""_s + launcherValue(u"StartupWMClass"_s) + u'"');
+
+    window.terminate();
+    if (!window.waitForFinished(10000))
+        window.kill();
+    // Qt was never asked for its Wayland platform (it says so when it falls back from one).
+    const QByteArray errors = window.readAllStandardError();
+    QVERIFY2(!errors.toLower().contains("wayland"), errors.constData());
+    xvfb.terminate();
+    if (!xvfb.waitForFinished(10000))
+        xvfb.kill();
+
+    // A platform the seller set is kept: offscreen, with the X server still named in DISPLAY.
+    QProcessEnvironment chosen = offscreenEnvironment();
+    chosen.insert(u"DISPLAY"_s, u":9999"_s);
+    const Run run = runProgram(folder, {}, chosen);
+    QVERIFY2(run.finished && run.out.startsWith("shown\n"), run.err.constData());
+}
+
+void TestLotwright::pluginBesideTheProgramOrInstalled() {
+    const QString built = buildFolder() + u"/lotwright-browser.so"_s;
+    lw::test::TempFolder root;
+    const QString bin = root.file(u"usr/bin"_s);
+    QVERIFY(QDir().mkpath(bin));
+    const QString installed =
+        QDir::cleanPath(bin + u"/"_s + QStringLiteral(LOTWRIGHT_PLUGIN_DIR_FROM_BINDIR));
+    QVERIFY(QDir().mkpath(installed));
+    QCOMPARE(lw::browserPluginPaths(bin),
+             (QStringList{bin + u"/lotwright-browser.so"_s, installed + u"/lotwright-browser.so"_s}));
+
+    QCOMPARE(lw::browserPluginPath(bin), QString());
+
+    // Installed: <prefix>/bin/../lib/<triplet>/lotwright/, as the package puts it.
+    QVERIFY(QFile::copy(built, installed + u"/lotwright-browser.so"_s));
+    QCOMPARE(lw::browserPluginPath(bin), installed + u"/lotwright-browser.so"_s);
+    {
+        QPluginLoader loader(lw::browserPluginPath(bin));
+        QVERIFY2(qobject_cast<lw::BrowserPlugin*>(loader.instance()), qPrintable(loader.errorString()));
+    }
+
+    // Beside the program (the build tree, a portable copy) comes first.
+    QVERIFY(QFile::copy(built, bin + u"/lotwright-browser.so"_s));
+    QCOMPARE(lw::browserPluginPath(bin), bin + u"/lotwright-browser.so"_s);
+    QPluginLoader loader(lw::browserPluginPath(bin));
+    QVERIFY2(qobject_cast<lw::BrowserPlugin*>(loader.instance()), qPrintable(loader.errorString()));
+}
+
+QTEST_GUILESS_MAIN(TestLotwright)
+#include "tst_lotwright.moc"
