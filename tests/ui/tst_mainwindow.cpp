@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +191,7 @@ private Q_SLOTS:
     void backgroundColour();
 
     void everyEntryHasItsControl();
+    void markupPicturesFollowThePalette();
     void greyedBoxOnlyFromFile();
     void typedChoiceSelectsNothing();
     void optionPairsStartEmpty();
@@ -1407,6 +1409,35 @@ void TestMainWindow::everyEntryHasItsControl() {
         }
     }
     QCOMPARE(f.window().listing(), listing);
+}
+
+// The pictures of the four markup buttons are their SVG files drawn in the button-text colour, on
+// a light palette and on a dark one.
+void TestMainWindow::markupPicturesFollowThePalette() {
+    const QPalette original = QGuiApplication::palette();
+    WindowFixture f;
+    for (const QColor ink : {original.color(QPalette::ButtonText), QColor(Qt::white)}) {
+        QPalette palette = original;
+        palette.setColor(QPalette::ButtonText, ink);
+        QGuiApplication::setPalette(palette);
+        for (int button = 0; button < 4; ++button) {
+            const QImage picture =
+                f.find<QPushButton>(name(u"Command1", button))->icon().pixmap(QSize(16, 16)).toImage();
+            QVERIFY(!picture.isNull());
+            int inked = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor pixel = picture.pixelColor(x, y);
+                    if (pixel.alpha() < 255)
+                        continue;
+                    QCOMPARE(pixel.rgb(), ink.rgb());
+                    ++inked;
+                }
+            }
+            QVERIFY(inked > 10); // the picture is there
+        }
+    }
+    QGuiApplication::setPalette(original);
 }
 
 void TestMainWindow::greyedBoxOnlyFromFile() {
