@@ -18,7 +18,6 @@ constexpr int ValueBufferSize = 1024;
 using Kind = ListingEntry::Kind;
 using TextRef = ListingEntry::TextField;
 using NumberRef = ListingEntry::NumberField;
-using EntryDef = ListingEntry;
 
 QString numbered(QStringView stem, int n) {
     return stem + QString::number(n);
@@ -28,7 +27,7 @@ QString numbered(QStringView stem, int n) {
 QList<ListingEntry> buildTable() {
     const QString emptyCell = EmptyCellText;
     const QString colour = QString::number(WindowBackground);
-    QList<EntryDef> t;
+    QList<ListingEntry> t;
     t.reserve(144);
     t.append({u"Text3"_s, Kind::Text, 0, [](Listing& l, int) -> QString& { return l.title; }, nullptr, {}});
     t.append({u"Text3BackColor"_s, Kind::BackColor, 0, nullptr,
@@ -108,7 +107,7 @@ std::optional<bool> parseBoolean(const QString& s) {
     return std::nullopt;
 }
 
-std::optional<int> parseNumber(const EntryDef& e, const QString& s) {
+std::optional<int> parseNumber(const ListingEntry& e, const QString& s) {
     const std::optional<int> n = parseDecimal(s);
     if (!n)
         return std::nullopt;

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void writtenValueReadsBack_data();
     void writtenValueReadsBack();
     void twoProcessesWritingAtOnceLoseNothing();
+    void failureReasonsInJapanese_data();
+    void failureReasonsInJapanese();
 };
 
 void TestProfileFile::read_data() {
@@ -371,6 +373,55 @@ void TestProfileFile::twoProcessesWritingAtOnceLoseNothing() {
     const QStringList values = lw::ProfileFile::readEach(path, Section, queries);
     QCOMPARE(values.count(u"lost"_s), 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"lotwright.ini"_s});
+}
+
+void TestProfileFile::failureReasonsInJapanese_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder") << u"folder"_s << u"フォルダーです"_s;
+    QTest::newRow("not an ordinary file") << u"device"_s << u"通常のファイルではありません"_s;
+    QTest::newRow("folder missing") << u"missing folder"_s << u"ファイルまたはフォルダーが見つかりません"_s;
+    QTest::newRow("line break in a value")
+        << u"line break"_s << u"「Text3」の値に改行が含まれているため保存できません"_s;
+    QTest::newRow("no permission") << u"read-only"_s << u"アクセスが拒否されました"_s;
+    QTest::newRow("symbolic link loop") << u"loop"_s << u"シンボリックリンクが循環しています"_s;
+}
+
+// The reasons end up in the window's Japanese messages after the path.
+void TestProfileFile::failureReasonsInJapanese() {
+    QFETCH(QString, setup);
+    QFETCH(QString, reason);
+
+    lw::test::TempFolder dir;
+    QString path = dir.write(u"p.ini"_s, "[basicsetting]\r\n"_ba);
+    QString value = u"v"_s;
+    if (setup == u"folder")
+        path = dir.path();
+    else if (setup == u"device")
+        path = u"/dev/null"_s;
+    else if (setup == u"missing folder")
+        path = dir.file(u"nowhere/p.ini"_s);
+    else if (setup == u"line break")
+        value = u"old title\rsecond part"_s;
+    else if (setup == u"loop") {
+        path = dir.file(u"a.ini"_s);
+        QVERIFY(QFile::link(dir.file(u"b.ini"_s), path));
+        QVERIFY(QFile::link(path, dir.file(u"b.ini"_s)));
+    }
+
+    if (setup == u"read-only") {
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(path).constData(), 0444);
+        const int outcome = lw::test::runAsOrdinaryUser([&] {
+            const lw::WriteResult result = lw::ProfileFile::write(path, Section, u"Text3", value);
+            return !result.ok && result.errorString == reason ? 0 : 1;
+        });
+        QCOMPARE(outcome, 0);
+        return;
+    }
+    const lw::WriteResult result = lw::ProfileFile::write(path, Section, u"Text3", value);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.errorString, reason);
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)
