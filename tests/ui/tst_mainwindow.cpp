@@ -8,6 +8,7 @@
 #include "storage/ListingFile.h"
 #include "storage/ProfileFile.h"
 #include "ui/OptionsDialog.h"
+#include "ui/WidgetValues.h"
 #include "ui/WindowPlacement.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +190,8 @@ private Q_SLOTS:
     void backgroundColour_data();
     void backgroundColour();
 
+    void everyEntryHasItsControl();
+    void markupPicturesFollowThePalette();
     void greyedBoxOnlyFromFile();
     void typedChoiceSelectsNothing();
     void optionPairsStartEmpty();
@@ -1342,6 +1346,99 @@ void TestMainWindow::backgroundColour() {
 }
 
 // ---- controls
+
+// Each of the 144 entries of the listing file is shown by the control its key names and read back
+// from it: a listing in which every field differs from the empty listing and from its neighbours.
+void TestMainWindow::everyEntryHasItsControl() {
+    Listing listing;
+    listing.title = u"題"_s;
+    listing.titleBackColor = 0x000001;
+    for (int i = 0; i < Listing::RowCount; ++i) {
+        ItemRow& row = listing.rows[std::size_t(i)];
+        row.label = u"見出し%1"_s.arg(i);
+        row.body = u"本文%1\r\n二行目"_s.arg(i);
+        row.labelBackColor = 0x010000 + i;
+        row.bodyBackColor = 0x020000 + i;
+        row.included = i % 2 ? Ticked : Greyed;
+    }
+    for (int i = 0; i < Listing::FlagCount; ++i)
+        listing.flags[std::size_t(i)] = i % 2 ? Ticked : Greyed;
+    for (int i = 0; i < Listing::ChoiceCount; ++i)
+        listing.choices[std::size_t(i)] = int(choiceList(i).size()) - 1;
+    listing.shippingPayer = 1;
+    listing.shipTiming = 0;
+    listing.boothBannerText = u"出品中"_s;
+    listing.city = u"横浜市"_s;
+    listing.paymentBannerText = u"かんたん決済"_s;
+    for (int i = 0; i < Listing::AmountCount; ++i)
+        listing.amounts[std::size_t(i)] = QString::number(1000 + i);
+    listing.showBoothBanner = Ticked;
+    listing.showPaymentBanner = Greyed;
+    for (int i = 0; i < Listing::ImageCount; ++i) {
+        listing.images[std::size_t(i)].url = u"https://example.jp/%1.jpg"_s.arg(i);
+        listing.images[std::size_t(i)].included = i % 2 ? Greyed : Ticked;
+    }
+
+    WindowFixture f;
+    f.window().setListing(listing);
+    for (const ListingEntry& e : listingEntries()) {
+        const QString key = e.key;
+        switch (e.kind) {
+        case ListingEntry::Kind::Text:
+            QCOMPARE(f.find<QLineEdit>(key)->text(), e.text(listing));
+            break;
+        case ListingEntry::Kind::Body:
+            QCOMPARE(f.find<QPlainTextEdit>(key)->toPlainText(),
+                     QString(e.text(listing)).replace(u"\r\n"_s, u"\n"_s));
+            break;
+        case ListingEntry::Kind::BackColor: {
+            QWidget* box = f.find<QWidget>(QString(key).remove(u"BackColor"_s));
+            QVERIFY2(box, qPrintable(key));
+            QCOMPARE(baseColour(box), WidgetValues::displayColour(e.number(listing), box->palette()));
+            break;
+        }
+        case ListingEntry::Kind::Check:
+            QCOMPARE(WidgetValues::check(f.find<QCheckBox>(key)), e.number(listing));
+            break;
+        case ListingEntry::Kind::Choice:
+            QCOMPARE(f.find<QComboBox>(key)->currentIndex(), e.number(listing));
+            break;
+        case ListingEntry::Kind::Option:
+            QCOMPARE(f.find<QRadioButton>(key)->isChecked(), e.number(listing) == e.index);
+            break;
+        }
+    }
+    QCOMPARE(f.window().listing(), listing);
+}
+
+// The pictures of the four markup buttons are their SVG files drawn in the button-text colour, on
+// a light palette and on a dark one.
+void TestMainWindow::markupPicturesFollowThePalette() {
+    const QPalette original = QGuiApplication::palette();
+    WindowFixture f;
+    for (const QColor ink : {original.color(QPalette::ButtonText), QColor(Qt::white)}) {
+        QPalette palette = original;
+        palette.setColor(QPalette::ButtonText, ink);
+        QGuiApplication::setPalette(palette);
+        for (int button = 0; button < 4; ++button) {
+            const QImage picture =
+                f.find<QPushButton>(name(u"Command1", button))->icon().pixmap(QSize(16, 16)).toImage();
+            QVERIFY(!picture.isNull());
+            int inked = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor pixel = picture.pixelColor(x, y);
+                    if (pixel.alpha() < 255)
+                        continue;
+                    QCOMPARE(pixel.rgb(), ink.rgb());
+                    ++inked;
+                }
+            }
+            QVERIFY(inked > 10); // the picture is there
+        }
+    }
+    QGuiApplication::setPalette(original);
+}
 
 void TestMainWindow::greyedBoxOnlyFromFile() {
     Listing greyed;
