@@ -5,33 +5,18 @@
 #include "storage/ListingFile.h"
 #include "storage/Settings.h"
 
+#include "FuzzSupport.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString scratch(const char* name) {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return QString::fromLatin1(base) + u"/lotwright-fuzz-"_s + QString::number(getpid()) + u'-' +
-           QString::fromLatin1(name);
-}
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        fprintf(stderr, "invariant broken: %s\n", what);
-        abort();
-    }
-}
-
-} // namespace
+using fuzz::check;
+using fuzz::scratch;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const QString settingsFile = scratch("settings.ini");

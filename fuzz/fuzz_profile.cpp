@@ -5,6 +5,8 @@
 #include "storage/ListingFile.h"
 #include "storage/ProfileFile.h"
 
+#include "FuzzSupport.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -16,13 +18,10 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+using fuzz::check;
+using fuzz::scratch;
 
-QString scratch(const char* name) {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return QString::fromLatin1(base) + u"/lotwright-fuzz-"_s + QString::number(getpid()) + u'-' +
-           QString::fromLatin1(name);
-}
+namespace {
 
 void put(const QString& path, const uint8_t* data, size_t size) {
     QFile f(path);
@@ -34,13 +33,6 @@ void put(const QString& path, const uint8_t* data, size_t size) {
 QByteArray get(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        fprintf(stderr, "invariant broken: %s\n", what);
-        abort();
-    }
 }
 
 } // namespace
