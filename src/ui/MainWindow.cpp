@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -178,14 +179,20 @@ void MainWindow::connectCommands() {
 }
 
 void MainWindow::fillChoiceLists(const Controls& controls) {
+    // What the seller types stays as typed: no completion turns "1" into the item "10". A box
+    // makes a completer of its own for a line edit that has none; one placeholder, taken back
+    // once the box has its line edit, spares that.
+    QCompleter placeholder;
     for (int i = 0; i < Listing::ChoiceCount; ++i) {
         auto* box = controls.get<QComboBox>(u"Combo1", i);
         box->addItems(choiceList(i));
         box->setCurrentIndex(-1);
         // Editable from here on. Given its line edit, a box makes its drop-down list when the list
         // is first shown; setEditable(true) would build all seven lists before the window shows.
-        // The items go in first, so that the completer does not follow each one.
-        box->setLineEdit(new QLineEdit(box));
+        auto* line = new QLineEdit(box);
+        line->setCompleter(&placeholder);
+        box->setLineEdit(line);
+        line->setCompleter(nullptr);
     }
 }
 

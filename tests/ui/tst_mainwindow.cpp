@@ -1474,6 +1474,14 @@ void TestMainWindow::typedChoiceSelectsNothing() {
     QCOMPARE(f.window().listing().choices[Quantity], NoChoice);
     quantity->setCurrentIndex(3);
     QCOMPARE(f.window().listing().choices[Quantity], 3);
+    // Typed text stays as typed: "2" is not completed to the item "2 日".
+    auto* duration = f.find<QComboBox>(u"Combo1_1"_s);
+    duration->lineEdit()->setFocus();
+    QTRY_VERIFY(duration->lineEdit()->hasFocus());
+    duration->lineEdit()->selectAll();
+    QTest::keyClicks(duration->lineEdit(), u"2"_s);
+    QCOMPARE(duration->lineEdit()->text(), u"2"_s);
+    QCOMPARE(f.window().listing().choices[Duration], NoChoice);
 
     Listing none;
     none.choices[Prefecture] = NoChoice;
