@@ -26,10 +26,15 @@ public:
     // The control named `stem`, or `stem` + "_" + `index` for an element of a control array
     // (Text1_3). The form must hold it.
     template <typename T> T* get(QStringView stem, int index = -1) const {
-        const QString name = index < 0 ? stem.toString() : stem + u'_' + QString::number(index);
-        T* control = qobject_cast<T*>(m_byName.value(name));
+        T* control = find<T>(stem, index);
         Q_ASSERT_X(control, "Controls", "a control of the form is missing");
         return control;
+    }
+
+    // As get(), or null when the form does not hold that control (yet).
+    template <typename T> T* find(QStringView stem, int index = -1) const {
+        const QString name = index < 0 ? stem.toString() : stem + u'_' + QString::number(index);
+        return qobject_cast<T*>(m_byName.value(name));
     }
 
     // The elements stem_0 … stem_(N-1) of a control array.

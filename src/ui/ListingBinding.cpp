@@ -39,20 +39,25 @@ struct ListingBinding::Binding {
 
 ListingBinding::ListingBinding(const Controls& controls) {
     for (const ListingEntry& e : listingEntries()) {
+        Binding b{&e, nullptr};
         switch (e.kind) {
         case Kind::Option:
             // One binding per pair, on its first button.
-            if (e.index == 0)
-                m_bindings.append(
-                    {&e, controls.get<QRadioButton>(e.key), controls.get<QRadioButton>(secondButton(e.key))});
+            if (e.index != 0)
+                continue;
+            b.control = controls.find<QRadioButton>(e.key);
+            b.second = controls.find<QRadioButton>(secondButton(e.key));
+            Q_ASSERT_X(bool(b.control) == bool(b.second), "ListingBinding", "half an option pair");
             break;
         case Kind::BackColor:
-            m_bindings.append({&e, controls.get<QWidget>(colouredBox(e.key))});
+            b.control = controls.find<QWidget>(colouredBox(e.key));
             break;
         default:
-            m_bindings.append({&e, controls.get<QWidget>(e.key)});
+            b.control = controls.find<QWidget>(e.key);
             break;
         }
+        if (b.control)
+            m_bindings.append(b);
     }
 }
 

@@ -13,7 +13,8 @@ class Controls;
 // control is the box it colours: "Text1BackColor_3" colours "Text1_3").
 class ListingBinding {
 public:
-    // Takes the control of every entry from `controls`; the form must hold each of them.
+    // Takes the control of every entry from `controls`; entries whose control `controls` does not
+    // hold (a page not made yet) are left out, and neither shown nor read.
     explicit ListingBinding(const Controls& controls);
     ~ListingBinding();
 

@@ -1,5 +1,8 @@
 #include "ui/MainWindow.h"
 
+#include "ui_ListingPage1.h"
+#include "ui_ListingPage2.h"
+#include "ui_ListingPage3.h"
 #include "ui_MainWindow.h"
 
 #include "model/ChoiceLists.h"
@@ -97,7 +100,16 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
 
     m_pageButtons = {m_ui->Option1_0, m_ui->Option1_1, m_ui->Option1_2, m_ui->Option1_3};
     m_pages = {m_ui->Frame1_0, m_ui->Frame1_1, m_ui->Frame1_2, m_ui->Frame1_3};
-    prepareControls();
+    // Pages 1-3 are made once the window is first painted (ensurePagesMade): a window of fewer
+    // widgets shows sooner.
+    m_frameStyle = new FrameCaptionStyle;
+    m_frameStyle->setParent(this);
+    prepareControls(this);
+    // Before any page button is used, page 0 lies on top; opaque, so that the pages stacked
+    // under the top one are not painted.
+    m_pages[0]->raise();
+    for (QWidget* page : m_pages)
+        page->setAutoFillBackground(true);
     const Controls controls(this);
     m_binding = std::make_unique<ListingBinding>(controls);
     m_editTarget = new EditTarget(
@@ -127,19 +139,39 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::prepareControls() {
-    for (QCheckBox* box : findChildren<QCheckBox*>())
+void MainWindow::prepareControls(QWidget* root) {
+    for (QCheckBox* box : root->findChildren<QCheckBox*>())
         WidgetValues::makeTwoStateOnClick(box);
     // Frame captions sit on the frame's top line.
-    m_frameStyle = new FrameCaptionStyle;
-    m_frameStyle->setParent(this);
-    for (QGroupBox* frame : findChildren<QGroupBox*>())
+    for (QGroupBox* frame : root->findChildren<QGroupBox*>())
         frame->setStyle(m_frameStyle);
-    // Before any page button is used, page 0 lies on top; opaque, so that the pages stacked
-    // under the top one are not painted.
-    m_pages[0]->raise();
-    for (QWidget* page : m_pages)
-        page->setAutoFillBackground(true);
+}
+
+void MainWindow::ensurePagesMade() {
+    if (m_pagesMade)
+        return;
+    m_pagesMade = true;
+    const std::array<QWidget*, 3> pages = {m_ui->Frame1_1, m_ui->Frame1_2, m_ui->Frame1_3};
+    Ui::ListingPage1().setupUi(m_ui->Frame1_1);
+    Ui::ListingPage2().setupUi(m_ui->Frame1_2);
+    Ui::ListingPage3().setupUi(m_ui->Frame1_3);
+    for (QWidget* page : pages) {
+        prepareControls(page);
+        fillChoiceLists(Controls(page));
+    }
+    // What page 0's boxes got at start-up, before any value reaches them; each of these skips the
+    // boxes that have it already.
+    makeLineBoxesOneLine(this);
+    nameFieldControls(this);
+    m_status->follow(this);
+    for (QWidget* page : pages) {
+        ListingBinding(Controls(page)).show(m_listing);
+        // Made under a page that may be shown already: a child made then stays hidden unless
+        // shown itself.
+        for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->show();
+    }
+    m_binding = std::make_unique<ListingBinding>(Controls(this));
 }
 
 void MainWindow::connectCommands() {
@@ -184,7 +216,9 @@ void MainWindow::fillChoiceLists(const Controls& controls) {
     // once the box has its line edit, spares that.
     QCompleter placeholder;
     for (int i = 0; i < Listing::ChoiceCount; ++i) {
-        auto* box = controls.get<QComboBox>(u"Combo1", i);
+        auto* box = controls.find<QComboBox>(u"Combo1", i);
+        if (!box)
+            continue; // on a page not made yet
         box->addItems(choiceList(i));
         box->setCurrentIndex(-1);
         // Editable from here on. Given its line edit, a box makes its drop-down list when the list
@@ -227,6 +261,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // with that frame, once.
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, &MainWindow::ensurePagesMade);
         if (m_storedPlace)
             QTimer::singleShot(0, this, [this] { m_placement->keepOnScreen(*this, *m_storedPlace); });
     }
@@ -234,6 +269,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::ShowPage(int n) {
+    if (n >= 1 && n < int(m_pages.size()))
+        ensurePagesMade();
     for (QWidget* page : m_pages)
         page->hide();
     if (n >= 0 && n < int(m_pages.size()))
@@ -278,6 +315,7 @@ void MainWindow::applyTopMost(bool on) {
 // ---- the listing and the controls
 
 const Listing& MainWindow::listing() {
+    ensurePagesMade();
     m_binding->read(m_listing);
     return m_listing;
 }

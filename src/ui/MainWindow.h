@@ -74,8 +74,13 @@ public:
     // else the main window itself.
     QWidget* dialogParent();
 
-    // Hides the four pages, then shows page n (0-3). Other values hide all four.
+    // Hides the four pages, then shows page n (0-3). Other values hide all four. Makes the pages
+    // first if page n is one that is not made yet.
     void ShowPage(int n);
+    // Makes the controls of pages 1-3, which the window makes only once it is first painted,
+    // showing the listing's values; does nothing once they exist. Anything that needs those
+    // controls before then calls it first.
+    void ensurePagesMade();
     // Inverts the top-most check mark and sets or clears top-most mode to match.
     void ToggleTopMost();
 
@@ -100,7 +105,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void prepareControls();
+    void prepareControls(QWidget* root);
     void connectCommands();
     void fillChoiceLists(const Controls& controls);
     void restorePage();
@@ -129,6 +134,7 @@ private:
     QString m_lastChosenFile;
     bool m_firstStart = false; // no page was stored: the title takes the focus when first shown
     bool m_shown = false;
+    bool m_pagesMade = false;
     std::optional<QPointF> m_storedPlace; // the "Left" and "Top" read at start-up, in twips
 
     QPointer<OptionsDialog> m_options;

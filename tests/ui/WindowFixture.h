@@ -34,8 +34,11 @@ public:
     // Shows the window and waits until it is active, so that focus moves as on a desktop.
     bool showActive();
 
-    // A control of any page by its object name.
-    template <typename T> T* find(const QString& name) const { return m_window->findChild<T*>(name); }
+    // A control of any page by its object name (the pages not made yet are made first).
+    template <typename T> T* find(const QString& name) const {
+        m_window->ensurePagesMade();
+        return m_window->findChild<T*>(name);
+    }
 
     static QByteArray iniBytes(const QStringList& lines);
 
