@@ -164,13 +164,10 @@ void MainWindow::ensurePagesMade() {
     makeLineBoxesOneLine(this);
     nameFieldControls(this);
     m_status->follow(this);
-    for (QWidget* page : pages) {
+    // Pages 1-3 are hidden whenever they are made (or the window is not shown yet), so their new
+    // controls show with them.
+    for (QWidget* page : pages)
         ListingBinding(Controls(page)).show(m_listing);
-        // Made under a page that may be shown already: a child made then stays hidden unless
-        // shown itself.
-        for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            child->show();
-    }
     m_binding = std::make_unique<ListingBinding>(Controls(this));
 }
 

@@ -38,6 +38,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace lw;
@@ -191,6 +192,7 @@ private Q_SLOTS:
     void backgroundColour();
 
     void everyEntryHasItsControl();
+    void pagesMadeLaterKeepTheListing();
     void markupPicturesFollowThePalette();
     void greyedBoxOnlyFromFile();
     void typedChoiceSelectsNothing();
@@ -1349,7 +1351,10 @@ void TestMainWindow::backgroundColour() {
 
 // Each of the 144 entries of the listing file is shown by the control its key names and read back
 // from it: a listing in which every field differs from the empty listing and from its neighbours.
-void TestMainWindow::everyEntryHasItsControl() {
+namespace {
+
+// A listing with every field away from its default, on every page.
+Listing listingWithEveryField() {
     Listing listing;
     listing.title = u"題"_s;
     listing.titleBackColor = 0x000001;
@@ -1378,7 +1383,13 @@ void TestMainWindow::everyEntryHasItsControl() {
         listing.images[std::size_t(i)].url = u"https://example.jp/%1.jpg"_s.arg(i);
         listing.images[std::size_t(i)].included = i % 2 ? Greyed : Ticked;
     }
+    return listing;
+}
 
+} // namespace
+
+void TestMainWindow::everyEntryHasItsControl() {
+    const Listing listing = listingWithEveryField();
     WindowFixture f;
     f.window().setListing(listing);
     for (const ListingEntry& e : listingEntries()) {
@@ -1413,6 +1424,45 @@ void TestMainWindow::everyEntryHasItsControl() {
 
 // The pictures of the four markup buttons are their SVG files drawn in the button-text colour, on
 // a light palette and on a dark one.
+void TestMainWindow::pagesMadeLaterKeepTheListing() {
+    test::TempFolder files;
+    const QString path = files.file(u"item.qlx"_s);
+    QVERIFY(lw::SaveListing(listingWithEveryField(), path));
+    const Listing loaded = lw::LoadListing(path);
+    const QStringList pageZero = {u"TopMost=False"_s, u"Option1_0=True"_s};
+
+    // Page 0 stored: the other pages have no controls before the window is painted, yet a
+    // command run before then carries the whole listing, and the pages come once it is shown.
+    {
+        WindowFixture f(pageZero, path);
+        QVERIFY(!f.window().findChild<QComboBox*>(u"Combo1_0"_s));
+        std::optional<Listing> previewed;
+        QObject::connect(&f.window(), &MainWindow::previewRequested,
+                         [&previewed](const Listing& listing) { previewed = listing; });
+        f.window().findChild<QPushButton*>(u"Command4_0"_s)->click();
+        QVERIFY(previewed);
+        QCOMPARE(*previewed, loaded);
+        QCOMPARE(f.window().listing(), loaded);
+    }
+    {
+        WindowFixture f(pageZero, path);
+        QVERIFY(f.showActive());
+        QTRY_VERIFY(f.window().findChild<QComboBox*>(u"Combo1_0"_s));
+        QCOMPARE(f.window().listing(), loaded);
+    }
+    // A page shown before the first paint is made with its controls shown and filled in.
+    {
+        WindowFixture f(pageZero, path);
+        f.window().ShowPage(2);
+        QVERIFY(f.showActive());
+        QCOMPARE(shownPages(f), QList<int>{2});
+        auto* amount = f.window().findChild<QLineEdit*>(u"Text5_2"_s);
+        QVERIFY(amount && amount->isVisible());
+        QCOMPARE(amount->text(), loaded.amounts[2]);
+        QCOMPARE(f.window().listing(), loaded);
+    }
+}
+
 void TestMainWindow::markupPicturesFollowThePalette() {
     const QPalette original = QGuiApplication::palette();
     WindowFixture f;
