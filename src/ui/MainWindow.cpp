@@ -169,6 +169,13 @@ void MainWindow::ensurePagesMade() {
     for (QWidget* page : pages)
         ListingBinding(Controls(page)).show(m_listing);
     m_binding = std::make_unique<ListingBinding>(Controls(this));
+    // Made last, the pages' boxes ended the focus chain: the buttons at the bottom follow them
+    // again, as in the form.
+    QWidget* previous = previousInFocusChain();
+    for (QWidget* button : {m_ui->Command4_2, m_ui->Command4_0, m_ui->Command4_1}) {
+        QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
 }
 
 void MainWindow::connectCommands() {

@@ -1449,6 +1449,18 @@ void TestMainWindow::pagesMadeLaterKeepTheListing() {
         QVERIFY(f.showActive());
         QTRY_VERIFY(f.window().findChild<QComboBox*>(u"Combo1_0"_s));
         QCOMPARE(f.window().listing(), loaded);
+        // The buttons at the bottom follow every box of the pages in the Tab order, as in the form.
+        auto* first = f.window().findChild<QWidget*>(u"Option1_0"_s);
+        auto* bottom = f.window().findChild<QWidget*>(u"Command4_2"_s);
+        int boxesAfterBottom = -1;
+        for (QWidget* w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain()) {
+            if (w == bottom)
+                boxesAfterBottom = 0;
+            else if (boxesAfterBottom >= 0 && w->parentWidget() &&
+                     w->parentWidget()->objectName().startsWith(u"Frame1_"_s))
+                ++boxesAfterBottom;
+        }
+        QCOMPARE(boxesAfterBottom, 0);
     }
     // A page shown before the first paint is made with its controls shown and filled in.
     {
