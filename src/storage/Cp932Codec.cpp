@@ -22,7 +22,39 @@ bool isTrailByte(std::uint8_t b) {
     return b >= 0x40 && b <= 0xFC && b != 0x7F;
 }
 
-// Both directions of the code page, taken once from glibc's CP932 converter. Lookups afterwards are
+// Decodes the codes of `width` bytes laid end to end in `codes`, calling store(index, unit) for
+// each one the code page has and skipping the others. Each character of the code page is one
+// UTF-16 unit, so the units of one converter call belong to its codes in order: one call converts
+// a whole run of assigned codes.
+template <typename Store>
+void decodeEach(iconv_t toUnicode, QByteArrayView codes, qsizetype width, Store store) {
+    std::array<char16_t, 256> units; // a run is at most one lead byte's 188 codes
+    char* in = const_cast<char*>(codes.data());
+    size_t inLeft = size_t(codes.size());
+    qsizetype index = 0;
+    while (inLeft > 0) {
+        const char* const runStart = in;
+        char* out = reinterpret_cast<char*>(units.data());
+        size_t outLeft = sizeof units;
+        const bool stopped = iconv(toUnicode, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1);
+        const qsizetype converted = (in - runStart) / width;
+        if ((in - runStart) % width != 0 || qsizetype(sizeof units - outLeft) != converted * 2)
+            qFatal("glibc's CP932 converter did not read one character per code");
+        for (qsizetype i = 0; i < converted; ++i)
+            store(index + i, units[std::size_t(i)]);
+        index += converted;
+        if (stopped) { // the code at `in` is not in the code page
+            in += width;
+            inLeft -= size_t(width);
+            ++index;
+        }
+    }
+}
+
+// Both directions of the code page, made once. Reading comes from glibc's CP932 converter, a run of
+// codes per call; writing inverts that table and picks among duplicates as the converter does
+// (the tests hold both against the converter asked code by code). Made this way they cost under a
+// millisecond, where asking for each of the 65,536 units took over ten. Lookups afterwards are
 // plain array reads: the listing loader decodes every value of 144 profile reads.
 struct Tables {
     std::array<char16_t, 256> single{};         // Replacement for lead bytes and unused bytes
@@ -35,70 +67,62 @@ struct Tables {
         encoded.fill(Unmapped);
 
         iconv_t toUnicode = iconv_open("UTF-16LE", "CP932");
-        iconv_t fromUnicode = iconv_open("CP932", "UTF-16LE");
-        if (toUnicode == reinterpret_cast<iconv_t>(-1) || fromUnicode == reinterpret_cast<iconv_t>(-1))
+        if (toUnicode == reinterpret_cast<iconv_t>(-1))
             qFatal("glibc's CP932 converter is missing");
-
-        auto decodeOne = [&](const char* bytes, size_t size) -> char16_t {
-            char in[2] = {bytes[0], size > 1 ? bytes[1] : '\0'};
-            char out[8];
-            char* inPtr = in;
-            char* outPtr = out;
-            size_t inLeft = size;
-            size_t outLeft = sizeof out;
-            iconv(toUnicode, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(toUnicode, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) ||
-                inLeft != 0 || sizeof out - outLeft != 2)
-                return Replacement;
-            return static_cast<char16_t>(static_cast<std::uint8_t>(out[0]) | static_cast<std::uint8_t>(out[1])
-                                                                                 << 8);
-        };
-
-        for (int b = 0; b < 256; ++b) {
-            if (b < 0x80) {
-                single[b] = static_cast<char16_t>(b);
-                continue;
-            }
-            if (isLeadByte(static_cast<std::uint8_t>(b)))
-                continue;
-            const char byte = static_cast<char>(b);
-            single[b] = decodeOne(&byte, 1);
+        for (int b = 0; b < 0x80; ++b)
+            single[std::size_t(b)] = static_cast<char16_t>(b);
+        QByteArray singles;
+        for (int b = 0x80; b < 0x100; ++b) {
+            if (!isLeadByte(static_cast<std::uint8_t>(b)))
+                singles.append(static_cast<char>(b));
         }
+        decodeEach(toUnicode, singles, 1,
+                   [&](qsizetype i, char16_t unit) { single[static_cast<std::uint8_t>(singles[i])] = unit; });
+        QByteArray pairs;
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
             if (!isLeadByte(static_cast<std::uint8_t>(lead)))
                 continue;
+            pairs.clear();
             for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                if (!isTrailByte(static_cast<std::uint8_t>(trail)))
-                    continue;
-                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                twin[lead << 8 | trail] = decodeOne(pair, 2);
+                if (isTrailByte(static_cast<std::uint8_t>(trail)))
+                    pairs.append(static_cast<char>(lead)).append(static_cast<char>(trail));
             }
+            decodeEach(toUnicode, pairs, 2, [&](qsizetype i, char16_t unit) {
+                const auto trail = static_cast<std::uint8_t>(pairs[2 * i + 1]);
+                twin[std::size_t(lead << 8 | trail)] = unit;
+            });
         }
+        iconv_close(toUnicode);
 
-        for (int u = 0; u < 65536; ++u) {
-            if (u < 0x80) {
-                encoded[u] = static_cast<std::uint16_t>(u);
-                continue;
-            }
-            if (u >= 0xD800 && u <= 0xDFFF)
-                continue;
-            char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
-            char out[8];
-            char* inPtr = in;
-            char* outPtr = out;
-            size_t inLeft = 2;
-            size_t outLeft = sizeof out;
-            iconv(fromUnicode, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(fromUnicode, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) ||
-                inLeft != 0)
-                continue;
-            const size_t written = sizeof out - outLeft;
-            const auto b0 = static_cast<std::uint8_t>(out[0]);
-            if (written == 1 && !isLeadByte(b0))
-                encoded[u] = b0;
-            else if (written == 2 && isLeadByte(b0) && isTrailByte(static_cast<std::uint8_t>(out[1])))
-                encoded[u] = static_cast<std::uint16_t>(b0 << 8 | static_cast<std::uint8_t>(out[1]));
+        // A character the code page holds more than once is written with its first code, single
+        // bytes before pairs, except that rows 0xED-0xEE (NEC's copies of IBM's characters) come
+        // last: their characters are written with the IBM codes.
+        for (int u = 0; u < 0x100; ++u) {
+            if (single[std::size_t(u)] != Replacement && encoded[single[std::size_t(u)]] == Unmapped)
+                encoded[single[std::size_t(u)]] = static_cast<std::uint16_t>(u);
         }
+        auto writeRow = [&](int lead) {
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                const int code = lead << 8 | trail;
+                const char16_t unit = twin[std::size_t(code)];
+                if (unit != Replacement && encoded[unit] == Unmapped)
+                    encoded[unit] = static_cast<std::uint16_t>(code);
+            }
+        };
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (isLeadByte(static_cast<std::uint8_t>(lead)) && lead != 0xED && lead != 0xEE)
+                writeRow(lead);
+        }
+        writeRow(0xED);
+        writeRow(0xEE);
+        // Characters the converter also writes though no code reads as them: the JIS forms of
+        // characters the code page reads as their Windows forms (WAVE DASH as FULLWIDTH TILDE, and
+        // so on).
+        constexpr std::pair<char16_t, std::uint16_t> WrittenOnly[] = {
+            {0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00A5, 0x005C}, {0x00AC, 0x81CA}, {0x2014, 0x815C},
+            {0x2016, 0x8161}, {0x203E, 0x007E}, {0x2212, 0x817C}, {0x301C, 0x8160}};
+        for (const auto& [unit, code] : WrittenOnly)
+            encoded[unit] = code;
 
         // The single bytes the code page's table leaves out, mapped both ways as Windows maps them.
         constexpr std::pair<std::uint8_t, char16_t> WindowsSingles[] = {
@@ -107,9 +131,6 @@ struct Tables {
             single[byte] = unit;
             encoded[unit] = byte;
         }
-
-        iconv_close(toUnicode);
-        iconv_close(fromUnicode);
     }
 };
 

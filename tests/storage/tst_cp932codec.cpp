@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <iconv.h>
+
 using namespace Qt::StringLiterals;
 
 class TestCp932Codec : public QObject {
@@ -15,6 +17,7 @@ private Q_SLOTS:
     void decodeOnly_data();
     void decodeOnly();
     void wholeTableRoundTrips();
+    void agreesWithTheSystemConverterCodeByCode();
     void longTextsMatchCharacterByCharacter_data();
     void longTextsMatchCharacterByCharacter();
 };
@@ -115,6 +118,55 @@ void TestCp932Codec::wholeTableRoundTrips() {
         }
     }
     QVERIFY(mapped > 7900); // JIS X 0208 plus the vendor rows and the user-defined area
+}
+
+// The codec's tables against glibc's converter asked one code at a time: every single byte and
+// every pair read, and every BMP unit written, as the converter reads and writes it on its own.
+// Only the five single bytes that Windows maps and the converter does not differ.
+void TestCp932Codec::agreesWithTheSystemConverterCodeByCode() {
+    iconv_t toUnicode = iconv_open("UTF-16LE", "CP932");
+    iconv_t fromUnicode = iconv_open("CP932", "UTF-16LE");
+    QVERIFY(toUnicode != reinterpret_cast<iconv_t>(-1) && fromUnicode != reinterpret_cast<iconv_t>(-1));
+    const auto convert = [](iconv_t converter, QByteArray in) -> QByteArray {
+        char out[16];
+        char* inPtr = in.data();
+        char* outPtr = out;
+        size_t inLeft = size_t(in.size());
+        size_t outLeft = sizeof out;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
+            return {};
+        return QByteArray(out, qsizetype(sizeof out - outLeft));
+    };
+    const QByteArray windowsSingles = "\x80\xA0\xFD\xFE\xFF"_ba;
+
+    for (int code = 0; code < 0x10000; ++code) {
+        const bool isPair = code > 0xFF;
+        const auto lead = static_cast<unsigned char>(isPair ? code >> 8 : code);
+        const auto trail = static_cast<unsigned char>(code & 0xFF);
+        if (isPair ? !lw::Cp932Codec::isLeadByte(lead) || trail < 0x40 || trail > 0xFC || trail == 0x7F
+                   : lw::Cp932Codec::isLeadByte(lead) || windowsSingles.contains(char(lead)))
+            continue;
+        QByteArray bytes(1, char(lead));
+        if (isPair)
+            bytes.append(char(trail));
+        const QByteArray unit = convert(toUnicode, bytes);
+        const QString expected =
+            unit.size() == 2 ? QString(QChar(char16_t(uchar(unit[0]) | uchar(unit[1]) << 8))) : u"\uFFFD"_s;
+        QVERIFY2(lw::Cp932Codec::decode(bytes) == expected, bytes.toHex().constData());
+    }
+    for (int unit = 0; unit < 0x10000; ++unit) {
+        const QChar character{char16_t(unit)};
+        if (character.isSurrogate() || (unit >= 0xF8F0 && unit <= 0xF8F3) || unit == 0x80)
+            continue;
+        QByteArray expected = convert(fromUnicode, QByteArray(1, char(unit & 0xFF)).append(char(unit >> 8)));
+        if (expected.isEmpty())
+            expected = "?"_ba;
+        QVERIFY2(lw::Cp932Codec::encode(QString(character)) == expected,
+                 QByteArray::number(unit, 16).constData());
+    }
+    iconv_close(toUnicode);
+    iconv_close(fromUnicode);
 }
 
 void TestCp932Codec::longTextsMatchCharacterByCharacter_data() {
