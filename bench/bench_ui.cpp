@@ -2,8 +2,8 @@
 // offscreen platform, measured in the same run: from the process start to its first exposed
 // window, which each program reports on its standard output, followed by the resident memory of
 // the idle window before it exits (lotwright does so with LOTWRIGHT_EXIT_WHEN_SHOWN=1). The two
-// run in turns; prints the ratio of the median times and the resident memory (VmRSS) of both
-// idle windows.
+// run in turns, so each pair of runs sees the same load on the machine; prints the median times,
+// the median of the pairs' ratios and the resident memory (VmRSS) of both idle windows.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -39,6 +39,18 @@ struct Measure {
 
 Measure g_bare;
 Measure g_window;
+
+// The ratio of each pair's two runs, made one after the other: a slow spell on a shared machine
+// slows both, where a ratio of the two medians would take it whole whenever it falls on one
+// program's median run.
+double medianPairRatio() {
+    QList<double> ratios;
+    for (qsizetype i = 0; i < std::min(g_window.nanoseconds.size(), g_bare.nanoseconds.size()); ++i)
+        ratios.append(double(g_window.nanoseconds[i]) / double(g_bare.nanoseconds[i]));
+    std::sort(ratios.begin(), ratios.end());
+    const qsizetype mid = ratios.size() / 2;
+    return ratios.size() % 2 ? ratios[mid] : (ratios[mid - 1] + ratios[mid]) / 2;
+}
 QString g_windowProgram; // a copy of lotwright in a folder of its own, with its settings file
 
 // Runs `program` once to its first exposed window; false when it did not get there.
@@ -85,7 +97,7 @@ void BM_StartupPair(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_StartupPair)->Unit(benchmark::kMillisecond)->Iterations(21)->UseRealTime();
+BENCHMARK(BM_StartupPair)->Unit(benchmark::kMillisecond)->Iterations(31)->UseRealTime();
 
 } // namespace
 
@@ -112,7 +124,7 @@ int main(int argc, char** argv) {
             "start-up to the first shown window, median of %lld runs each: lotwright %.1f ms, bare window "
             "%.1f ms\n",
             static_cast<long long>(g_window.nanoseconds.size()), g_window.medianMs(), g_bare.medianMs());
-        std::printf("ratio: %.2f (target <= 1.5)\n", g_window.medianMs() / g_bare.medianMs());
+        std::printf("ratio: %.2f (target <= 1.5)\n", medianPairRatio());
         std::printf("resident memory of the idle window: lotwright %s, bare window %s\n",
                     g_window.rss.constData(), g_bare.rss.constData());
     }

@@ -4,7 +4,6 @@
 #include "model/ProgramInfo.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
-#include "ui/ApplicationStyle.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -76,7 +75,6 @@ int main(int argc, char* argv[]) {
     // The launcher entry's id, which a Wayland desktop (when the seller chooses one) matches the
     // window with; on X11 the entry's StartupWMClass matches the window class "Lotwright".
     QGuiApplication::setDesktopFileName(QStringLiteral(LOTWRIGHT_APP_ID));
-    QApplication::setStyle(new lw::ApplicationStyle);
     QApplication::setApplicationName(lw::programTitle());
     QApplication::setWindowIcon(QIcon(u":/icons/lotwright.svg"_s));
     QApplication::setFont(lw::MainWindow::windowFont());
