@@ -53,8 +53,8 @@ void decodeEach(iconv_t toUnicode, QByteArrayView codes, qsizetype width, Store 
 
 // Both directions of the code page, made once. Reading comes from glibc's CP932 converter, a run of
 // codes per call; writing inverts that table and picks among duplicates as the converter does
-// (the tests hold both against the converter asked code by code). Made this way they cost under a
-// millisecond, where asking for each of the 65,536 units took over ten. Lookups afterwards are
+// (the tests hold both against the converter asked code by code). Made this way they take under a
+// millisecond, where asking one code or unit at a time took over four. Lookups afterwards are
 // plain array reads: the listing loader decodes every value of 144 profile reads.
 struct Tables {
     std::array<char16_t, 256> single{};         // Replacement for lead bytes and unused bytes
