@@ -3,6 +3,7 @@
 #include "model/ChoiceLists.h"
 #include "storage/ProfileFile.h"
 #include "storage/ReadFile.h"
+#include "storage/TextHelpers.h"
 
 #include <QList>
 
@@ -99,14 +100,6 @@ std::optional<int> parseDecimal(const QString& s) {
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-std::optional<bool> parseBoolean(const QString& s) {
-    if (s.compare(u"True", Qt::CaseInsensitive) == 0)
-        return true;
-    if (s.compare(u"False", Qt::CaseInsensitive) == 0)
-        return false;
-    return std::nullopt;
-}
-
 std::optional<int> parseNumber(const ListingEntry& e, const QString& s) {
     const std::optional<int> n = parseDecimal(s);
     if (!n)
@@ -154,7 +147,7 @@ QString ListingEntry::storedForm(const Listing& listing) const {
     case Kind::Body:
         return bodyToStored(text(listing));
     case Kind::Option:
-        return number(listing) == index ? u"True"_s : u"False"_s;
+        return storedBoolean(number(listing) == index);
     default:
         return QString::number(number(listing));
     }
@@ -170,7 +163,7 @@ void ListingEntry::assignStored(Listing& listing, const QString& value) const {
         break;
     case Kind::Option: {
         int& pair = number(listing);
-        pair = applyOptionButton(pair, index, parseBoolean(value).value_or(false));
+        pair = applyOptionButton(pair, index, parseStoredBoolean(value).value_or(false));
         break;
     }
     default:

@@ -1,5 +1,7 @@
 #include "storage/TextHelpers.h"
 
+using namespace Qt::StringLiterals;
+
 namespace lw {
 
 QString TrimAtNul(const QString& text) {
@@ -11,6 +13,18 @@ QString WithTrailingBackslash(const QString& folder) {
     if (folder.endsWith(u'/'))
         return folder;
     return folder + u'/';
+}
+
+QString storedBoolean(bool value) {
+    return value ? u"True"_s : u"False"_s;
+}
+
+std::optional<bool> parseStoredBoolean(QStringView text) {
+    if (text.compare(u"True", Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(u"False", Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
 }
 
 } // namespace lw

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 namespace lw {
 
@@ -12,5 +15,12 @@ QString TrimAtNul(const QString& text);
 // character of a file name. Returns `folder` unchanged when it already ends in "/", otherwise
 // `folder` followed by "/". The empty text gives "/". Pure.
 QString WithTrailingBackslash(const QString& folder);
+
+// A Boolean as the settings file and listing files store it: "True" or "False". Pure.
+QString storedBoolean(bool value);
+
+// A stored Boolean read back: "True" or "False" in any letter case; nothing for any other text
+// ("1", " True"), which the program never writes. Pure.
+std::optional<bool> parseStoredBoolean(QStringView text);
 
 } // namespace lw

@@ -12,6 +12,7 @@
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
+#include "storage/TextHelpers.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Controls.h"
 #include "ui/EditTarget.h"
@@ -51,15 +52,6 @@ namespace {
 
 // The client area: 7815 x 6855 twips.
 constexpr QSize ClientSize(7815 / WindowPlacement::TwipsPerPixel, 6855 / WindowPlacement::TwipsPerPixel);
-
-// "True"/"False" as the settings file stores them; a number counts as true unless it is 0.
-bool parseBool(const QString& text) {
-    if (text.compare(u"True"_s, Qt::CaseInsensitive) == 0)
-        return true;
-    bool isNumber = false;
-    const double number = text.trimmed().toDouble(&isNumber);
-    return isNumber && number != 0;
-}
 
 } // namespace
 
@@ -129,7 +121,7 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     m_storedPlace = m_placement->restore(*this);
     winId(); // top-most mode acts on the native window: make sure it exists
     windowHandle()->installEventFilter(this);
-    if (parseBool(m_settings.value(SettingsKey::TopMost)))
+    if (parseStoredBoolean(m_settings.value(SettingsKey::TopMost)).value_or(false))
         ToggleTopMost();
     m_settings.setSellerId(m_settings.value(SettingsKey::SellerId));
     restorePage();
@@ -236,7 +228,7 @@ void MainWindow::fillChoiceLists(const Controls& controls) {
 
 void MainWindow::restorePage() {
     for (int n = 0; n < int(m_pageButtons.size()); ++n) {
-        if (parseBool(m_settings.value(SettingsKey::TabButton[std::size_t(n)])))
+        if (parseStoredBoolean(m_settings.value(SettingsKey::TabButton[std::size_t(n)])).value_or(false))
             m_pageButtons[std::size_t(n)]->setChecked(true);
     }
     // A first start shows the item table, so that Tab never walks into a page that is not shown.

@@ -2,6 +2,7 @@
 
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
+#include "storage/TextHelpers.h"
 
 #include <QGuiApplication>
 #include <QLayout>
@@ -15,10 +16,6 @@ using namespace Qt::StringLiterals;
 namespace lw {
 
 namespace {
-
-QString boolText(bool value) {
-    return value ? u"True"_s : u"False"_s;
-}
 
 QMargins frameOf(const QWidget& window) {
     const QRect outer = window.frameGeometry();
@@ -104,9 +101,9 @@ void WindowPlacement::save(const QWidget& window, bool topMost, int page, int go
         m_settings.write(SettingsKey::Left, QString::number(window.x() * TwipsPerPixel));
         m_settings.write(SettingsKey::Top, QString::number(window.y() * TwipsPerPixel));
     }
-    m_settings.write(SettingsKey::TopMost, boolText(topMost));
+    m_settings.write(SettingsKey::TopMost, storedBoolean(topMost));
     for (int n = 0; n < int(SettingsKey::TabButton.size()); ++n)
-        m_settings.write(SettingsKey::TabButton[std::size_t(n)], boolText(n == page));
+        m_settings.write(SettingsKey::TabButton[std::size_t(n)], storedBoolean(n == page));
     m_settings.write(SettingsKey::GotFocus, QString::number(gotFocus));
 }
 

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void trimAtNul();
     void withTrailingBackslash_data();
     void withTrailingBackslash();
+    void storedBooleans_data();
+    void storedBooleans();
 
     void defaults_data();
     void defaults();
@@ -65,6 +67,27 @@ void TestSettings::withTrailingBackslash() {
     QFETCH(QString, folder);
     QFETCH(QString, expected);
     QCOMPARE(lw::WithTrailingBackslash(folder), expected);
+}
+
+void TestSettings::storedBooleans_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<bool>>("expected");
+    QTest::newRow("True") << u"True"_s << std::optional<bool>(true);
+    QTest::newRow("False") << u"False"_s << std::optional<bool>(false);
+    QTest::newRow("any letter case") << u"tRUE"_s << std::optional<bool>(true);
+    QTest::newRow("a number is no Boolean") << u"1"_s << std::optional<bool>();
+    QTest::newRow("nor a padded word") << u" True"_s << std::optional<bool>();
+    QTest::newRow("nor the empty text") << QString() << std::optional<bool>();
+}
+
+// The one reading of a stored Boolean, for the settings file and listing files alike, and the
+// one writing: what is written reads back.
+void TestSettings::storedBooleans() {
+    QFETCH(QString, text);
+    QFETCH(std::optional<bool>, expected);
+    QCOMPARE(lw::parseStoredBoolean(text), expected);
+    if (expected)
+        QCOMPARE(lw::parseStoredBoolean(lw::storedBoolean(*expected)), expected);
 }
 
 // What a reader gets from a settings file that does not exist yet.
