@@ -24,11 +24,6 @@ bool isLeadByte(char c) {
     return Cp932Codec::isLeadByte(static_cast<unsigned char>(c));
 }
 
-// The blanks around keys, values and section names. A line never holds CR or LF: both end it.
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 char foldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }

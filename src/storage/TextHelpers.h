@@ -7,6 +7,13 @@
 
 namespace lw {
 
+// A blank, as the settings and listing files allow around keys, values and section names (a line
+// never holds CR or LF: both end it) and a typed number around its digits: a space or a tab. A
+// byte of a file passed as `char` never counts when it is above 0x7F.
+constexpr bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+
 // The part of `text` before its first NUL (U+0000); a text without NUL is returned whole. Pure.
 QString TrimAtNul(const QString& text);
 

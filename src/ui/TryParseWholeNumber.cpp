@@ -1,5 +1,7 @@
 #include "ui/TryParseWholeNumber.h"
 
+#include "storage/TextHelpers.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -15,10 +17,6 @@ char16_t narrowed(char16_t c) {
     if (c == 0x3000)
         return u' ';
     return c;
-}
-
-bool isBlank(char16_t c) {
-    return c == u' ' || c == u'\t';
 }
 
 } // namespace
