@@ -20,10 +20,6 @@ using namespace Qt::StringLiterals;
 namespace lw::ProfileFile {
 namespace {
 
-bool isLeadByte(char c) {
-    return Cp932Codec::isLeadByte(static_cast<unsigned char>(c));
-}
-
 char foldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }
@@ -35,7 +31,7 @@ void foldInto(QByteArrayView s, QByteArray& out) {
     out.resize(s.size());
     char* o = out.data();
     for (qsizetype i = 0; i < s.size(); ++i) {
-        if (isLeadByte(s[i]) && i + 1 < s.size()) {
+        if (Cp932Codec::isLeadByte(s[i]) && i + 1 < s.size()) {
             o[i] = s[i];
             o[i + 1] = s[i + 1];
             ++i;
@@ -67,7 +63,7 @@ qsizetype indexOfChar(QByteArrayView s, char c) {
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == c)
             return i;
-        if (isLeadByte(s[i]))
+        if (Cp932Codec::isLeadByte(s[i]))
             ++i;
     }
     return -1;
@@ -104,7 +100,7 @@ QByteArrayView cutToBytes(QByteArrayView s, qsizetype limit) {
         return s;
     qsizetype end = 0;
     while (end < limit) {
-        const qsizetype step = (isLeadByte(s[end]) && end + 1 < s.size()) ? 2 : 1;
+        const qsizetype step = (Cp932Codec::isLeadByte(s[end]) && end + 1 < s.size()) ? 2 : 1;
         if (end + step > limit)
             break;
         end += step;
