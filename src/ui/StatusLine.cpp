@@ -115,10 +115,7 @@ void StatusLine::follow(QWidget* root) {
         if (order < 0 || m_boxes.count(order))
             continue;
         m_boxes[order] = widget;
-        connect(widget, &QObject::destroyed, this, [this, order] {
-            m_boxes.erase(order);
-            m_changed.remove(order);
-        });
+        connect(widget, &QObject::destroyed, this, [this, order] { m_boxes.erase(order); });
         const bool isTitle = widget->objectName() == u"Text3";
         if (line) {
             connect(line, &QLineEdit::textChanged, this, [this, order, isTitle](const QString& text) {
@@ -126,57 +123,37 @@ void StatusLine::follow(QWidget* root) {
                     m_titleText = text;
                     showTitle();
                 }
-                fieldChanged(order);
+                lookForOutsideCharacters(order);
             });
             if (isTitle) {
                 m_titleText = line->text();
                 showTitle();
             }
         } else {
-            connect(body, &QPlainTextEdit::textChanged, this, [this, order] { fieldChanged(order); });
+            connect(body, &QPlainTextEdit::textChanged, this,
+                    [this, order] { lookForOutsideCharacters(order); });
         }
-        fieldChanged(order);
+        lookForOutsideCharacters(order);
     }
 }
 
-void StatusLine::fieldChanged(int order) {
-    m_changed.insert(order);
-    if (m_painted)
-        lookForOutsideCharacters();
-}
-
-void StatusLine::paintEvent(QPaintEvent* event) {
-    QStatusBar::paintEvent(event);
-    if (!m_painted) {
-        m_painted = true;
-        QMetaObject::invokeMethod(this, &StatusLine::lookForOutsideCharacters, Qt::QueuedConnection);
-    }
-}
-
-void StatusLine::lookForOutsideCharacters() {
-    bool changed = false;
-    for (const int order : std::as_const(m_changed)) {
-        const auto box = m_boxes.find(order);
-        if (box == m_boxes.end())
-            continue;
-        QString text;
-        if (const auto* line = qobject_cast<const QLineEdit*>(box->second))
-            text = line->text();
-        else if (const auto* body = qobject_cast<const QPlainTextEdit*>(box->second))
-            text = body->toPlainText();
-        QList<OutsideCharacter> found = charactersOutsideCodePage({{fieldNames()[order].name, text}});
-        const auto it = m_outsideByField.find(order);
-        if (it == m_outsideByField.end() ? found.isEmpty() : it->second == found)
-            continue;
-        changed = true;
-        if (found.isEmpty())
-            m_outsideByField.erase(it);
-        else
-            m_outsideByField[order] = std::move(found);
-    }
-    m_changed.clear();
-    if (!changed)
+void StatusLine::lookForOutsideCharacters(int order) {
+    const auto box = m_boxes.find(order);
+    if (box == m_boxes.end())
         return;
+    QString text;
+    if (const auto* line = qobject_cast<const QLineEdit*>(box->second))
+        text = line->text();
+    else if (const auto* body = qobject_cast<const QPlainTextEdit*>(box->second))
+        text = body->toPlainText();
+    QList<OutsideCharacter> found = charactersOutsideCodePage({{fieldNames()[order].name, text}});
+    const auto it = m_outsideByField.find(order);
+    if (it == m_outsideByField.end() ? found.isEmpty() : it->second == found)
+        return;
+    if (found.isEmpty())
+        m_outsideByField.erase(it);
+    else
+        m_outsideByField[order] = std::move(found);
     QList<OutsideCharacter> all;
     for (const auto& [field, characters] : m_outsideByField)
         all += characters;

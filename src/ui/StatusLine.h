@@ -4,7 +4,6 @@
 #include "ui/StatusTexts.h"
 
 #include <QList>
-#include <QSet>
 #include <QStatusBar>
 #include <QString>
 
@@ -28,10 +27,8 @@ public:
     explicit StatusLine(const Settings& settings, QWidget* parent = nullptr);
 
     // Follows the text boxes under `root` that fieldNames() names (line and body boxes) and that
-    // it does not follow yet: from now on every change of their text updates the line. Call again
-    // for boxes made later. The characters outside the code page are looked for from the line's
-    // first paint on (the code page's tables take longer to build than the window takes to show);
-    // from then on at every change.
+    // it does not follow yet: from now on every change of their text updates the line, the
+    // characters outside the code page included. Call again for boxes made later.
     void follow(QWidget* root);
     // Reads "TitleLimit" from the settings file afresh (the window calls it when the options
     // dialog closes). Never at every key.
@@ -44,11 +41,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
-    void fieldChanged(int order);
-    void lookForOutsideCharacters();
+    void lookForOutsideCharacters(int order);
     void showTitle();
     void showParts();
 
@@ -60,8 +55,6 @@ private:
     QString m_titleText;
     std::map<int, QWidget*> m_boxes;                         // the boxes followed, by fieldOrder()
     std::map<int, QList<OutsideCharacter>> m_outsideByField; // by fieldOrder()
-    QSet<int> m_changed;                                     // boxes not looked at since they changed
-    bool m_painted = false;
 };
 
 } // namespace lw

@@ -282,11 +282,11 @@ void TestWindowStatus::outsideCharactersOfALoadedListing() {
     listing.rows[14].body = u"一行目\r\n😀"_s;
     listing.images[9].url = u"http://x/☺"_s;
     f.window().setListing(listing);
-    QVERIFY(!statusText(f).contains(u"Shift_JIS"_s)); // looked for once the window has shown
     QVERIFY(f.showActive());
-    QTRY_VERIFY(statusPart(f, u"Shift_JIS"));
-    QCOMPARE(statusPart(f, u"Shift_JIS")->text(),
-             u"Shift_JIS にない文字: ♡ (タイトル), 😀 (項目15 本文), ☺ (外部画像10)"_s);
+    QVERIFY(statusPart(f, u"Shift_JIS"));
+    // The image addresses are on a page made once the window has shown.
+    QTRY_COMPARE(statusPart(f, u"Shift_JIS")->text(),
+                 u"Shift_JIS にない文字: ♡ (タイトル), 😀 (項目15 本文), ☺ (外部画像10)"_s);
     f.window().setListing(Listing());
     QVERIFY(!statusText(f).contains(u"Shift_JIS"_s));
     QCOMPARE(statusText(f), u"タイトル 0/65"_s);
