@@ -71,24 +71,27 @@ struct Tables {
             qFatal("glibc's CP932 converter is missing");
         for (int b = 0; b < 0x80; ++b)
             single[std::size_t(b)] = static_cast<char16_t>(b);
-        QByteArray singles;
+        std::array<char, 2 * 188> codes; // one lead byte's pairs, or the single bytes
+        qsizetype size = 0;
         for (int b = 0x80; b < 0x100; ++b) {
             if (!isLeadByte(static_cast<std::uint8_t>(b)))
-                singles.append(static_cast<char>(b));
+                codes[std::size_t(size++)] = static_cast<char>(b);
         }
-        decodeEach(toUnicode, singles, 1,
-                   [&](qsizetype i, char16_t unit) { single[static_cast<std::uint8_t>(singles[i])] = unit; });
-        QByteArray pairs;
+        decodeEach(toUnicode, QByteArrayView(codes.data(), size), 1, [&](qsizetype i, char16_t unit) {
+            single[static_cast<std::uint8_t>(codes[std::size_t(i)])] = unit;
+        });
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
             if (!isLeadByte(static_cast<std::uint8_t>(lead)))
                 continue;
-            pairs.clear();
+            size = 0;
             for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                if (isTrailByte(static_cast<std::uint8_t>(trail)))
-                    pairs.append(static_cast<char>(lead)).append(static_cast<char>(trail));
+                if (isTrailByte(static_cast<std::uint8_t>(trail))) {
+                    codes[std::size_t(size++)] = static_cast<char>(lead);
+                    codes[std::size_t(size++)] = static_cast<char>(trail);
+                }
             }
-            decodeEach(toUnicode, pairs, 2, [&](qsizetype i, char16_t unit) {
-                const auto trail = static_cast<std::uint8_t>(pairs[2 * i + 1]);
+            decodeEach(toUnicode, QByteArrayView(codes.data(), size), 2, [&](qsizetype i, char16_t unit) {
+                const auto trail = static_cast<std::uint8_t>(codes[std::size_t(2 * i + 1)]);
                 twin[std::size_t(lead << 8 | trail)] = unit;
             });
         }
