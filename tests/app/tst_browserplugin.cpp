@@ -158,13 +158,7 @@ private Q_SLOTS:
         const QString form =
             chromium.open(QUrl::fromLocalFile(lw::test::fixturePath(u"browser/form.html"_s)).toString());
         QVERIFY2(!form.isEmpty(), qPrintable(chromium.error()));
-        const std::optional<QJsonObject> window =
-            chromium.call(u"Browser.getWindowForTarget"_s, {{u"targetId"_s, form}});
-        QVERIFY(window);
-        const int windowId = window->value(u"windowId"_s).toInt();
-        QVERIFY(chromium.call(
-            u"Browser.setWindowBounds"_s,
-            {{u"windowId"_s, windowId}, {u"bounds"_s, QJsonObject{{u"windowState"_s, u"minimized"_s}}}}));
+        QVERIFY2(chromium.setWindowState(form, u"minimized"_s), qPrintable(chromium.error()));
 
         QProcess program;
         program.setProcessEnvironment(display.environment());
@@ -187,10 +181,7 @@ private Q_SLOTS:
         program.write("paste\n");
         QVERIFY2(waitFor("focus"), program.readAllStandardError().constData());
         // The form window was restored and filled; the focus stayed in the program's window.
-        const std::optional<QJsonObject> bounds =
-            chromium.call(u"Browser.getWindowBounds"_s, {{u"windowId"_s, windowId}});
-        QVERIFY(bounds);
-        QCOMPARE(bounds->value(u"bounds"_s).toObject().value(u"windowState"_s).toString(), u"normal"_s);
+        QCOMPARE(chromium.windowState(form), u"normal"_s);
         QCOMPARE(chromium.evaluate(form, u"document.getElementsByName('city')[0].value"_s).toString(),
                  u"横浜市 中区"_s);
         QVERIFY2(said.contains("pasted 42"), said.constData()); // the report reached the program

@@ -257,6 +257,31 @@ QJsonValue HeadlessChromium::evaluate(const QString& targetId, const QString& ex
     return answer->value(u"result"_s).toObject().value(u"value"_s);
 }
 
+namespace {
+
+int windowOf(HeadlessChromium& chromium, const QString& targetId) {
+    const std::optional<QJsonObject> window =
+        chromium.call(u"Browser.getWindowForTarget"_s, {{u"targetId"_s, targetId}});
+    return window ? window->value(u"windowId"_s).toInt(-1) : -1;
+}
+
+} // namespace
+
+QString HeadlessChromium::windowState(const QString& targetId) {
+    const int windowId = windowOf(*this, targetId);
+    if (windowId < 0)
+        return QString();
+    const std::optional<QJsonObject> bounds = call(u"Browser.getWindowBounds"_s, {{u"windowId"_s, windowId}});
+    return bounds ? bounds->value(u"bounds"_s).toObject().value(u"windowState"_s).toString() : QString();
+}
+
+bool HeadlessChromium::setWindowState(const QString& targetId, const QString& state) {
+    const int windowId = windowOf(*this, targetId);
+    return windowId >= 0 &&
+           call(u"Browser.setWindowBounds"_s,
+                {{u"windowId"_s, windowId}, {u"bounds"_s, QJsonObject{{u"windowState"_s, state}}}});
+}
+
 void HeadlessChromium::closeAllPages() {
     const std::optional<QJsonObject> targets = call(u"Target.getTargets"_s);
     if (!targets)

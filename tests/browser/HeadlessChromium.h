@@ -48,6 +48,10 @@ public:
     // Waits until the page has finished loading.
     bool waitLoaded(const QString& targetId);
     void closeAllPages();
+    // The state of the window that shows `targetId` ("normal", "minimized", …); empty on failure.
+    QString windowState(const QString& targetId);
+    // Sets that state; false on failure.
+    bool setWindowState(const QString& targetId, const QString& state);
 
 private:
     bool connectTo(const QString& profileFolder, int timeoutMs);

@@ -517,19 +517,10 @@ private Q_SLOTS:
 
     void minimizedTargetIsRestoredAndFilled() {
         const QString form = m_chromium.open(fixtureUrl(u"form.html"_s));
-        const std::optional<QJsonObject> window =
-            m_chromium.call(u"Browser.getWindowForTarget"_s, {{u"targetId"_s, form}});
-        QVERIFY(window);
-        const int windowId = window->value(u"windowId"_s).toInt();
-        QVERIFY(m_chromium.call(
-            u"Browser.setWindowBounds"_s,
-            {{u"windowId"_s, windowId}, {u"bounds"_s, QJsonObject{{u"windowState"_s, u"minimized"_s}}}}));
+        QVERIFY2(m_chromium.setWindowState(form, u"minimized"_s), qPrintable(m_chromium.error()));
 
         QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
-        const std::optional<QJsonObject> bounds =
-            m_chromium.call(u"Browser.getWindowBounds"_s, {{u"windowId"_s, windowId}});
-        QVERIFY(bounds);
-        QCOMPARE(bounds->value(u"bounds"_s).toObject().value(u"windowState"_s).toString(), u"normal"_s);
+        QCOMPARE(m_chromium.windowState(form), u"normal"_s);
         QCOMPARE(valueOf(formState(m_chromium, form), u"city"_s), u"横浜市 中区"_s);
     }
 
