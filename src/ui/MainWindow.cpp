@@ -12,7 +12,6 @@
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
-#include "storage/TextHelpers.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Controls.h"
 #include "ui/EditTarget.h"
@@ -121,7 +120,7 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     m_storedPlace = m_placement->restore(*this);
     winId(); // top-most mode acts on the native window: make sure it exists
     windowHandle()->installEventFilter(this);
-    if (parseStoredBoolean(m_settings.value(SettingsKey::TopMost)).value_or(false))
+    if (m_settings.boolean(SettingsKey::TopMost))
         ToggleTopMost();
     m_settings.setSellerId(m_settings.value(SettingsKey::SellerId));
     restorePage();
@@ -228,7 +227,7 @@ void MainWindow::fillChoiceLists(const Controls& controls) {
 
 void MainWindow::restorePage() {
     for (int n = 0; n < int(m_pageButtons.size()); ++n) {
-        if (parseStoredBoolean(m_settings.value(SettingsKey::TabButton[std::size_t(n)])).value_or(false))
+        if (m_settings.boolean(SettingsKey::TabButton[std::size_t(n)]))
             m_pageButtons[std::size_t(n)]->setChecked(true);
     }
     // A first start shows the item table, so that Tab never walks into a page that is not shown.

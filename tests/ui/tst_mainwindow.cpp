@@ -713,6 +713,13 @@ void TestMainWindow::startUpState_data() {
         << QString();
     QTest::newRow("page 0 stored") << std::optional<QStringList>(QStringList{u"Option1_0=True"_s}) << true
                                    << 0 << QString();
+    // Numbers, as other tools and hand edits write them: true unless 0.
+    QTest::newRow("numbers: top-most -1, page 2 as 1")
+        << std::optional<QStringList>(QStringList{u"TopMost=-1"_s, u"Option1_0=0"_s, u"Option1_2=1"_s})
+        << true << 2 << QString();
+    QTest::newRow("numbers: top-most 0, page 3 as -1")
+        << std::optional<QStringList>(QStringList{u"TopMost=0"_s, u"Option1_3=-1"_s}) << false << 3
+        << QString();
 }
 
 void TestMainWindow::startUpState() {
