@@ -606,8 +606,7 @@ void TestWindowStatus::saveDialogRefusesMissingFolder() {
 
     QVERIFY(!QFile::exists(missing));
     QCOMPARE(f.window().currentFilePath(), chooseAnother ? good : QString());
-    QCOMPARE(readKey(f.settingsPath(), u"QLXFILEPATH"_s),
-             chooseAnother ? good : (atShutdown ? u"<absent>"_s : QString()));
+    QCOMPARE(readKey(f.settingsPath(), u"QLXFILEPATH"_s), chooseAnother ? good : u"<absent>"_s);
     QCOMPARE(QFile::exists(good), chooseAnother);
     if (chooseAnother)
         QCOMPARE(readKey(good, u"Text3"_s), u"keep me"_s);
