@@ -21,6 +21,7 @@
 #include "ui/ListingFileDialog.h"
 #include "ui/OneLineBox.h"
 #include "ui/OptionsDialog.h"
+#include "ui/StartingTextSelection.h"
 #include "ui/StatusLine.h"
 #include "ui/WidgetValues.h"
 #include "ui/WindowPlacement.h"
@@ -123,6 +124,8 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     nameFieldControls(this);
     m_status->follow(this);
     followChanges(this);
+    m_startingText = new StartingTextSelection(this);
+    m_startingText->follow(this);
     // Placed before the native window exists, so that the place is the frame's (the window
     // system adds the frame when it shows the window); checked again with that frame once shown.
     m_storedPlace = m_placement->restore(*this);
@@ -166,6 +169,7 @@ void MainWindow::ensurePagesMade() {
     makeLineBoxesOneLine(this);
     nameFieldControls(this);
     m_status->follow(this);
+    m_startingText->follow(this);
     // Pages 1-3 are hidden whenever they are made (or the window is not shown yet), so their new
     // controls show with them.
     for (QWidget* page : pages) {

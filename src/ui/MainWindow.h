@@ -30,6 +30,7 @@ class FrameCaptionStyle;
 class ListingBinding;
 class OptionsDialog;
 class Settings;
+class StartingTextSelection;
 class StatusLine;
 class WindowPlacement;
 struct ProgramPaths;
@@ -150,8 +151,9 @@ private:
     const ProgramPaths& m_paths;
     std::unique_ptr<WindowPlacement> m_placement;
     std::unique_ptr<ListingBinding> m_binding;
-    EditTarget* m_editTarget = nullptr; // a child of the window
-    StatusLine* m_status = nullptr;     // a child of the window
+    EditTarget* m_editTarget = nullptr;              // a child of the window
+    StatusLine* m_status = nullptr;                  // a child of the window
+    StartingTextSelection* m_startingText = nullptr; // a child of the window
 
     Listing m_listing;
     Listing m_savedListing; // as the controls showed it when last loaded or saved

@@ -199,6 +199,8 @@ private Q_SLOTS:
     void backgroundColour_data();
     void backgroundColour();
 
+    void startingTextIsSelected_data();
+    void startingTextIsSelected();
     void everyEntryHasItsControl();
     void pagesMadeLaterKeepTheListing();
     void markupPicturesFollowThePalette();
@@ -1641,6 +1643,67 @@ Listing listingWithEveryField() {
 }
 
 } // namespace
+
+// A caption, body or image address holding only its starting "　" selects it when it takes the
+// focus, so that the first key replaces it; one holding anything else is typed into as usual.
+void TestMainWindow::startingTextIsSelected_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("byMouse");
+    QTest::addColumn<QString>("start"); // empty: the box's starting text
+    for (bool byMouse : {true, false}) {
+        const char* how = byMouse ? "click" : "tab";
+        QTest::addRow("caption, %s", how) << u"Text1_4"_s << 0 << byMouse << QString();
+        QTest::addRow("body, %s", how) << u"Text2_4"_s << 0 << byMouse << QString();
+        QTest::addRow("image address, %s", how) << u"Text6_2"_s << 3 << byMouse << QString();
+    }
+    QTest::newRow("caption with a text of its own") << u"Text1_4"_s << 0 << true << u"ab"_s;
+    QTest::newRow("body with a text of its own") << u"Text2_4"_s << 0 << true << u"ab"_s;
+    QTest::newRow("body with two starting spaces") << u"Text2_4"_s << 0 << true << u"　　"_s;
+}
+
+void TestMainWindow::startingTextIsSelected() {
+    QFETCH(QString, box);
+    QFETCH(int, page);
+    QFETCH(bool, byMouse);
+    QFETCH(QString, start);
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_"_s + QString::number(page) + u"=True"_s});
+    QVERIFY(f.showActive());
+    auto* widget = f.find<QWidget>(box);
+    auto* line = qobject_cast<QLineEdit*>(widget);
+    auto* body = qobject_cast<QPlainTextEdit*>(widget);
+    const auto text = [&] {
+        return line ? line->text() : body->toPlainText();
+    };
+    QCOMPARE(text(), u"　"_s);
+    if (!start.isEmpty()) {
+        if (line)
+            line->setText(start);
+        else
+            body->setPlainText(start);
+    }
+    if (body) {
+        clickInto(f, 4); // the caption shows its body
+        if (byMouse) {
+            QTest::mouseClick(body->viewport(), Qt::LeftButton);
+        } else {
+            QTest::keyClick(f.find<QLineEdit>(u"Text1_4"_s), Qt::Key_Tab);
+        }
+    } else if (byMouse) {
+        QTest::mouseClick(line, Qt::LeftButton);
+    } else {
+        line->setFocus(Qt::TabFocusReason);
+    }
+    QVERIFY(widget->hasFocus());
+    QCoreApplication::processEvents();
+    QTest::keyClicks(widget, u"x"_s);
+    if (start.isEmpty()) {
+        QCOMPARE(text(), u"x"_s);
+    } else {
+        QCOMPARE(text().size(), start.size() + 1);
+        QVERIFY(text().contains(u'x'));
+    }
+}
 
 void TestMainWindow::everyEntryHasItsControl() {
     const Listing listing = listingWithEveryField();
