@@ -536,6 +536,7 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::showBrowserError(const QString& message) {
+    m_status->showCommandFailure(message);
     QMessageBox::warning(dialogParent(), programTitle(), message);
 }
 

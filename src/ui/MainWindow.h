@@ -98,7 +98,8 @@ Q_SIGNALS:
     void homePageRequested();
 
 public Q_SLOTS:
-    // A warning box titled with the program title, for a browser command that failed.
+    // A warning box titled with the program title, for a browser command that failed; the
+    // status line shows the failure in place of the last Paste's outcome.
     void showBrowserError(const QString& message);
     // What a Paste did to the form, in the status line (no dialog).
     void showPasteReport(const lw::PasteReport& report);

@@ -7,6 +7,7 @@
 #include "storage/Cp932Codec.h"
 #include "storage/ListingFile.h"
 #include "storage/ProfileFile.h"
+#include "ui/Contrast.h"
 #include "ui/OptionsDialog.h"
 #include "ui/WidgetValues.h"
 #include "ui/WindowPlacement.h"
@@ -31,8 +32,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QWindow>
@@ -199,6 +202,9 @@ private Q_SLOTS:
     void backgroundColour_data();
     void backgroundColour();
 
+    void shownRowIsMarked();
+    void readableInADarkTheme_data();
+    void readableInADarkTheme();
     void startingTextIsSelected_data();
     void startingTextIsSelected();
     void everyEntryHasItsControl();
@@ -1485,6 +1491,8 @@ void TestMainWindow::colourDialogRemembersLastColour() {
     WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
     QVERIFY(f.showActive());
     clickInto(f, 50);
+    const QColor startingBase = baseColour(fieldBox(f, 50));
+    QVERIFY(startingBase != QColor(Qt::red));
     QList<QColor> presets;
     const auto recordThen = [&](const test::Answer& answer) {
         return [&presets, answer](QWidget* dialog) {
@@ -1502,7 +1510,9 @@ void TestMainWindow::colourDialogRemembersLastColour() {
                   QTest::mouseClick(f.find<QPushButton>(u"Command1_4"_s), Qt::LeftButton);
                   QTest::mouseClick(f.find<QPushButton>(u"Command2"_s), Qt::LeftButton);
               });
-    QCOMPARE(presets, (QList<QColor>{Qt::black, Qt::red, Qt::blue, Qt::blue}));
+    // The font colour starts on the colour chosen last; the background on the box's own colour
+    // (its starting one, then the blue it was given).
+    QCOMPARE(presets, (QList<QColor>{Qt::black, startingBase, Qt::blue, Qt::blue}));
 }
 
 // ---- rows and colours
@@ -1643,6 +1653,91 @@ Listing listingWithEveryField() {
 }
 
 } // namespace
+
+// The caption of the row whose body is shown is marked, and only that one.
+void TestMainWindow::shownRowIsMarked() {
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    QVERIFY(f.showActive());
+    const auto marked = [&] {
+        QList<int> rows;
+        for (int n = 0; n < Listing::RowCount; ++n) {
+            auto* caption = f.find<QLineEdit>(name(u"Text1", n));
+            if (caption->font().bold())
+                rows << n;
+            // Said to screen readers too.
+            if (caption->font().bold() == caption->accessibleDescription().isEmpty())
+                rows << -1;
+        }
+        return rows;
+    };
+    QCOMPARE(marked(), QList<int>{}); // no body chosen yet
+    clickInto(f, 7);
+    QCOMPARE(marked(), QList<int>{7});
+    clickInto(f, 22); // the body of row 7: still row 7
+    QCOMPARE(marked(), QList<int>{7});
+    clickInto(f, 50); // the title: the body shown stays, and so does its mark
+    QCOMPARE(marked(), QList<int>{7});
+    clickInto(f, 3);
+    QCOMPARE(marked(), QList<int>{3});
+    QTest::mouseClick(f.find<QPushButton>(u"Command3_1"_s), Qt::LeftButton); // row down
+    QCOMPARE(shownBodies(f), QList<int>{4});
+    QCOMPARE(marked(), QList<int>{4});
+    QVERIFY(!f.find<QLineEdit>(u"Text1_3"_s)->font().bold());
+    QCOMPARE(f.find<QLineEdit>(u"Text1_3"_s)->font().pixelSize(), MainWindow::windowFont().pixelSize());
+}
+
+// Every coloured box and the status line's warning read in a light and in a dark theme: the text
+// of a box the seller coloured contrasts with the colour, a box of the theme's colour keeps the
+// theme's text, and the warning colour reaches 4.5:1 on the status line.
+void TestMainWindow::readableInADarkTheme_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light theme") << false;
+    QTest::newRow("dark theme") << true;
+}
+
+void TestMainWindow::readableInADarkTheme() {
+    QFETCH(bool, dark);
+    const QPalette before = QApplication::palette();
+    QPalette theme = before;
+    if (dark) {
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            theme.setColor(group, QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
+            theme.setColor(group, QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
+            theme.setColor(group, QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+            theme.setColor(group, QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+        }
+    }
+    QApplication::setPalette(theme);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    QVERIFY(f.showActive());
+    Listing listing;
+    listing.title = u"♡"_s; // a character outside the code page: a warning in the status line
+    listing.titleBackColor = 0xFFFFFF;
+    listing.rows[0].labelBackColor = 0x800000; // navy
+    listing.rows[1].labelBackColor = 0x00FFFF; // yellow
+    f.window().setListing(listing);
+    for (const QString& box : {u"Text3"_s, u"Text1_0"_s, u"Text1_1"_s, u"Text1_2"_s}) {
+        const QPalette colours = f.find<QWidget>(box)->palette();
+        const double ratio = Contrast::ratio(colours.color(QPalette::Active, QPalette::Base),
+                                             colours.color(QPalette::Active, QPalette::Text));
+        QVERIFY2(ratio >= Contrast::ForText, qPrintable(box + u' ' + QString::number(ratio)));
+    }
+    QCOMPARE(f.find<QWidget>(u"Text1_2"_s)->palette().color(QPalette::Text), theme.color(QPalette::Text));
+
+    QLabel* warning = nullptr;
+    for (QLabel* part : f.window().statusBar()->findChildren<QLabel*>()) {
+        if (part->text().contains(u"♡"_s))
+            warning = part;
+    }
+    QVERIFY(warning);
+    const QColor text = warning->palette().color(QPalette::WindowText);
+    QVERIFY(text != f.window().statusBar()->palette().color(QPalette::WindowText)); // still a warning
+    QVERIFY(text.red() > text.green() && text.red() > text.blue());                 // and red
+    const double ratio = Contrast::ratio(text, f.window().statusBar()->palette().color(QPalette::Window));
+    QVERIFY2(ratio >= Contrast::ForText, qPrintable(QString::number(ratio)));
+}
 
 // A caption, body or image address holding only its starting "　" selects it when it takes the
 // focus, so that the first key replaces it; one holding anything else is typed into as usual.
