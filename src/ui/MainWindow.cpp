@@ -21,6 +21,7 @@
 #include "ui/ListingFileDialog.h"
 #include "ui/OneLineBox.h"
 #include "ui/OptionsDialog.h"
+#include "ui/RecoveryCopy.h"
 #include "ui/StartingTextSelection.h"
 #include "ui/StatusLine.h"
 #include "ui/WidgetValues.h"
@@ -31,6 +32,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -41,6 +43,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QWindow>
@@ -77,7 +80,8 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_settings(settings)
     , m_paths(paths)
-    , m_placement(std::make_unique<WindowPlacement>(settings)) {
+    , m_placement(std::make_unique<WindowPlacement>(settings))
+    , m_recovery(std::make_unique<RecoveryCopy>(RecoveryCopy::defaultFolder())) {
     setFont(windowFont()); // first, so that the controls are made with it
     m_ui->setupUi(this);
     // The program's icon comes from the application when main() has set it (every window then
@@ -113,6 +117,9 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     m_unsavedCheck.setSingleShot(true);
     m_unsavedCheck.setInterval(0);
     connect(&m_unsavedCheck, &QTimer::timeout, this, &MainWindow::showUnsavedMark);
+    m_recoveryDelay.setSingleShot(true);
+    m_recoveryDelay.setInterval(1500);
+    connect(&m_recoveryDelay, &QTimer::timeout, this, &MainWindow::writeRecoveryCopy);
 
     // Start-up, in its fixed order. The caption, which names the listing's file, is set by the
     // load at the end.
@@ -295,6 +302,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, &MainWindow::ensurePagesMade);
+        QTimer::singleShot(0, this, &MainWindow::offerRecovery); // above the window, once it shows
         if (m_storedPlace)
             QTimer::singleShot(0, this, [this] { m_placement->keepOnScreen(*this, *m_storedPlace); });
     }
@@ -393,10 +401,54 @@ void MainWindow::takeAsSaved() {
     m_unmadeFieldsAsSaved = true;
     m_unsavedCheck.stop(); // known now: nothing to compare
     setWindowModified(false);
+    m_recoveryDelay.stop();
+    m_recovery->remove();
 }
 
 void MainWindow::showUnsavedMark() {
-    setWindowModified(isUnsaved());
+    const bool unsaved = isUnsaved();
+    setWindowModified(unsaved);
+    if (unsaved) {
+        m_recoveryDelay.start();
+    } else {
+        m_recoveryDelay.stop();
+        m_recovery->remove();
+    }
+}
+
+void MainWindow::writeRecoveryCopy() {
+    if (isUnsaved())
+        m_recovery->write(shownListing(), m_currentFilePath);
+    else
+        m_recovery->remove();
+}
+
+void MainWindow::offerRecovery() {
+    const QStringList copies = m_recovery->leftBehind(m_currentFilePath);
+    if (copies.isEmpty())
+        return;
+    QMessageBox question(QMessageBox::Question, programTitle(),
+                         u"前回保存されなかった編集内容があります。復元しますか？"_s, QMessageBox::NoButton,
+                         dialogParent());
+    QPushButton* restore = question.addButton(u"復元"_s, QMessageBox::AcceptRole);
+    QPushButton* discard = question.addButton(u"破棄"_s, QMessageBox::DestructiveRole);
+    question.setDefaultButton(restore);
+    question.setEscapeButton(nullptr); // neither answer by accident
+    question.exec();
+    if (question.clickedButton() == restore) {
+        // The newest copy, shown as unsaved changes of the file; kept again as this window's
+        // own copy before the old ones go.
+        ensurePagesMade();
+        setListing(lw::LoadListing(copies.first()));
+        showUnsavedMark();
+        m_recoveryDelay.stop();
+        if (!m_recovery->write(shownListing(), m_currentFilePath))
+            return; // the old copies stay until this window has its own
+    } else if (question.clickedButton() != discard) {
+        return; // closed without an answer: offered again next time
+    }
+    for (const QString& copy : copies)
+        QFile::remove(copy);
 }
 
 void MainWindow::showFileInCaption() {
@@ -550,10 +602,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     m_placement->save(*this, isTopMostChecked(), selectedPage(), activeField());
     // Without a file, Yes asks for one; a failure was shown. Either way the window stays open
     // unless the edits are saved or the seller let them go.
-    if (settleUnsaved())
+    if (settleUnsaved()) {
+        m_recoveryDelay.stop();
+        m_recovery->remove(); // saved, or let go
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 } // namespace lw

@@ -29,6 +29,7 @@ class EditTarget;
 class FrameCaptionStyle;
 class ListingBinding;
 class OptionsDialog;
+class RecoveryCopy;
 class Settings;
 class StartingTextSelection;
 class StatusLine;
@@ -141,6 +142,10 @@ private:
     void followChanges(QWidget* root);
     void showUnsavedMark();
     void showFileInCaption();
+    // The recovery copy: written a moment after the changes stop while something is unsaved,
+    // removed once nothing is. Offered back after the window is first shown.
+    void writeRecoveryCopy();
+    void offerRecovery();
     void openOptions();
     void showAbout();
 
@@ -161,7 +166,9 @@ private:
     // m_savedListing's fields of the pages not made yet are those of m_listing: false once
     // setListing() showed a listing other than the one loaded or saved.
     bool m_unmadeFieldsAsSaved = true;
-    QTimer m_unsavedCheck; // zero-timer: the changes of one event are compared once
+    QTimer m_unsavedCheck;  // zero-timer: the changes of one event are compared once
+    QTimer m_recoveryDelay; // restarted by every change: the copy is written once typing stops
+    std::unique_ptr<RecoveryCopy> m_recovery;
     QString m_currentFilePath;
     QString m_lastChosenFile;
     bool m_firstStart = false; // no page was stored: the title takes the focus when first shown
