@@ -296,6 +296,14 @@ void MainWindow::showEvent(QShowEvent* event) {
         m_ui->Text3->setFocus(Qt::OtherFocusReason); // the first keys typed go into the title
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || m_currentFilePath.isEmpty())
+        return;
+    if (m_fileOnDisk.path() == m_currentFilePath && !isUnsaved() && m_fileOnDisk.changedOnDisk())
+        m_status->showFileNotice(u"ファイルが別のプログラムで変更されています（開き直すと読み込みます）"_s);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // By the time the window system exposes the window it has framed it: check a stored place
     // with that frame, once.
@@ -463,6 +471,9 @@ void MainWindow::showFileInCaption() {
 // ---- files
 
 void MainWindow::LoadListing() {
+    // Taken before the read: a change between the two is then seen as a change by the next save.
+    m_fileOnDisk = FileSnapshot::take(m_currentFilePath);
+    m_status->showFileNotice(QString());
     // No file gives the empty listing; no need to ask the file layer for 144 defaults.
     setListing(m_currentFilePath.isEmpty() ? Listing() : lw::LoadListing(m_currentFilePath));
     takeAsSaved();
@@ -470,8 +481,25 @@ void MainWindow::LoadListing() {
 }
 
 bool MainWindow::SaveListing() {
+    // Another program (or another window on the same file) wrote it since it was loaded or saved
+    // here: its version is not replaced without asking.
+    if (m_fileOnDisk.path() == m_currentFilePath && m_fileOnDisk.changedOnDisk()) {
+        QMessageBox question(
+            QMessageBox::Warning, programTitle(),
+            u"このファイルは読み込んだ後に別のプログラムで変更されています。上書きしますか？"_s,
+            QMessageBox::NoButton, dialogParent());
+        QPushButton* overwrite = question.addButton(u"上書き"_s, QMessageBox::AcceptRole);
+        QPushButton* cancel = question.addButton(u"キャンセル"_s, QMessageBox::RejectRole);
+        question.setDefaultButton(cancel);
+        question.setEscapeButton(cancel);
+        question.exec();
+        if (question.clickedButton() != overwrite)
+            return false;
+    }
     const WriteResult result = lw::SaveListing(listing(), m_currentFilePath);
     if (result) {
+        m_fileOnDisk = FileSnapshot::take(m_currentFilePath);
+        m_status->showFileNotice(QString());
         takeAsSaved();
         return true;
     }

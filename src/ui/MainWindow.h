@@ -2,6 +2,7 @@
 
 #include "browser/PasteReport.h"
 #include "model/Listing.h"
+#include "ui/FileSnapshot.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -111,6 +112,9 @@ protected:
     // cancelled after Yes keeps the window open, so the edits are not lost.
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Becoming active again: a file changed on disk while nothing is unsaved is said in the
+    // status line.
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -170,6 +174,7 @@ private:
     QTimer m_recoveryDelay; // restarted by every change: the copy is written once typing stops
     std::unique_ptr<RecoveryCopy> m_recovery;
     QString m_currentFilePath;
+    FileSnapshot m_fileOnDisk; // the current file as last loaded or saved
     QString m_lastChosenFile;
     bool m_firstStart = false; // no page was stored: the title takes the focus when first shown
     bool m_shown = false;

@@ -81,22 +81,26 @@ StatusLine::StatusLine(const Settings& settings, QWidget* parent)
     setSizeGripEnabled(false); // the window has a fixed size
     // The text keeps clear of the window's edges.
     setContentsMargins(6, 0, 6, 0);
+    auto* file = new StatusPart(this, true);
     auto* outside = new StatusPart(this, true);
     auto* paste = new StatusPart(this, true);
     auto* title = new StatusPart(this, false); // short, and always whole
+    m_file = file;
     m_outside = outside;
     m_paste = paste;
     m_title = title;
+    addWidget(m_file, 1);
     addWidget(m_outside, 1);
     addWidget(m_paste, 1);
     addPermanentWidget(m_title);
+    file->present(QString(), false);
     outside->present(QString(), false);
     paste->present(QString(), false);
     if (parent)
         parent->installEventFilter(this);
     readTitleLimit();
     // Laid out now as when shown, so that the window has its final height when it is placed.
-    for (QWidget* widget : std::initializer_list<QWidget*>{this, m_outside, m_paste, m_title})
+    for (QWidget* widget : std::initializer_list<QWidget*>{this, m_file, m_outside, m_paste, m_title})
         widget->ensurePolished();
     reformat();
 }
@@ -177,6 +181,13 @@ void StatusLine::showPasteReport(const PasteReport& report) {
     showParts();
 }
 
+void StatusLine::showFileNotice(const QString& text) {
+    if (text == m_file->text())
+        return;
+    part(m_file)->present(text, true);
+    showParts();
+}
+
 void StatusLine::showCommandFailure(const QString& message) {
     part(m_paste)->present(withoutLineBreaks(message), true);
     showParts();
@@ -184,7 +195,7 @@ void StatusLine::showCommandFailure(const QString& message) {
 
 QString StatusLine::text() const {
     QStringList parts;
-    for (const QLabel* part : {m_outside, m_paste, m_title}) {
+    for (const QLabel* part : {m_file, m_outside, m_paste, m_title}) {
         if (!part->text().isEmpty())
             parts << part->text();
     }
