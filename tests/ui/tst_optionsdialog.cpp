@@ -555,6 +555,8 @@ void TestOptionsDialog::outlivesMainWindowAndEndsProgramLast() {
     QPointer<lw::MainWindow> mainWindow = new lw::MainWindow(*m_settings, m_paths, QString());
     mainWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
+    // An edit, so that the main window asks before it closes.
+    mainWindow->findChild<QLineEdit*>(u"Text3"_s)->setText(u"edited"_s);
     auto* options = mainWindow->findChild<QAction*>(u"mnuT_Option"_s);
     QVERIFY(options);
     options->trigger();
