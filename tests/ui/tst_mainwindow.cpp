@@ -1090,14 +1090,14 @@ void TestMainWindow::saveAsAsksBeforeReplacing() {
     QTest::keyClicks(f.find<QLineEdit>(u"Text3"_s), u"new"_s);
     bool stayedOpen = false;
     const QStringList seen = answering({[&](QWidget* dialog) {
-                                            auto* files = qobject_cast<QFileDialog*>(dialog);
-                                            QVERIFY(files);
-                                            files->findChild<QLineEdit*>(u"fileNameEdit"_s)
+                                            auto* chooser = qobject_cast<QFileDialog*>(dialog);
+                                            QVERIFY(chooser);
+                                            chooser->findChild<QLineEdit*>(u"fileNameEdit"_s)
                                                 ->setText(QFileInfo(existing).path() + u"/camera"_s);
-                                            static_cast<QDialog*>(files)->accept(); // asks meanwhile
-                                            stayedOpen = files->isVisible();
+                                            static_cast<QDialog*>(chooser)->accept(); // asks meanwhile
+                                            stayedOpen = chooser->isVisible();
                                             if (stayedOpen)
-                                                files->reject();
+                                                chooser->reject();
                                         },
                                         test::clickButton(answer)},
                                        [&] { f.find<QAction>(u"mnuF_Open_1"_s)->trigger(); });
