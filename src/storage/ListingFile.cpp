@@ -3,6 +3,7 @@
 #include "model/ChoiceLists.h"
 #include "storage/ProfileFile.h"
 #include "storage/ReadFile.h"
+#include "storage/ReplaceFile.h"
 #include "storage/TextHelpers.h"
 
 #include <QList>
@@ -193,7 +194,13 @@ Listing ParseListing(QByteArrayView bytes) {
 }
 
 Listing LoadListing(const QString& path) {
-    return ParseListing(ReadFile(path).bytes);
+    return ReadListing(path).listing;
+}
+
+ListingRead ReadListing(const QString& path) {
+    SweepStaleTemporaries(path);
+    const FileContent content = ReadFile(path);
+    return {ParseListing(content.bytes), content.status == FileContent::Failed ? content.error : QString()};
 }
 
 WriteResult SaveListing(const Listing& listing, const QString& path) {

@@ -325,7 +325,18 @@ void MainWindow::setListing(const Listing& listing) {
 
 void MainWindow::LoadListing() {
     // No file gives the empty listing; no need to ask the file layer for 144 defaults.
-    setListing(m_currentFilePath.isEmpty() ? Listing() : lw::LoadListing(m_currentFilePath));
+    if (m_currentFilePath.isEmpty()) {
+        setListing(Listing());
+        return;
+    }
+    const ListingRead read = ReadListing(m_currentFilePath);
+    setListing(read.listing);
+    // A file that is there but cannot be read (too large, a name that does not reach it) is said,
+    // so that the empty form is not taken for its content.
+    if (!read.error.isEmpty())
+        QMessageBox::warning(dialogParent(), programTitle(),
+                             u"ファイルを読み込めませんでした。\n"_s + m_currentFilePath + u"\n\n"_s +
+                                 read.error);
 }
 
 bool MainWindow::SaveListing() {
