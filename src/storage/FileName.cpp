@@ -42,9 +42,9 @@ QString FileNameProblem(const QString& path) {
     // the name itself holds its three UTF-8 bytes.
     if (!path.contains(QChar::ReplacementCharacter))
         return {};
-    const QString reason = u"ファイル名に読み取れない文字（UTF-8 "
-                           u"でない文字）が含まれているため、この名前では読み書きできません。"
-                           u"ファイルの名前を変えてからやり直してください"_s;
+    const QString reason =
+        u"ファイル名に UTF-8 でない文字が含まれているため、この名前では読み書きできません。"
+        u"ファイルの名前を変えてからやり直してください。"_s;
     struct stat st;
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return reason;
