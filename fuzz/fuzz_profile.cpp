@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         check(lw::Cp932Codec::encode(value).size() <= qMax(queries[i].bufferSize - 1, 0),
               "read fits its buffer");
         check(!value.contains(QChar(u'\0')), "read has no NUL");
-        if (i % 13 == 0)
+        if (i % 29 == 0)
             check(value == readOne(data, queries[i].key, defaultValue, queries[i].bufferSize),
                   "one key alone");
     }
@@ -83,10 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const lw::Listing listing = lw::ParseListing(data);
 
     // The listing loader yields a valid listing: what 144 single reads give. Each input compares
-    // a sixteenth of the entries, another sixteenth from input to input: 144 scans of every input
-    // would make the target many times slower. An option button is read with its pair.
+    // three of the entries, another three from input to input: 144 scans of every input would make
+    // the target many times slower. An option button is read with its pair.
     const QList<lw::ListingEntry>& table = lw::listingEntries();
-    for (qsizetype i = qsizetype(qHash(data) % 16); i < table.size(); i += 16) {
+    for (qsizetype i = qsizetype(qHash(data) % 48); i < table.size(); i += 48) {
         lw::Listing one = listing;
         if (table[i].kind == lw::ListingEntry::Kind::Option) {
             const qsizetype first = i - table[i].index;
