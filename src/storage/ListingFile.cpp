@@ -179,11 +179,11 @@ const QList<ListingEntry>& listingEntries() {
 }
 
 Listing ParseListing(QByteArrayView bytes) {
-    static const QList<ProfileFile::Query> queries = [] {
+    static const ProfileFile::PreparedQueries queries = [] {
         QList<ProfileFile::Query> q;
         for (const ListingEntry& e : listingEntries())
             q.append({e.key, e.defaultValue, ValueBufferSize});
-        return q;
+        return ProfileFile::PreparedQueries(std::move(q));
     }();
     const QStringList values = ProfileFile::valuesIn(bytes, ProfileFile::BasicSection, queries);
     Listing listing;

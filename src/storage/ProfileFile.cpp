@@ -349,20 +349,28 @@ QStringList readEach(const QString& path, QStringView section, const QList<Query
     return valuesIn(ReadFile(path).bytes, section, queries);
 }
 
+PreparedQueries::PreparedQueries(QList<Query> queries)
+    : m_queries(std::move(queries)) {
+    m_slotOfQuery.reserve(std::size_t(m_queries.size()));
+    m_slotOf.reserve(m_queries.size());
+    for (const Query& q : m_queries) {
+        const QByteArray key = foldedName(q.key);
+        auto it = m_slotOf.constFind(key);
+        if (it == m_slotOf.cend())
+            it = m_slotOf.insert(key, m_slotOf.size());
+        m_slotOfQuery.push_back(*it);
+    }
+}
+
+QStringList valuesIn(QByteArrayView data, QStringView section, const QList<Query>& queries) {
+    return valuesIn(data, section, PreparedQueries(queries));
+}
+
 // One scan of the section for all the queries: each entry line's key is looked up among the keys
 // asked for, and the first line of each counts. The scan ends when every key has been found.
-QStringList valuesIn(QByteArrayView data, QStringView section, const QList<Query>& queries) {
-    QHash<QByteArray, qsizetype> slotOf; // folded key -> index into raws
-    std::vector<qsizetype> slotOfQuery;
-    slotOfQuery.reserve(std::size_t(queries.size()));
-    slotOf.reserve(queries.size());
-    for (const Query& q : queries) {
-        const QByteArray key = foldedName(q.key);
-        auto it = slotOf.constFind(key);
-        if (it == slotOf.cend())
-            it = slotOf.insert(key, slotOf.size());
-        slotOfQuery.push_back(*it);
-    }
+QStringList valuesIn(QByteArrayView data, QStringView section, const PreparedQueries& prepared) {
+    const QList<Query>& queries = prepared.m_queries;
+    const QHash<QByteArray, qsizetype>& slotOf = prepared.m_slotOf;
     std::vector<std::optional<QByteArrayView>> raws(std::size_t(slotOf.size()));
 
     qsizetype unseen = slotOf.size();
@@ -380,8 +388,8 @@ QStringList valuesIn(QByteArrayView data, QStringView section, const QList<Query
     QStringList values;
     values.reserve(queries.size());
     for (qsizetype i = 0; i < queries.size(); ++i)
-        values.append(finishValue(raws[std::size_t(slotOfQuery[std::size_t(i)])], queries[i].defaultValue,
-                                  queries[i].bufferSize));
+        values.append(finishValue(raws[std::size_t(prepared.m_slotOfQuery[std::size_t(i)])],
+                                  queries[i].defaultValue, queries[i].bufferSize));
     return values;
 }
 

@@ -3,6 +3,7 @@
 #include "storage/WriteResult.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace lw {
 
@@ -71,6 +73,22 @@ QStringList readEach(const QString& path, QStringView section, const QList<Query
 
 // The same for a file whose bytes are `data` (standard input, a pipe). Pure.
 QStringList valuesIn(QByteArrayView data, QStringView section, const QList<Query>& queries);
+
+// Queries with their keys put once in the form the file's keys are compared in, for a caller that
+// asks the same keys of many files (the listing loader).
+class PreparedQueries {
+public:
+    explicit PreparedQueries(QList<Query> queries);
+
+private:
+    friend QStringList valuesIn(QByteArrayView data, QStringView section, const PreparedQueries& prepared);
+    QList<Query> m_queries;
+    QHash<QByteArray, qsizetype> m_slotOf; // folded key -> slot
+    std::vector<qsizetype> m_slotOfQuery;  // the slot of each query
+};
+
+// valuesIn() of prepared queries. Pure.
+QStringList valuesIn(QByteArrayView data, QStringView section, const PreparedQueries& prepared);
 
 using Entry = std::pair<QString, QString>; // key, value
 
