@@ -1,8 +1,7 @@
 #include "storage/ReplaceFile.h"
 
-#include "storage/SystemError.h"
-
 #include "storage/FileName.h"
+#include "storage/SystemError.h"
 
 #include <QtGlobal>
 
