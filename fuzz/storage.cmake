@@ -2,7 +2,9 @@
 target_compile_options(lotwright_storage PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
 target_link_options(lotwright_storage INTERFACE -fsanitize=address,undefined)
 
-lotwright_add_fuzzer(NAME fuzz_profile SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_profile.cpp LIBS lotwright_storage)
+# Three times the base time: the profile reader and writer take every file the program reads.
+lotwright_add_fuzzer(NAME fuzz_profile SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_profile.cpp LIBS lotwright_storage
+                     TIME_FACTOR 3)
 
 # Without a build type nothing is optimised, and one LoadListing (144 reads) per input would
 # keep the fuzzer at a few dozen inputs a second.

@@ -3,6 +3,7 @@
 
 #include "html/HtmlCode.h"
 #include "model/ProgramInfo.h"
+#include "storage/FileName.h"
 #include "storage/ListingFile.h"
 #include "storage/ProgramPaths.h"
 #include "storage/ReadFile.h"
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <new>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,9 +45,10 @@ QString defaultSettingsPath() {
         .settingsPath;
 }
 
-// The whole of a stream (standard input, a pipe, a FIFO) up to its end, blocking as `cat` does.
+// The whole of a stream (standard input, a pipe, a FIFO) up to its end, blocking as `cat` does;
+// refused once it passes the largest listing the window reads.
 bool readStream(int fd, QByteArray& bytes, QString& reason) {
-    constexpr qsizetype Limit = qsizetype(1) << 30; // far beyond any listing
+    constexpr qsizetype Limit = lw::MaxFileSize;
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -58,10 +61,15 @@ bool readStream(int fd, QByteArray& bytes, QString& reason) {
         if (n == 0)
             return true;
         if (bytes.size() + n > Limit) {
-            reason = u"大きすぎます"_s;
+            reason = lw::TooLargeText();
             return false;
         }
-        bytes.append(chunk, n);
+        try {
+            bytes.append(chunk, n);
+        } catch (const std::bad_alloc&) {
+            reason = u"メモリが足りません"_s;
+            return false;
+        }
     }
 }
 
@@ -73,6 +81,8 @@ bool readStream(int fd, QByteArray& bytes, QString& reason) {
 bool readListing(const QString& path, QByteArray& bytes, QString& reason) {
     if (path == u"-"_s)
         return readStream(STDIN_FILENO, bytes, reason);
+    if (reason = lw::FileNameProblem(path); !reason.isEmpty())
+        return false;
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -85,6 +95,8 @@ bool readListing(const QString& path, QByteArray& bytes, QString& reason) {
         reason = lw::SystemErrorText(errno);
     } else if (S_ISDIR(st.st_mode)) {
         reason = u"フォルダーです"_s;
+    } else if (S_ISREG(st.st_mode) && st.st_size > lw::MaxFileSize) {
+        reason = lw::TooLargeText(); // before a byte of it is read
     } else if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         if (S_ISFIFO(st.st_mode)) {

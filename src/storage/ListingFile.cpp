@@ -3,6 +3,7 @@
 #include "model/ChoiceLists.h"
 #include "storage/ProfileFile.h"
 #include "storage/ReadFile.h"
+#include "storage/ReplaceFile.h"
 #include "storage/TextHelpers.h"
 
 #include <QList>
@@ -178,11 +179,11 @@ const QList<ListingEntry>& listingEntries() {
 }
 
 Listing ParseListing(QByteArrayView bytes) {
-    static const QList<ProfileFile::Query> queries = [] {
+    static const ProfileFile::PreparedQueries queries = [] {
         QList<ProfileFile::Query> q;
         for (const ListingEntry& e : listingEntries())
             q.append({e.key, e.defaultValue, ValueBufferSize});
-        return q;
+        return ProfileFile::PreparedQueries(std::move(q));
     }();
     const QStringList values = ProfileFile::valuesIn(bytes, ProfileFile::BasicSection, queries);
     Listing listing;
@@ -193,7 +194,13 @@ Listing ParseListing(QByteArrayView bytes) {
 }
 
 Listing LoadListing(const QString& path) {
-    return ParseListing(ReadFile(path).bytes);
+    return ReadListing(path).listing;
+}
+
+ListingRead ReadListing(const QString& path) {
+    SweepStaleTemporaries(path);
+    const FileContent content = ReadFile(path);
+    return {ParseListing(content.bytes), content.status == FileContent::Failed ? content.error : QString()};
 }
 
 WriteResult SaveListing(const Listing& listing, const QString& path) {

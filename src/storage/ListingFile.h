@@ -60,8 +60,19 @@ Listing ParseListing(QByteArrayView bytes);
 // listing comes from one version of the file even while another program replaces it. An entry that
 // is missing (or a missing, unreadable or foreign file, or an empty path) takes its default, so the
 // result is always a whole listing; a stored value that does not convert takes its default too.
+// What killed saves of the file left beside it is removed (SweepStaleTemporaries).
 // Never fails and never reports.
 Listing LoadListing(const QString& path);
+
+// What ReadListing found: the listing LoadListing gives and, when a file is there that could not
+// be read (ReadFile's Failed: a folder, no permission, larger than MaxFileSize, a name that does
+// not reach its file), the reason in Japanese; empty for a file read and for a missing file.
+struct ListingRead {
+    Listing listing;
+    QString error;
+};
+// LoadListing with the reason it could not read the file, for a caller that tells the user.
+ListingRead ReadListing(const QString& path);
 
 // Writes all 144 entries to the listing file at `path` in their fixed order; entries the program
 // does not know stay in the file. The file is replaced once, atomically: on failure it is left as

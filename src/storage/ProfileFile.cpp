@@ -310,8 +310,13 @@ std::optional<QByteArray> loadImage(const QString& path, QString& error) {
 // What read() gives for a raw value found in the file, or, when none was found, for the default.
 QString finishValue(std::optional<QByteArrayView> raw, const QString& defaultValue, int bufferSize) {
     const qsizetype limit = bufferSize > 0 ? bufferSize - 1 : 0;
-    if (!raw)
-        return cutToCodePageBytes(defaultValue, limit);
+    if (!raw) {
+        // The default loses its trailing spaces (ASCII only), as the platform's call drops them.
+        qsizetype end = defaultValue.size();
+        while (end > 0 && defaultValue[end - 1] == u' ')
+            --end;
+        return cutToCodePageBytes(end == defaultValue.size() ? defaultValue : defaultValue.first(end), limit);
+    }
     QByteArrayView value = trimmed(*raw);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.sliced(1, value.size() - 2);
@@ -344,20 +349,28 @@ QStringList readEach(const QString& path, QStringView section, const QList<Query
     return valuesIn(ReadFile(path).bytes, section, queries);
 }
 
+PreparedQueries::PreparedQueries(QList<Query> queries)
+    : m_queries(std::move(queries)) {
+    m_slotOfQuery.reserve(std::size_t(m_queries.size()));
+    m_slotOf.reserve(m_queries.size());
+    for (const Query& q : m_queries) {
+        const QByteArray key = foldedName(q.key);
+        auto it = m_slotOf.constFind(key);
+        if (it == m_slotOf.cend())
+            it = m_slotOf.insert(key, m_slotOf.size());
+        m_slotOfQuery.push_back(*it);
+    }
+}
+
+QStringList valuesIn(QByteArrayView data, QStringView section, const QList<Query>& queries) {
+    return valuesIn(data, section, PreparedQueries(queries));
+}
+
 // One scan of the section for all the queries: each entry line's key is looked up among the keys
 // asked for, and the first line of each counts. The scan ends when every key has been found.
-QStringList valuesIn(QByteArrayView data, QStringView section, const QList<Query>& queries) {
-    QHash<QByteArray, qsizetype> slotOf; // folded key -> index into raws
-    std::vector<qsizetype> slotOfQuery;
-    slotOfQuery.reserve(std::size_t(queries.size()));
-    slotOf.reserve(queries.size());
-    for (const Query& q : queries) {
-        const QByteArray key = foldedName(q.key);
-        auto it = slotOf.constFind(key);
-        if (it == slotOf.cend())
-            it = slotOf.insert(key, slotOf.size());
-        slotOfQuery.push_back(*it);
-    }
+QStringList valuesIn(QByteArrayView data, QStringView section, const PreparedQueries& prepared) {
+    const QList<Query>& queries = prepared.m_queries;
+    const QHash<QByteArray, qsizetype>& slotOf = prepared.m_slotOf;
     std::vector<std::optional<QByteArrayView>> raws(std::size_t(slotOf.size()));
 
     qsizetype unseen = slotOf.size();
@@ -375,8 +388,8 @@ QStringList valuesIn(QByteArrayView data, QStringView section, const QList<Query
     QStringList values;
     values.reserve(queries.size());
     for (qsizetype i = 0; i < queries.size(); ++i)
-        values.append(finishValue(raws[std::size_t(slotOfQuery[std::size_t(i)])], queries[i].defaultValue,
-                                  queries[i].bufferSize));
+        values.append(finishValue(raws[std::size_t(prepared.m_slotOfQuery[std::size_t(i)])],
+                                  queries[i].defaultValue, queries[i].bufferSize));
     return values;
 }
 
@@ -403,42 +416,75 @@ WriteResult write(const QString& path, QStringView section, QStringView key, QSt
     return writeAll(path, section, {Entry(key.toString(), value.toString())});
 }
 
-WriteResult writeAll(const QString& path, QStringView section, const QList<Entry>& entries) {
-    if (path.isEmpty())
-        return WriteResult::failure(u"ファイル名がありません"_s);
-    if (const QString reason = invalidSection(section); !reason.isEmpty())
-        return WriteResult::failure(reason);
+namespace {
 
-    // Every new line in one buffer, each key followed by "=" and its value, checked before the
-    // file is touched.
+// The new lines of a sequence of writes, checked: every line in one buffer, each key followed by
+// "=" and its value, with the span of each line and the size of its key.
+struct NewLines {
+    QByteArray lines;
+    std::vector<std::pair<Span, qsizetype>> written;
+};
+
+// The new lines of `entries` for `section`, or the reason write() would refuse one of them.
+std::optional<NewLines> newLines(QStringView section, const QList<Entry>& entries, QString& error) {
+    if (error = invalidSection(section); !error.isEmpty())
+        return std::nullopt;
     qsizetype size = 0;
     for (const Entry& e : entries)
         size += 2 * (e.first.size() + e.second.size()) + 1;
-    QByteArray lines;
-    lines.reserve(size);
-    std::vector<std::pair<Span, qsizetype>> written; // each line and the size of its key
-    written.reserve(std::size_t(entries.size()));
+    NewLines result;
+    result.lines.reserve(size);
+    result.written.reserve(std::size_t(entries.size()));
     for (const Entry& e : entries) {
+        QByteArray& lines = result.lines;
         const qsizetype start = lines.size();
         Cp932Codec::encodeAppend(e.first, lines);
         const qsizetype keySize = lines.size() - start;
         lines.append('=');
         Cp932Codec::encodeAppend(e.second, lines);
         const QByteArrayView line = QByteArrayView(lines).sliced(start);
-        if (const QString reason = invalidEntry(line, keySize, e.first); !reason.isEmpty())
-            return WriteResult::failure(reason);
+        if (error = invalidEntry(line, keySize, e.first); !error.isEmpty())
+            return std::nullopt;
         // Only NUL itself gives the byte 0: the value ends there.
         const qsizetype nul = line.sliced(keySize).indexOf('\0');
-        written.push_back({Span{start, nul < 0 ? line.size() : keySize + nul}, keySize});
+        result.written.push_back({Span{start, nul < 0 ? line.size() : keySize + nul}, keySize});
     }
+    return result;
+}
+
+QByteArray applied(QByteArrayView image, QStringView section, const NewLines& lines) {
+    const SectionEditor editor(image, foldedName(section), lines.lines, lines.written);
+    return editor.result(Cp932Codec::encode(section));
+}
+
+} // namespace
+
+std::optional<QByteArray> editedImage(QByteArrayView image, QStringView section, const QList<Entry>& entries,
+                                      QString& error) {
+    const std::optional<NewLines> lines = newLines(section, entries, error);
+    if (!lines)
+        return std::nullopt;
+    return applied(image, section, *lines);
+}
+
+WriteResult writeAll(const QString& path, QStringView section, const QList<Entry>& entries) {
+    if (path.isEmpty())
+        return WriteResult::failure(u"ファイル名がありません"_s);
+    QString error;
+    const std::optional<NewLines> lines = newLines(section, entries, error);
+    if (!lines)
+        return WriteResult::failure(error);
 
     const FileUpdateLock lock(path);
-    QString error;
+    if (lock.busy())
+        return WriteResult::failure(u"別のプログラムがこのファイルを更新中です"_s);
     std::optional<QByteArray> image = loadImage(path, error);
     if (!image)
         return WriteResult::failure(error);
-    const SectionEditor editor(*image, foldedName(section), lines, written);
-    return ReplaceFile(path, editor.result(Cp932Codec::encode(section)), Durability::SyncedToDisk);
+    const QByteArray result = applied(*image, section, *lines);
+    if (result.size() > MaxFileSize) // it could not be read back
+        return WriteResult::failure(TooLargeText());
+    return ReplaceFile(path, result, Durability::SyncedToDisk);
 }
 
 } // namespace lw::ProfileFile

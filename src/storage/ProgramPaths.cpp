@@ -1,5 +1,6 @@
 #include "storage/ProgramPaths.h"
 
+#include "storage/ReplaceFile.h"
 #include "storage/TextHelpers.h"
 
 #include <QDir>
@@ -28,6 +29,7 @@ ProgramPaths ProgramPaths::forExecutable(const QString& executablePath) {
     if (QFileInfo(exeFolder).isWritable()) {
         paths.programFolder = WithTrailingBackslash(exeFolder);
         paths.settingsPath = paths.programFolder + settingsName;
+        SweepStaleTemporariesIn(exeFolder);
         return paths;
     }
 
@@ -41,6 +43,7 @@ ProgramPaths ProgramPaths::forExecutable(const QString& executablePath) {
     QDir().mkpath(dataFolder);
     paths.programFolder = WithTrailingBackslash(dataFolder);
     paths.settingsPath = WithTrailingBackslash(configFolder) + settingsName;
+    SweepStaleTemporariesIn(configFolder);
     return paths;
 }
 

@@ -1,12 +1,14 @@
 #include "storage/ReplaceFile.h"
 
+#include "storage/FileName.h"
 #include "storage/SystemError.h"
 
 #include <QtGlobal>
 
+#include <thread>
+
 #ifdef Q_OS_UNIX
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -16,6 +18,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(Q_OS_LINUX)
+#include <sys/xattr.h>
+#endif
 #else
 #include <QSaveFile>
 #endif
@@ -39,21 +44,50 @@ bool lookAt(const QByteArray& name, bool followLink, struct stat& st, int& error
     return result == 0;
 }
 
-// The file that a write to `path` lands in: the end of its chain of symbolic links, or `path`
-// itself; empty when the chain does not end. `exists`, `st` and `error` tell what is there.
-QByteArray finalPath(const QString& path, bool& exists, struct stat& st, int& error) {
-    const QByteArray name = QFile::encodeName(path);
-    exists = lookAt(name, false, st, error);
-    if (!exists || !S_ISLNK(st.st_mode))
-        return name;
-    QFileInfo info(path);
-    for (int depth = 0; depth < 64 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    if (info.isSymLink())
+// The target of the symbolic link `link`, relative targets taken from the link's folder; empty
+// with errno on failure. Bytes throughout: a target need not be UTF-8.
+QByteArray linkTarget(const QByteArray& link) {
+    QByteArray target(256, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::readlink(link.constData(), target.data(), size_t(target.size()));
+        if (n < 0)
+            return {};
+        if (n < target.size()) {
+            target.truncate(n);
+            break;
+        }
+        if (target.size() >= 65536) {
+            errno = ENAMETOOLONG;
+            return {};
+        }
+        target.resize(2 * target.size());
+    }
+    if (target.isEmpty()) {
+        errno = ENOENT;
         return {};
-    const QByteArray target = QFile::encodeName(info.filePath());
-    exists = lookAt(target, true, st, error);
-    return target;
+    }
+    if (target.startsWith('/'))
+        return target;
+    return link.first(link.lastIndexOf('/') + 1) + target;
+}
+
+// The file that a write to `path` lands in: the end of its chain of symbolic links, or `path`
+// itself; empty when the chain does not end. `exists`, `st` and `error` tell what is there: a link
+// that leads nowhere gives the missing file it leads to.
+QByteArray finalPath(const QString& path, bool& exists, struct stat& st, int& error) {
+    QByteArray name = QFile::encodeName(path);
+    for (int depth = 0; depth < 40; ++depth) {
+        exists = lookAt(name, false, st, error);
+        if (!exists || !S_ISLNK(st.st_mode))
+            return name;
+        QByteArray next = linkTarget(name);
+        if (next.isEmpty()) {
+            error = errno;
+            return name;
+        }
+        name = std::move(next);
+    }
+    return {};
 }
 
 // The temporary files of a replacement are named "." + the file's name + TemporaryMark + eight
@@ -83,16 +117,31 @@ QByteArray randomName(const Place& place) {
     return name;
 }
 
-// Removes the temporary files that replacements of this file left behind when they were killed:
-// those of its name whose writer no longer holds their lock.
-void sweepStaleTemporaries(const Place& place) {
-    DIR* folder = ::opendir(place.folder.constData());
-    if (!folder)
+// Whether `name` is one of the temporary names of a replacement: of the file `prefix` stands for,
+// or, with an empty `prefix`, of any file.
+bool isTemporaryName(QByteArrayView name, QByteArrayView prefix) {
+    if (!prefix.isEmpty())
+        return name.size() == prefix.size() + RandomLetters && name.startsWith(prefix);
+    const qsizetype mark = name.size() - RandomLetters - qsizetype(sizeof TemporaryMark - 1);
+    if (mark < 2 || !name.startsWith('.') || !name.sliced(mark).startsWith(TemporaryMark))
+        return false;
+    for (const char c : name.last(RandomLetters)) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes the temporary files in `folder` that replacements left behind when they were killed:
+// those of the file `prefix` stands for (any file's with an empty `prefix`) whose writer no longer
+// holds their lock.
+void sweepStaleTemporaries(const QByteArray& folder, QByteArrayView prefix) {
+    DIR* listing = ::opendir(folder.constData());
+    if (!listing)
         return;
-    const int folderFd = ::dirfd(folder);
-    while (const dirent* entry = ::readdir(folder)) {
-        const QByteArrayView name(entry->d_name);
-        if (name.size() != place.prefix.size() + RandomLetters || !name.startsWith(place.prefix))
+    const int folderFd = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!isTemporaryName(QByteArrayView(entry->d_name), prefix))
             continue;
         const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -105,7 +154,13 @@ void sweepStaleTemporaries(const Place& place) {
             ::unlinkat(folderFd, entry->d_name, 0);
         ::close(fd);
     }
-    ::closedir(folder);
+    ::closedir(listing);
+}
+
+// Whether a nameless file can be given a name later: the link goes through /proc, which a
+// container or a chroot may lack.
+bool canPublishNameless() {
+    return ::access("/proc/self/fd", X_OK) == 0;
 }
 
 // A new file for the bytes, locked for the sweep. Where the file system can, the file has no name
@@ -115,9 +170,11 @@ int createTemporary(const Place& place, mode_t mode, QByteArray& name) {
     name.clear();
     int fd = -1;
 #if defined(Q_OS_LINUX) && defined(O_TMPFILE)
-    fd = ::open(place.folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
-        return -1;
+    if (canPublishNameless()) {
+        fd = ::open(place.folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
+            return -1;
+    }
 #endif
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         name = randomName(place);
@@ -215,13 +272,97 @@ bool copySetUp(int fd, const struct stat& st) {
     return ::fchmod(fd, st.st_mode & 07777) == 0;
 }
 
+// Copies what else of the file `from` a save should keep to the new file `fd`, as far as the file
+// systems and the user's rights allow (a failure is left alone): its extended attributes of the
+// user's own kind ("user.*") and its access control list, after the mode, which the list agrees
+// with.
+void copyAttributes(const QByteArray& from, int fd) {
+#if defined(Q_OS_LINUX)
+    const ssize_t size = ::listxattr(from.constData(), nullptr, 0);
+    if (size <= 0)
+        return; // the usual case: nothing to copy
+    QByteArray names(size, '\0');
+    const ssize_t got = ::listxattr(from.constData(), names.data(), size_t(names.size()));
+    if (got <= 0)
+        return;
+    names.truncate(got);
+    QByteArray value;
+    for (qsizetype start = 0; start < names.size();) {
+        const char* name = names.constData() + start;
+        const QByteArrayView view(name);
+        start += view.size() + 1;
+        if (!view.startsWith("user.") && view != "system.posix_acl_access")
+            continue;
+        const ssize_t length = ::getxattr(from.constData(), name, nullptr, 0);
+        if (length < 0)
+            continue;
+        value.resize(length);
+        const ssize_t read = ::getxattr(from.constData(), name, value.data(), size_t(value.size()));
+        if (read >= 0)
+            ::fsetxattr(fd, name, value.constData(), size_t(read), 0);
+    }
+#else
+    Q_UNUSED(from);
+    Q_UNUSED(fd);
+#endif
+}
+
+// Makes the file `fd`, of `oldSize` bytes now, hold room for `size` bytes before anything in it is
+// overwritten, so that a full disk is found while the old bytes are all still there. On failure
+// the file is back at its old size and errno says why.
+bool reserve(int fd, off_t oldSize, off_t size) {
+    if (size == 0)
+        return true;
+    int result = 0;
+#if defined(Q_OS_LINUX)
+    while ((result = ::fallocate(fd, 0, 0, size)) != 0 && errno == EINTR) {
+    }
+    if (result == 0)
+        return true;
+    result = errno;
+    if (result == EOPNOTSUPP || result == ENOSYS) {
+        // A file system without allocation on request (ext2, some network ones): zeros past the
+        // old end take the room.
+        result = 0;
+        static const char zeros[65536] = {};
+        for (off_t at = oldSize; at < size && result == 0;) {
+            const ssize_t n = ::pwrite(fd, zeros, size_t(qMin<off_t>(size - at, off_t(sizeof zeros))), at);
+            if (n > 0)
+                at += n;
+            else if (n == 0)
+                result = ENOSPC;
+            else if (errno != EINTR)
+                result = errno;
+        }
+    }
+#else
+    result = ::posix_fallocate(fd, 0, size);
+#endif
+    if (result == 0)
+        return true;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size != oldSize)
+        ::ftruncate(fd, oldSize); // room taken half-way goes back
+    errno = result;
+    return false;
+}
+
 // Writes `bytes` over the existing file `target` where it stands, for a file the user may write in
-// a folder where they may not create files. Not atomic; flushed to the disk before it returns.
+// a folder where they may not create files, and for a file of several names. Not atomic, but the
+// room for the new bytes is taken first: a full disk leaves the old file whole. Flushed to the
+// disk before it returns.
 WriteResult writeInPlace(const QByteArray& target, QByteArrayView bytes) {
-    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return systemFailure(errno);
-    bool ok = writeWhole(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0 && syncData(fd);
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return WriteResult::failure(u"通常のファイルではありません"_s);
+    }
+    ok = ok && reserve(fd, st.st_size, off_t(bytes.size()));
+    ok = ok && writeWhole(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0 && syncData(fd);
     int error = ok ? 0 : errno;
     if (::close(fd) != 0 && ok && errno != EINTR) {
         ok = false;
@@ -235,6 +376,8 @@ WriteResult writeInPlace(const QByteArray& target, QByteArrayView bytes) {
 WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability durability) {
     if (path.isEmpty())
         return WriteResult::failure(u"ファイル名がありません"_s);
+    if (const QString problem = FileNameProblem(path); !problem.isEmpty())
+        return WriteResult::failure(problem);
     bool exists = false;
     struct stat st;
     int error = 0;
@@ -254,11 +397,15 @@ WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability du
             return WriteResult::failure(u"通常のファイルではありません"_s);
         if (::access(target.constData(), W_OK) != 0)
             return systemFailure(errno);
+        // Every name of a file of several names must see the new bytes: a new file would take
+        // only one of them.
+        if (st.st_nlink > 1)
+            return writeInPlace(target, bytes);
         mode = 0600;
     }
 
     const Place place = placeOf(target);
-    sweepStaleTemporaries(place);
+    sweepStaleTemporaries(place.folder, place.prefix);
     QByteArray temporary;
     const int fd = createTemporary(place, mode, temporary);
     if (fd < 0) {
@@ -268,6 +415,8 @@ WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability du
         return systemFailure(error);
     }
     bool ok = !exists || copySetUp(fd, st);
+    if (ok && exists)
+        copyAttributes(target, fd);
     ok = ok && writeWhole(fd, bytes);
     ok = ok && (durability == Durability::NotSynced || syncData(fd));
     ok = ok && publish(fd, place, temporary);
@@ -285,7 +434,25 @@ WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability du
     return WriteResult::success();
 }
 
-FileUpdateLock::FileUpdateLock(const QString& path) {
+void SweepStaleTemporaries(const QString& path) {
+    if (path.isEmpty())
+        return;
+    bool exists = false;
+    struct stat st;
+    int error = 0;
+    const QByteArray target = finalPath(path, exists, st, error);
+    if (target.isEmpty())
+        return;
+    const Place place = placeOf(target);
+    sweepStaleTemporaries(place.folder, place.prefix);
+}
+
+void SweepStaleTemporariesIn(const QString& folder) {
+    if (!folder.isEmpty())
+        sweepStaleTemporaries(QFile::encodeName(folder), {});
+}
+
+FileUpdateLock::FileUpdateLock(const QString& path, std::chrono::milliseconds wait) {
     bool exists = false;
     struct stat st;
     int error = 0;
@@ -295,8 +462,26 @@ FileUpdateLock::FileUpdateLock(const QString& path) {
     m_fd = ::open(placeOf(target).folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd < 0)
         return;
-    while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+    // Polled rather than waited for in the kernel: a blocking flock() cannot be given a deadline.
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    std::chrono::milliseconds pause(1);
+    for (;;) {
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+            return;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            break; // a folder that cannot be locked: nothing is locked
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            m_busy = true;
+            break;
+        }
+        std::this_thread::sleep_for(qMin<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = qMin(2 * pause, std::chrono::milliseconds(50));
     }
+    ::close(m_fd);
+    m_fd = -1;
 }
 
 FileUpdateLock::~FileUpdateLock() {
@@ -324,7 +509,10 @@ WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability) {
     return WriteResult::success();
 }
 
-FileUpdateLock::FileUpdateLock(const QString&) {}
+void SweepStaleTemporaries(const QString&) {}
+void SweepStaleTemporariesIn(const QString&) {}
+
+FileUpdateLock::FileUpdateLock(const QString&, std::chrono::milliseconds) {}
 FileUpdateLock::~FileUpdateLock() = default;
 
 #endif

@@ -1,20 +1,21 @@
 #include "ui/FileSnapshot.h"
 
+#include "storage/ReadFile.h"
+
 #include <QCryptographicHash>
-#include <QFile>
 #include <QFileInfo>
 
 namespace lw {
 
 namespace {
 
+// Through ReadFile, so that a file too large to be a listing, a pipe or a device is never read
+// (its size and time still tell a change); such a file has no hash.
 QByteArray hashOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const FileContent content = ReadFile(path);
+    if (content.status != FileContent::Read)
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
+    return QCryptographicHash::hash(content.bytes, QCryptographicHash::Sha256);
 }
 
 } // namespace

@@ -474,9 +474,16 @@ void MainWindow::LoadListing() {
     m_fileOnDisk = FileSnapshot::take(m_currentFilePath);
     m_status->showFileNotice(QString());
     // No file gives the empty listing; no need to ask the file layer for 144 defaults.
-    setListing(m_currentFilePath.isEmpty() ? Listing() : lw::LoadListing(m_currentFilePath));
+    const ListingRead read = m_currentFilePath.isEmpty() ? ListingRead{} : ReadListing(m_currentFilePath);
+    setListing(read.listing);
     takeAsSaved();
     showFileInCaption();
+    // A file that is there but cannot be read (too large, a name that does not reach it) is said,
+    // so that the empty form is not taken for its content.
+    if (!read.error.isEmpty())
+        QMessageBox::warning(dialogParent(), programTitle(),
+                             u"ファイルを読み込めませんでした。\n"_s + m_currentFilePath + u"\n\n"_s +
+                                 read.error);
 }
 
 bool MainWindow::SaveListing() {

@@ -173,6 +173,7 @@ void TestLotwrightHtml::failures_data() {
     QTest::newRow("listing is a device") << u"device"_s << QString();
     QTest::newRow("listing is a folder") << u"folder"_s << u"afolder.qlx"_s;
     QTest::newRow("unreadable listing") << u"unreadable"_s << u"locked.qlx"_s;
+    QTest::newRow("listing of 64 GB, sparse") << u"huge"_s << u"huge.qlx"_s;
     QTest::newRow("output folder missing") << u"output"_s << u"no/such/out.html"_s;
     QTest::newRow("standard output full") << u"stdout"_s << QString();
 }
@@ -204,6 +205,10 @@ void TestLotwrightHtml::failures() {
         QVERIFY(QFile::setPermissions(temp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                        QFile::ReadOther | QFile::ExeOther));
         arguments << locked;
+    } else if (kind == u"huge"_s) {
+        const QString huge = temp.write(named, test::fixture(u"html/full/listing.qlx"_s));
+        QVERIFY(QFile::resize(huge, qint64(64) << 30));
+        arguments << huge;
     } else if (kind == u"output"_s) {
         arguments << listing << temp.file(named);
     } else {
@@ -223,6 +228,8 @@ void TestLotwrightHtml::failures() {
     if (kind == u"loop"_s)
         QVERIFY2(result.err.contains(u"シンボリックリンクが循環しています"_s.toUtf8()),
                  result.err.constData());
+    if (kind == u"huge"_s) // refused before reading: never 64 GB of memory
+        QVERIFY2(result.err.contains(u"大きすぎます"_s.toUtf8()), result.err.constData());
     // The listing's own texts never go to standard error.
     QVERIFY(!result.err.contains("seller_2026") && !result.err.contains("<"));
     QVERIFY(!QFileInfo::exists(temp.file(u"no"_s)));

@@ -1,12 +1,20 @@
 #include "storage/ProfileFile.h"
 
+#include "storage/ListingFile.h"
+#include "storage/ReadFile.h"
+#include "storage/ReplaceFile.h"
+
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +51,11 @@ private Q_SLOTS:
     void twoProcessesWritingAtOnceLoseNothing();
     void failureReasonsInJapanese_data();
     void failureReasonsInJapanese();
+    void sizeBoundedBeforeReading_data();
+    void sizeBoundedBeforeReading();
+    void lockHeldElsewhereIsWaitedForBriefly();
+    void namesThatDoNotDecode_data();
+    void namesThatDoNotDecode();
 };
 
 void TestProfileFile::read_data() {
@@ -136,6 +149,17 @@ void TestProfileFile::read_data() {
     QTest::newRow("default cut by code-page bytes") << h << Section << u"k"_s << u"ああa"_s << 4 << u"あ"_s;
     QTest::newRow("default keeps characters outside the code page")
         << h << Section << u"k"_s << u"/home/zoë/"_s << 256 << u"/home/zoë/"_s;
+    QTest::newRow("default loses its trailing spaces")
+        << h << Section << u"k"_s << u"default  "_s << 256 << u"default"_s;
+    QTest::newRow("default keeps its leading spaces and trailing tabs")
+        << h << Section << u"k"_s << u"  d\t"_s << 256 << u"  d\t"_s;
+    QTest::newRow("default of spaces only is the empty text")
+        << h << Section << u"k"_s << u"   "_s << 256 << QString();
+    QTest::newRow("spaces dropped before the default is cut")
+        << h << Section << u"k"_s << u"ab  "_s << 3 << u"ab"_s;
+    QTest::newRow("a stored value's spaces are the value's own")
+        << h + "k=\"v \"\r\n"
+        << Section << u"k"_s << u"d  "_s << 256 << u"v "_s;
     QTest::newRow("buffer of one gives the empty text") << h + "k=v\r\n"
                                                         << Section << u"k"_s << u"d"_s << 1 << QString();
 }
@@ -385,6 +409,7 @@ void TestProfileFile::failureReasonsInJapanese_data() {
         << u"line break"_s << u"「Text3」の値に改行が含まれているため保存できません"_s;
     QTest::newRow("no permission") << u"read-only"_s << u"アクセスが拒否されました"_s;
     QTest::newRow("symbolic link loop") << u"loop"_s << u"シンボリックリンクが循環しています"_s;
+    QTest::newRow("a file of 64 GB") << u"huge"_s << u"大きすぎます"_s;
 }
 
 // The reasons end up in the window's Japanese messages after the path.
@@ -403,6 +428,8 @@ void TestProfileFile::failureReasonsInJapanese() {
         path = dir.file(u"nowhere/p.ini"_s);
     else if (setup == u"line break")
         value = u"old title\rsecond part"_s;
+    else if (setup == u"huge")
+        QVERIFY(QFile::resize(path, qint64(64) << 30)); // sparse: no disk taken
     else if (setup == u"loop") {
         path = dir.file(u"a.ini"_s);
         QVERIFY(QFile::link(dir.file(u"b.ini"_s), path));
@@ -422,6 +449,175 @@ void TestProfileFile::failureReasonsInJapanese() {
     const lw::WriteResult result = lw::ProfileFile::write(path, Section, u"Text3", value);
     QVERIFY(!result.ok);
     QCOMPARE(result.errorString, reason);
+}
+
+void TestProfileFile::sizeBoundedBeforeReading_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("the largest file read") << qint64(lw::MaxFileSize) << true;
+    QTest::newRow("one byte more") << qint64(lw::MaxFileSize) + 1 << false;
+    QTest::newRow("64 GB, sparse") << (qint64(64) << 30) << false;
+}
+
+// A file above the limit is refused before its bytes are read (a sparse file of 64 GB would
+// otherwise take 64 GB of memory): reads give their defaults, a load the empty listing with the
+// reason, a write fails and leaves the file as it is.
+void TestProfileFile::sizeBoundedBeforeReading() {
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+
+    lw::test::TempFolder dir;
+    const QString path = dir.write(u"item.qlx"_s, "[basicsetting]\r\nText3=the title\r\n"_ba);
+    QVERIFY(QFile::resize(path, size)); // the rest is a hole of zeros
+    const lw::FileContent content = lw::ReadFile(path);
+    QCOMPARE(content.status, read ? lw::FileContent::Read : lw::FileContent::Failed);
+    QCOMPARE(content.bytes.size(), read ? size : 0);
+    if (read)
+        return;
+    QCOMPARE(content.error, u"大きすぎます"_s);
+    QCOMPARE(lw::ProfileFile::read(path, Section, u"Text3", u"d"_s, 256), u"d"_s);
+    const lw::ListingRead listing = lw::ReadListing(path);
+    QCOMPARE(listing.error, u"大きすぎます"_s);
+    QVERIFY(listing.listing == lw::Listing());
+    const lw::WriteResult written = lw::SaveListing(lw::Listing(), path);
+    QVERIFY(!written.ok);
+    QCOMPARE(written.errorString, u"大きすぎます"_s);
+    QCOMPARE(QFileInfo(path).size(), size);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"item.qlx"_s});
+}
+
+// Another process holding the folder's lock makes a write wait a little, then fail with its own
+// reason, changing nothing; a lock let go during the wait lets the write through.
+void TestProfileFile::lockHeldElsewhereIsWaitedForBriefly() {
+    lw::test::TempFolder dir;
+    const QByteArray before = "[basicsetting]\r\nk=old\r\n"_ba;
+    const QString path = dir.write(u"lotwright.ini"_s, before);
+    const QByteArray folder = QFile::encodeName(dir.path());
+
+    // The holder takes the lock, says so on `ready`, and lets it go when `release` closes or after
+    // `holdMs`.
+    const auto holdLock = [&](int holdMs, int& ready, int& release) {
+        int toParent[2];
+        int fromParent[2];
+        if (::pipe(toParent) != 0 || ::pipe(fromParent) != 0)
+            return -1;
+        const int pid = lw::test::startChild([&] {
+            ::close(toParent[0]);
+            ::close(fromParent[1]);
+            const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                return 1;
+            if (::write(toParent[1], "L", 1) != 1)
+                return 2;
+            pollfd wait{fromParent[0], POLLIN, 0};
+            ::poll(&wait, 1, holdMs);
+            return 0; // the lock goes with the process
+        });
+        ::close(toParent[1]);
+        ::close(fromParent[0]);
+        ready = toParent[0];
+        release = fromParent[1];
+        return pid;
+    };
+    const auto waitReady = [](int fd) {
+        char c = 0;
+        return ::read(fd, &c, 1) == 1;
+    };
+
+    int ready = -1;
+    int release = -1;
+    int holder = holdLock(60000, ready, release);
+    QVERIFY(holder > 0);
+    QVERIFY(waitReady(ready));
+    const lw::WriteResult refused = lw::ProfileFile::write(path, Section, u"k", u"new");
+    QVERIFY(!refused.ok);
+    QCOMPARE(refused.errorString, u"別のプログラムがこのファイルを更新中です"_s);
+    QCOMPARE(dir.read(u"lotwright.ini"_s), before);
+    ::close(release);
+    ::close(ready);
+    QCOMPARE(lw::test::waitForChild(holder), 0);
+
+    holder = holdLock(300, ready, release);
+    QVERIFY(holder > 0);
+    QVERIFY(waitReady(ready));
+    const lw::WriteResult waited = lw::ProfileFile::write(path, Section, u"k", u"new");
+    QVERIFY2(waited.ok, qPrintable(waited.errorString));
+    QCOMPARE(dir.read(u"lotwright.ini"_s), "[basicsetting]\r\nk=new\r\n"_ba);
+    ::close(release);
+    ::close(ready);
+    QCOMPARE(lw::test::waitForChild(holder), 0);
+}
+
+void TestProfileFile::namesThatDoNotDecode_data() {
+    QTest::addColumn<QByteArrayList>("present"); // the files in the folder, as bytes
+    QTest::addColumn<QByteArray>("named");       // the bytes of the name given to the program
+    QTest::addColumn<bool>("usable");
+
+    const QByteArray shiftJis = "\x8F\xA4\x95\x69.qlx"_ba; // "商品.qlx" in code page 932
+    const QByteArray decoded = QFile::encodeName(QFile::decodeName(shiftJis)); // U+FFFD in UTF-8
+    QTest::newRow("a Shift_JIS name") << QByteArrayList{shiftJis} << shiftJis << false;
+    QTest::newRow("a Shift_JIS name of a file not made yet") << QByteArrayList{} << shiftJis << false;
+    QTest::newRow("a Shift_JIS name beside its decoded look-alike")
+        << QByteArrayList{shiftJis, decoded} << shiftJis << false;
+    QTest::newRow("a Shift_JIS folder")
+        << QByteArrayList{"\x8F\xA4/item.qlx"_ba} << "\x8F\xA4/item.qlx"_ba << false;
+    QTest::newRow("a real name with the replacement character") << QByteArrayList{decoded} << decoded << true;
+}
+
+// A name whose bytes are not UTF-8 reaches the program decoded with U+FFFD (as the command line and
+// the file dialogs give it): it is refused for reading and writing, and no file of another name
+// appears. A name that really holds U+FFFD is an ordinary name.
+void TestProfileFile::namesThatDoNotDecode() {
+    QFETCH(QByteArrayList, present);
+    QFETCH(QByteArray, named);
+    QFETCH(bool, usable);
+
+    lw::test::TempFolder dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const QByteArray listing = "[basicsetting]\r\nText3=\x8F\xA4\x95\x69\r\n"_ba;
+    // QTemporaryDir cannot remove names that do not decode: they go here, by their bytes.
+    const auto removeByBytes = qScopeGuard([&] {
+        for (const QByteArray& name : present) {
+            ::unlink(QByteArray(folder + name).constData());
+            if (name.contains('/'))
+                ::rmdir(QByteArray(folder + name.first(name.indexOf('/'))).constData());
+        }
+    });
+    for (const QByteArray& name : present) {
+        if (name.contains('/'))
+            QCOMPARE(::mkdir(QByteArray(folder + name.first(name.indexOf('/'))).constData(), 0755), 0);
+        const int fd =
+            ::open(QByteArray(folder + name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, listing.constData(), size_t(listing.size())), ssize_t(listing.size()));
+        ::close(fd);
+    }
+    const QString path = QString::fromLocal8Bit(folder + named); // what QCoreApplication::arguments() holds
+    QVERIFY(path.contains(QChar::ReplacementCharacter));
+    const QStringList before =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    const lw::ListingRead read = lw::ReadListing(path);
+    const lw::WriteResult saved = lw::SaveListing(read.listing, path);
+    const lw::WriteResult replaced = lw::ReplaceFile(path, "x"_ba, lw::Durability::NotSynced);
+    if (usable) {
+        QCOMPARE(read.error, QString());
+        QCOMPARE(read.listing.title, u"商品"_s);
+        QVERIFY2(saved.ok, qPrintable(saved.errorString));
+        QVERIFY(replaced.ok);
+        return;
+    }
+    QVERIFY2(read.error.contains(u"UTF-8"_s), qPrintable(read.error));
+    QVERIFY(read.listing == lw::Listing());
+    QVERIFY(!saved.ok);
+    QCOMPARE(saved.errorString, read.error);
+    QVERIFY(!replaced.ok);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    for (const QByteArray& name : present) {
+        struct stat st;
+        QCOMPARE(::stat(QByteArray(folder + name).constData(), &st), 0);
+        QCOMPARE(qint64(st.st_size), qint64(listing.size()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)

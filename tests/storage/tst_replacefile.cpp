@@ -1,6 +1,9 @@
 #include "storage/ReplaceFile.h"
 
+#include "storage/ListingFile.h"
 #include "storage/ProfileFile.h"
+#include "storage/ProgramPaths.h"
+#include "storage/SystemError.h"
 
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
@@ -8,16 +11,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -68,6 +76,82 @@ void addBothDurabilities(const char* name) {
     QTest::addRow("%s, not synced", name) << Durability::NotSynced;
 }
 
+// A small file system of its own on `mountPoint`, mounted as root for one test and unmounted with
+// the object: a tmpfs, or ext2 on a loop device (ext2 cannot allocate room on request, so the
+// writer's zero-filling fallback runs there). `error` says why it could not be mounted.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const QString& mountPoint, const QString& kind, int kilobytes)
+        : m_mountPoint(QFile::encodeName(mountPoint)) {
+        QDir().mkpath(mountPoint);
+        if (kind == u"tmpfs") {
+            const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
+            if (::mount("tmpfs", m_mountPoint.constData(), "tmpfs", 0, options.constData()) != 0) {
+                error = u"cannot mount a tmpfs: "_s + QString::fromLocal8Bit(std::strerror(errno));
+                return;
+            }
+        } else {
+            const QString image = mountPoint + u".img"_s;
+            QFile f(image);
+            if (!f.open(QIODevice::WriteOnly) || !f.resize(qint64(kilobytes) * 1024)) {
+                error = u"cannot make the image"_s;
+                return;
+            }
+            f.close();
+            if (QProcess::execute(u"mkfs.ext2"_s, {u"-q"_s, u"-F"_s, u"-m"_s, u"0"_s, image}) != 0 ||
+                QProcess::execute(u"mount"_s, {u"-o"_s, u"loop"_s, image, mountPoint}) != 0) {
+                error = u"cannot make or mount an ext2 image on a loop device"_s;
+                return;
+            }
+        }
+        m_mounted = true;
+        ::chmod(m_mountPoint.constData(), 0755);
+    }
+    ~SmallFileSystem() {
+        if (m_mounted)
+            ::umount2(m_mountPoint.constData(), MNT_DETACH);
+    }
+
+    // Takes every free byte with a file of root's.
+    void fill() const {
+        const QByteArray filler = QByteArray(m_mountPoint + "/filler");
+        const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        static const char block[4096] = {};
+        while (::write(fd, block, sizeof block) > 0) {
+        }
+        while (::write(fd, block, 1) > 0) {
+        }
+        ::close(fd);
+    }
+    void makeRoom() const { ::unlink(QByteArray(m_mountPoint + "/filler").constData()); }
+
+    QString error;
+
+private:
+    QByteArray m_mountPoint;
+    bool m_mounted = false;
+};
+
+QByteArray lines(const char* stem, int count, int valueSize) {
+    QByteArray out = "[basicsetting]\r\n"_ba;
+    for (int i = 0; i < count; ++i)
+        out += stem + QByteArray::number(i) + '=' + QByteArray(valueSize, char('a' + i % 26)) + "\r\n";
+    return out;
+}
+
+QString fileAttribute(const QString& path, const char* name) {
+    char value[256];
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return n < 0 ? QString() : QString::fromUtf8(value, n);
+}
+
+QString accessList(const QString& path) {
+    QProcess getfacl;
+    getfacl.start(u"getfacl"_s, {u"--omit-header"_s, u"--numeric"_s, path});
+    getfacl.waitForFinished();
+    return QString::fromUtf8(getfacl.readAllStandardOutput());
+}
+
 } // namespace
 
 class TestReplaceFile : public QObject {
@@ -86,7 +170,16 @@ private Q_SLOTS:
     void writesInPlaceWhereNoFileMayBeCreated_data();
     void writesInPlaceWhereNoFileMayBeCreated();
     void removesWhatKilledReplacementsLeft();
+    void sweptOnLoadAndAtStartUp();
     void noTemporarySurvivesAKill();
+    void fullDiskKeepsTheFile_data();
+    void fullDiskKeepsTheFile();
+    void keepsAccessListAndUserAttributes();
+    void fileOfSeveralNamesWrittenInPlace_data();
+    void fileOfSeveralNamesWrittenInPlace();
+    void linkToAMissingFileCreatesIt_data();
+    void linkToAMissingFileCreatesIt();
+    void savesWithoutProc();
 };
 
 void TestReplaceFile::replacesWhole_data() {
@@ -351,6 +444,232 @@ void TestReplaceFile::noTemporarySurvivesAKill() {
         QVERIFY(lw::ReplaceFile(path, first, Durability::NotSynced).ok);
         QCOMPARE(filesIn(dir.path()), QStringList{u"item.qlx"_s});
     }
+}
+
+// A leftover of a killed save goes when its file is loaded, and at start-up for every file of the
+// settings file's folder; names of another shape and temporaries still held stay.
+void TestReplaceFile::sweptOnLoadAndAtStartUp() {
+    lw::test::TempFolder dir;
+    const QString listing = dir.write(u"item.qlx"_s, "[basicsetting]\r\nText3=kept\r\n"_ba);
+    dir.write(u".item.qlx.lw-Stale123"_s, "left by a killed save"_ba);
+    dir.write(u".other.qlx.lw-Stale123"_s, "another file's"_ba);
+    QCOMPARE(lw::LoadListing(listing).title, u"kept"_s);
+    QCOMPARE(filesIn(dir.path()), QStringList({u".other.qlx.lw-Stale123"_s, u"item.qlx"_s}));
+
+    lw::test::TempFolder program;
+    const QString folder = QDir(program.path()).canonicalPath();
+    const QStringList stale = {u".lotwright.ini.lw-abcdEFG1"_s, u".temp.html.lw-12345678"_s};
+    const QStringList kept = {u".lotwright.ini.lw-abc"_s, u"lotwright.ini.lw-abcdefgh"_s, u".lw-abcdefgh"_s,
+                              u".lotwright.ini.lw-abcd-fgh"_s, u".lotwright.ini.lw-Busy4567"_s};
+    for (const QString& name : stale + kept)
+        program.write(name, "x"_ba);
+    const int held = ::open(QFile::encodeName(program.file(kept.last())).constData(), O_RDONLY | O_CLOEXEC);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    const lw::ProgramPaths paths = lw::ProgramPaths::forExecutable(folder + u"/lotwright"_s);
+    ::close(held);
+    QCOMPARE(paths.settingsPath, folder + u"/lotwright.ini"_s);
+    QStringList expected = kept;
+    expected.sort();
+    QCOMPARE(filesIn(program.path()), expected);
+}
+
+void TestReplaceFile::fullDiskKeepsTheFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("hardLink");
+    QTest::newRow("tmpfs, folder where no file may be created") << u"tmpfs"_s << false;
+    QTest::newRow("tmpfs, file of two names") << u"tmpfs"_s << true;
+    QTest::newRow("ext2 without allocation, folder where no file may be created") << u"ext2"_s << false;
+    QTest::newRow("ext2 without allocation, file of two names") << u"ext2"_s << true;
+}
+
+// A save written in place on a full disk fails with the reason and leaves the old file whole;
+// once there is room, the same save succeeds, in the same file. As an ordinary user, whom no
+// reserved blocks help.
+void TestReplaceFile::fullDiskKeepsTheFile() {
+    QFETCH(QString, kind);
+    QFETCH(bool, hardLink);
+    if (::geteuid() != 0)
+        QSKIP("mounting a small file system needs root");
+
+    lw::test::TempFolder dir;
+    setMode(dir.path(), 0755);
+    const SmallFileSystem fs(dir.file(u"fs"_s), kind, 1024);
+    if (!fs.error.isEmpty())
+        QSKIP(qPrintable(fs.error));
+    const QString folder = dir.file(u"fs/shared"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray before = lines("Text1_", 85, 20);
+    const QString path = folder + u"/item.qlx"_s;
+    const QString other = folder + u"/copy.qlx"_s;
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(before) == before.size());
+    }
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    setMode(path, 0644);
+    if (hardLink) {
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        setMode(folder, 0755); // the user may create files here: the links send it in place
+    } else {
+        setMode(folder, 0555);
+    }
+    const ino_t inode = statOf(path).st_ino;
+
+    QList<lw::ProfileFile::Entry> entries;
+    for (int i = 0; i < 144; ++i)
+        entries.append({u"Text2_%1"_s.arg(i), QString(200, QChar(u'a' + i % 26))});
+    QString error;
+    const QByteArray after = *lw::ProfileFile::editedImage(before, u"basicsetting", entries, error);
+    const auto save = [&] {
+        return lw::test::runAsOrdinaryUser([&] {
+            const lw::WriteResult r = lw::ProfileFile::writeAll(path, u"basicsetting", entries);
+            if (r.ok)
+                return 0;
+            return r.errorString == lw::SystemErrorText(ENOSPC) ? 1 : 2;
+        });
+    };
+
+    fs.fill();
+    QCOMPARE(save(), 1);
+    QCOMPARE(QFile(path).size(), before.size());
+    QCOMPARE(dir.read(u"fs/shared/item.qlx"_s), before);
+    // A shorter file needs no room.
+    const QByteArray shorter = lines("Text1_", 10, 20);
+    QCOMPARE(lw::test::runAsOrdinaryUser(
+                 [&] { return lw::ReplaceFile(path, shorter, Durability::SyncedToDisk).ok ? 0 : 1; }),
+             0);
+    QCOMPARE(dir.read(u"fs/shared/item.qlx"_s), shorter);
+
+    fs.makeRoom();
+    QCOMPARE(lw::test::runAsOrdinaryUser(
+                 [&] { return lw::ReplaceFile(path, before, Durability::SyncedToDisk).ok ? 0 : 1; }),
+             0);
+    QCOMPARE(save(), 0);
+    QCOMPARE(dir.read(u"fs/shared/item.qlx"_s), after);
+    QCOMPARE(statOf(path).st_ino, inode);
+    if (hardLink)
+        QCOMPARE(dir.read(u"fs/shared/copy.qlx"_s), after);
+    QCOMPARE(filesIn(folder).size(), hardLink ? 2 : 1);
+}
+
+// A colleague's write access through the file's access control list, and the file's own user
+// attributes, survive a save that makes a new file.
+void TestReplaceFile::keepsAccessListAndUserAttributes() {
+    lw::test::TempFolder dir;
+    setMode(dir.path(), 0755);
+    const QString path = dir.write(u"shared.qlx"_s, "[basicsetting]\r\n"_ba);
+    setMode(path, 0640);
+    if (QProcess::execute(u"setfacl"_s, {u"-m"_s, u"u:nobody:rw"_s, path}) != 0)
+        QSKIP("no setfacl, or a file system without access control lists");
+    if (::setxattr(QFile::encodeName(path).constData(), "user.origin", "camera shop", 11, 0) != 0)
+        QSKIP("a file system without user attributes");
+    const QString list = accessList(path);
+    QVERIFY2(list.contains(u"user:65534:rw-"_s), qPrintable(list));
+    ino_t previous = statOf(path).st_ino;
+    for (const Durability d : {Durability::SyncedToDisk, Durability::NotSynced}) {
+        QVERIFY(lw::ReplaceFile(path, "[basicsetting]\r\nText3=new\r\n"_ba, d).ok);
+        QVERIFY(statOf(path).st_ino != previous); // a new file each time
+        previous = statOf(path).st_ino;
+        QCOMPARE(accessList(path), list);
+        QCOMPARE(statOf(path).st_mode & 07777, mode_t(0660)); // the group bits show the list's mask
+        QCOMPARE(fileAttribute(path, "user.origin"), u"camera shop"_s);
+    }
+    if (lw::test::dropsPrivileges()) {
+        QCOMPARE(lw::test::runAsOrdinaryUser(
+                     [&] { return ::access(QFile::encodeName(path).constData(), W_OK) == 0 ? 0 : 1; }),
+                 0);
+    }
+}
+
+void TestReplaceFile::fileOfSeveralNamesWrittenInPlace_data() {
+    QTest::addColumn<Durability>("durability");
+    addBothDurabilities("two names");
+}
+
+// Every name of a hard-linked file sees the new bytes.
+void TestReplaceFile::fileOfSeveralNamesWrittenInPlace() {
+    QFETCH(Durability, durability);
+    lw::test::TempFolder dir;
+    const QString path = dir.write(u"item.qlx"_s, QByteArray(5000, 'o'));
+    const QString other = dir.file(u"sub/same.qlx"_s);
+    QVERIFY(QDir().mkpath(dir.file(u"sub"_s)));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+
+    for (const QByteArray& bytes : {"short"_ba, QByteArray(9000, 'n')}) {
+        QVERIFY(lw::ReplaceFile(path, bytes, durability).ok);
+        QCOMPARE(dir.read(u"sub/same.qlx"_s), bytes);
+        QCOMPARE(dir.read(u"item.qlx"_s), bytes);
+        QCOMPARE(statOf(path).st_ino, statOf(other).st_ino);
+    }
+    QCOMPARE(filesIn(dir.path()), QStringList{u"item.qlx"_s});
+}
+
+void TestReplaceFile::linkToAMissingFileCreatesIt_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("absolute") << u"absolute"_s;
+    QTest::newRow("relative") << u"../real/item.qlx"_s;
+    QTest::newRow("through a second link") << u"second"_s;
+}
+
+// A symbolic link to a file that is not there yet, in a folder that is: the save creates the
+// file, the link stays; a load before it is the empty listing without a word.
+void TestReplaceFile::linkToAMissingFileCreatesIt() {
+    QFETCH(QString, target);
+    lw::test::TempFolder dir;
+    QVERIFY(QDir().mkpath(dir.file(u"real"_s)));
+    QVERIFY(QDir().mkpath(dir.file(u"links"_s)));
+    const QString link = dir.file(u"links/item.qlx"_s);
+    const QByteArray linkName = QFile::encodeName(link);
+    if (target == u"absolute")
+        QCOMPARE(::symlink(QFile::encodeName(dir.file(u"real/item.qlx"_s)).constData(), linkName.constData()),
+                 0);
+    else if (target == u"second") {
+        QCOMPARE(::symlink("../links/next.qlx", linkName.constData()), 0);
+        QCOMPARE(::symlink("../real/item.qlx", QFile::encodeName(dir.file(u"links/next.qlx"_s)).constData()),
+                 0);
+    } else
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), linkName.constData()), 0);
+
+    const lw::ListingRead before = lw::ReadListing(link);
+    QCOMPARE(before.error, QString());
+    QVERIFY(before.listing == lw::Listing());
+
+    lw::Listing listing;
+    listing.title = u"リンク先"_s;
+    const lw::WriteResult result = lw::SaveListing(listing, link);
+    QVERIFY2(result.ok, qPrintable(result.errorString));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(filesIn(dir.file(u"real"_s)), QStringList{u"item.qlx"_s});
+    QCOMPARE(lw::LoadListing(dir.file(u"real/item.qlx"_s)).title, u"リンク先"_s);
+}
+
+// Where /proc is not mounted (a container, a chroot), a nameless new file cannot be given its name
+// through it: the save names it from the start instead of failing.
+void TestReplaceFile::savesWithoutProc() {
+    if (::geteuid() != 0)
+        QSKIP("a mount namespace of its own needs root");
+    lw::test::TempFolder dir;
+    const QString path = dir.write(u"item.qlx"_s, "[basicsetting]\r\nText3=old\r\n"_ba);
+    const QString created = dir.file(u"new.qlx"_s);
+
+    const int outcome = lw::test::runInChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::umount2("/proc", MNT_DETACH) != 0 || ::access("/proc/self/fd", F_OK) == 0)
+            return 77;
+        if (!lw::ProfileFile::write(path, u"basicsetting", u"Text3", u"new").ok)
+            return 1;
+        if (!lw::ReplaceFile(created, "created"_ba, Durability::NotSynced).ok)
+            return 2;
+        return 0;
+    });
+    if (outcome == 77)
+        QSKIP("this machine gives no mount namespace without /proc");
+    QCOMPARE(outcome, 0);
+    QCOMPARE(dir.read(u"item.qlx"_s), "[basicsetting]\r\nText3=new\r\n"_ba);
+    QCOMPARE(dir.read(u"new.qlx"_s), "created"_ba);
+    QCOMPARE(filesIn(dir.path()), QStringList({u"item.qlx"_s, u"new.qlx"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestReplaceFile)

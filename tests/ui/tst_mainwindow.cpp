@@ -41,6 +41,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <fcntl.h>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -175,6 +176,8 @@ private Q_SLOTS:
     void shutdownAnswers();
     void shutdownMinimized();
     void failedSaveKeepsWindowOpen();
+    void listingThatCannotBeReadIsSaid_data();
+    void listingThatCannotBeReadIsSaid();
     void yesWithoutFileAsksForOne_data();
     void yesWithoutFileAsksForOne();
 
@@ -932,6 +935,67 @@ void TestMainWindow::failedSaveKeepsWindowOpen() {
     QVERIFY(QDir(files.path()).mkpath(u"not yet"_s));
     answering({test::clickButton(QMessageBox::Yes)}, [&] { QVERIFY(f.window().close()); });
     QCOMPARE(readKey(path, u"Text3"_s), u"do not lose me"_s);
+}
+
+void TestMainWindow::listingThatCannotBeReadIsSaid_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a listing of 64 GB") << u"huge"_s << u"大きすぎます"_s;
+    QTest::newRow("a name in Shift_JIS bytes") << u"name"_s << u"UTF-8"_s;
+}
+
+// A listing given at start-up that is there but cannot be read is said, not shown as an empty
+// form without a word; a save of the empty form then fails too, so nothing is written to it or
+// under a changed name.
+void TestMainWindow::listingThatCannotBeReadIsSaid() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    test::TempFolder files;
+    const QByteArray listing = "[basicsetting]\r\nText3=kept\r\n"_ba;
+    const QByteArray folder = QFile::encodeName(files.path()) + '/';
+    const QByteArray shiftJis = folder + "\x8F\xA4\x95\x69.qlx"; // "商品.qlx" in code page 932
+    const auto removeByBytes = qScopeGuard([&] { ::unlink(shiftJis.constData()); });
+    QString path;
+    if (kind == u"huge") {
+        path = files.write(u"huge.qlx"_s, listing);
+        QVERIFY(QFile::resize(path, qint64(64) << 30));
+    } else {
+        QFile f;
+        const int fd = ::open(shiftJis.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        QVERIFY(f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        f.write(listing);
+        f.close();
+        path = QString::fromLocal8Bit(shiftJis); // as the command line reaches the window
+    }
+    const QStringList before =
+        QDir(files.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    std::unique_ptr<WindowFixture> f;
+    QString warning;
+    const auto keepText = [&](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QVERIFY(box);
+        warning = box->text();
+        box->accept();
+    };
+    QStringList seen = answering(
+        {keepText}, [&] { f = std::make_unique<WindowFixture>(QStringList{u"TopMost=False"_s}, path); });
+    QCOMPARE(seen.size(), 1);
+    QVERIFY2(warning.contains(u"読み込めませんでした"_s) && warning.contains(path) &&
+                 warning.contains(reason),
+             qPrintable(warning));
+    QCOMPARE(f->window().listing().title, QString());
+
+    QVERIFY(f->showActive());
+    QTest::keyClicks(f->find<QLineEdit>(u"Text3"_s), u"typed"_s); // something to save
+    seen = answering({test::clickButton(QMessageBox::Yes), keepText}, [&] { QVERIFY(!f->window().close()); });
+    QCOMPARE(seen.size(), 2);
+    QVERIFY2(warning.contains(u"保存できませんでした"_s) && warning.contains(reason), qPrintable(warning));
+    QCOMPARE(QDir(files.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    if (kind == u"huge")
+        QCOMPARE(QFileInfo(path).size(), qint64(64) << 30);
 }
 
 void TestMainWindow::yesWithoutFileAsksForOne_data() {
