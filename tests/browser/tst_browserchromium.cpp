@@ -205,6 +205,13 @@ lw::BrowserResult<QList<lw::BrowserWindow>> listWindows(lw::BrowserDriver& drive
     return *listed;
 }
 
+// Shows a window anew, as a seller coming back to it does: the browser counts it as used now. (A
+// headless browser's windows are all in front; showing one after hiding it is what it counts.)
+bool useWindow(HeadlessChromium& chromium, const QString& targetId) {
+    return chromium.setWindowState(targetId, u"minimized"_s) &&
+           chromium.setWindowState(targetId, u"normal"_s);
+}
+
 QString fixtureUrl(const QString& name) {
     return QUrl::fromLocalFile(QFileInfo(lw::test::fixturePath(u"browser/"_s + name)).canonicalFilePath())
         .toString();
@@ -446,10 +453,11 @@ private Q_SLOTS:
         QVERIFY(m_lotwright->messages.isEmpty());
 
         const QJsonObject state = formState(m_chromium, form);
-        QVERIFY(!state.contains(u"Title"_s));
-        QCOMPARE(m_chromium.evaluate(form, u"document.getElementsByName('StartPrice')[0].textContent"_s)
-                     .toString(),
-                 u"old StartPrice"_s);
+        // Elements without a value (the page's Title is one) keep their text.
+        for (const QString name : {u"Title"_s, u"StartPrice"_s})
+            QCOMPARE(m_chromium.evaluate(form, u"document.getElementsByName('%1')[0].textContent"_s.arg(name))
+                         .toString(),
+                     u"old "_s + name);
         QVERIFY(checkedOf(state, u"shiptime"_s, 0)); // made, though the shipping pair lacks its second button
         QVERIFY(!checkedOf(state, u"shipping"_s, 0));
         QCOMPARE(valueOf(state, u"city"_s), u"横浜市 中区"_s);
@@ -458,18 +466,51 @@ private Q_SLOTS:
         QVERIFY(valueOf(state, u"Description"_s).startsWith(u"<META"_s));
     }
 
-    void firstWindowWithoutTheFormGetsNothing() {
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+    void formBehindAPreviewIsFilled() {
+        // The seller previews, then opens the form in another window and clicks Paste.
+        lw::Listing listing = sampleListing();
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(listing); }));
         QTRY_COMPARE_WITH_TIMEOUT(m_chromium.pages().size(), 1, Patience);
+        const QString preview = m_chromium.pages().at(0).value(u"targetId"_s).toString();
         const QString form = m_chromium.open(fixtureUrl(u"form.html"_s));
         QVERIFY(!form.isEmpty());
-        QCOMPARE(m_chromium.pages().size(), 2);
+        // The seller looks at the preview again: the form is second in the browser's order.
+        QVERIFY(useWindow(m_chromium, preview));
+
+        listing.city = u"函館市"_s;
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(listing); }));
+        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
+        QVERIFY(m_lotwright->report && m_lotwright->report->formFound);
+        QCOMPARE(m_lotwright->report->filled, 42);
+        QCOMPARE(m_lotwright->report->windowTitle, u"listing form"_s);
+        QCOMPARE(m_lotwright->report->windowsLookedAt, 2);
+        const QJsonObject state = formState(m_chromium, form);
+        QCOMPARE(valueOf(state, u"city"_s), u"函館市"_s);
+        QCOMPARE(valueOf(state, u"Title"_s), listing.title);
+        QVERIFY(m_chromium.evaluate(preview, u"document.body.innerText"_s)
+                    .toString()
+                    .contains(u"タイトル"_s)); // the preview still shows the description
+    }
+
+    void windowsWithoutTheFormAreCounted() {
+        // A preview, a blank window and a page of the site that is not the form (it has named
+        // elements, none of them Title): none gets a write.
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+        QTRY_COMPARE_WITH_TIMEOUT(m_chromium.pages().size(), 1, Patience);
+        QVERIFY(!m_chromium.open(u"about:blank"_s).isEmpty());
+        const QString other = m_chromium.open(
+            u"data:text/html,<title>search</title><input name=city value=keep><input name=Quantity value=9>"_s);
+        QVERIFY(!other.isEmpty());
+        QCOMPARE(m_chromium.pages().size(), 3);
 
         QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
         QVERIFY(m_lotwright->messages.isEmpty());
-        const QJsonObject state = formState(m_chromium, form);
-        QCOMPARE(valueOf(state, u"Title"_s), u"old Title"_s);
-        QVERIFY(checkedOf(state, u"aspj8"_s));
+        QVERIFY(m_lotwright->report);
+        QVERIFY(!m_lotwright->report->formFound);
+        QCOMPARE(m_lotwright->report->windowsLookedAt, 3);
+        const QJsonObject state = formState(m_chromium, other);
+        QCOMPARE(valueOf(state, u"city"_s), u"keep"_s);
+        QCOMPARE(valueOf(state, u"Quantity"_s), u"9"_s);
     }
 
     void pasteFollowsTheSellersPagesAndWindows() {
@@ -499,20 +540,25 @@ private Q_SLOTS:
         QCOMPARE(valueOf(formState(m_chromium, second), u"city"_s), u"那覇市"_s);
     }
 
-    void windowsAreListedInOpeningOrder() {
+    void windowsAreListedLastUsedFirst() {
         QStringList opened;
         for (const QString& page : {u"form.html"_s, u"form-partial.html"_s, u"form-scripted.html"_s})
             opened.append(m_chromium.open(fixtureUrl(page)));
-        // Using a window moves it to the front of /json/list; the order must not follow it.
-        m_chromium.call(u"Target.activateTarget"_s, {{u"targetId"_s, opened.at(0)}});
-        m_chromium.call(u"Target.activateTarget"_s, {{u"targetId"_s, opened.at(2)}});
+        // Using a window moves it to the front.
+        QVERIFY(useWindow(m_chromium, opened.at(0)));
+        QVERIFY(useWindow(m_chromium, opened.at(1)));
 
         const lw::BrowserResult<QList<lw::BrowserWindow>> listed = listWindows(*m_lotwright->driver);
         QVERIFY2(listed.ok(), qPrintable(listed.error));
         QStringList ids;
-        for (const lw::BrowserWindow& window : listed.value)
+        QStringList titles;
+        for (const lw::BrowserWindow& window : listed.value) {
             ids.append(window.targetId);
-        QCOMPARE(ids, opened);
+            titles.append(window.title);
+        }
+        QCOMPARE(ids, (QStringList{opened.at(1), opened.at(0), opened.at(2)}));
+        QCOMPARE(titles,
+                 (QStringList{u"partial listing form"_s, u"listing form"_s, u"scripted listing form"_s}));
     }
 
     void minimizedTargetIsRestoredAndFilled() {
@@ -709,6 +755,7 @@ private Q_SLOTS:
         QCOMPARE(m_lotwright->report->formFound, formFound);
         QCOMPARE(m_lotwright->report->filled, filled);
         QCOMPARE(m_lotwright->report->missed, missed);
+        QCOMPARE(m_lotwright->report->windowsLookedAt, 1);
     }
 
     void launcherInAnotherFolderWithAFixedPort() {
@@ -728,10 +775,8 @@ private Q_SLOTS:
         QVERIFY2(started.attachToPort(port), qPrintable(started.error()));
         const QString form = started.open(fixtureUrl(u"form.html"_s));
         QVERIFY(!form.isEmpty());
-        // The preview window comes first: Paste fills it with nothing. Closed, the form is first.
-        QVERIFY(started.call(u"Target.closeTarget"_s,
-                             {{u"targetId"_s, started.pages().at(0).value(u"targetId"_s).toString()}}));
-        QTRY_COMPARE_WITH_TIMEOUT(started.pages().size(), 1, Patience);
+        // The preview window stays open beside the form.
+        QCOMPARE(started.pages().size(), 2);
         QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
         QVERIFY(fresh.messages.isEmpty());
         QVERIFY(fresh.report && fresh.report->formFound);

@@ -170,9 +170,37 @@ private Q_SLOTS:
                  {u"text"_s, u"Uncaught"_s},
                  {u"exception"_s, QJsonObject{{u"description"_s, u"TypeError: no value\n at x"_s}}}}}};
         QCOMPARE(lw::Cdp::runtimeResult(thrown).error, u"TypeError: no value"_s);
-        QCOMPARE(lw::Cdp::parseWriteOutcomes(QJsonObject{{u"value"_s, QJsonArray{true, false}}}, 2).value,
-                 (QList<bool>{true, false}));
+        const auto written =
+            lw::Cdp::parseWriteOutcomes(QJsonObject{{u"value"_s, QJsonArray{true, false}}}, 2);
+        QVERIFY(written.ok() && written.value.formFound);
+        QCOMPARE(written.value.written, (QList<bool>{true, false}));
         QVERIFY(!lw::Cdp::parseWriteOutcomes(QJsonObject{{u"value"_s, QJsonArray{true}}}, 2).ok());
+        // No form: the page answers null.
+        const auto noForm = lw::Cdp::parseWriteOutcomes(
+            QJsonObject{{u"type"_s, u"object"_s}, {u"subtype"_s, u"null"_s}, {u"value"_s, QJsonValue::Null}},
+            2);
+        QVERIFY(noForm.ok() && !noForm.value.formFound && noForm.value.written.isEmpty());
+        QVERIFY(!lw::Cdp::parseWriteOutcomes(QJsonObject{{u"type"_s, u"undefined"_s}}, 2).ok());
+        QVERIFY(!lw::Cdp::parseWriteOutcomes(QJsonObject{{u"value"_s, QJsonArray{true, 1}}}, 2).ok());
+    }
+
+    void targetListKeepsItsOrder() {
+        const auto listed = lw::Cdp::parseTargetList(
+            "[{\"id\":\"C\",\"type\":\"page\",\"url\":\"file:///form.html\",\"title\":\"listing form\"},"
+            " {\"type\":\"page\",\"url\":\"http://no.id/\"},"
+            " {\"id\":\"A\",\"type\":\"page\",\"url\":\"about:blank\"},"
+            " {\"id\":\"B\",\"type\":\"service_worker\",\"url\":\"http://x/sw.js\",\"title\":\"sw\"}]");
+        QVERIFY(listed);
+        QCOMPARE(listed->size(), 3);
+        QCOMPARE(listed->at(0).targetId, u"C"_s);
+        QCOMPARE(listed->at(0).title, u"listing form"_s);
+        QCOMPARE(listed->at(0).url, u"file:///form.html"_s);
+        QCOMPARE(listed->at(1).targetId, u"A"_s);
+        QCOMPARE(listed->at(1).title, QString());
+        QCOMPARE(listed->at(2).type, u"service_worker"_s);
+        QVERIFY(lw::Cdp::parseTargetList("[]") && lw::Cdp::parseTargetList("[]")->isEmpty());
+        QVERIFY(!lw::Cdp::parseTargetList("{\"id\":\"A\"}"));
+        QVERIFY(!lw::Cdp::parseTargetList("<html>"));
     }
 
     void sellerTextIsDataNotScript() {
