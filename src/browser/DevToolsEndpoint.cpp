@@ -44,16 +44,24 @@ QString noProgramMessage(const BrowserConfig& config) {
                .arg(config.settingsPath);
 }
 
-// Ends a browser that was started but did not answer in time, with whatever it started: a
-// launcher script that is still waiting ends before it runs the browser. A detached program runs
-// in a process group of its own, which is ended whole; the program alone when it shares ours.
-void endStarted(qint64 pid) {
+// The process group of a program just started detached (which runs in a session, and a group, of
+// its own), or 0 when it shares ours or is gone. Taken at once: a launcher that starts the browser
+// in the background and returns leaves the browser in that group, with nothing left to ask it of.
+pid_t groupOf(qint64 pid) {
     if (pid <= 0)
-        return;
+        return 0;
     const pid_t group = getpgid(static_cast<pid_t>(pid));
-    if (group > 0 && group != getpgrp())
+    return group > 0 && group != getpgrp() ? group : 0;
+}
+
+// Ends a browser that was started but did not answer in time, with whatever it started: a
+// launcher script that is still waiting ends before it runs the browser, and a browser that a
+// launcher left running ends with the launcher's group. Without a group of its own, the program
+// alone.
+void endStarted(qint64 pid, pid_t group) {
+    if (group > 0)
         kill(-group, SIGTERM);
-    else
+    else if (pid > 0)
         kill(static_cast<pid_t>(pid), SIGTERM);
 }
 
@@ -222,13 +230,14 @@ void DevToolsEndpoint::launch(const BrowserConfig& config, const QString& addres
             u"確かめてください。"_s.arg(program, config.settingsPath));
         return;
     }
-    waitForStart(config, program, pid, QDateTime::currentMSecsSinceEpoch() + m_startTimeoutMs, launched,
+    const Started started{pid, groupOf(pid)};
+    waitForStart(config, program, started, QDateTime::currentMSecsSinceEpoch() + m_startTimeoutMs, launched,
                  std::move(done));
 }
 
-void DevToolsEndpoint::waitForStart(const BrowserConfig& config, const QString& program, qint64 pid,
+void DevToolsEndpoint::waitForStart(const BrowserConfig& config, const QString& program, Started started,
                                     qint64 deadline, Launched launched, BrowserCallback<Launched> done) {
-    locate(config, [this, config, program, pid, deadline, launched,
+    locate(config, [this, config, program, started, deadline, launched,
                     done = std::move(done)](BrowserResult<QUrl> found) mutable {
         if (found.ok()) {
             launched.endpoint = found.value;
@@ -236,7 +245,7 @@ void DevToolsEndpoint::waitForStart(const BrowserConfig& config, const QString& 
             return;
         }
         if (QDateTime::currentMSecsSinceEpoch() >= deadline) {
-            endStarted(pid);
+            endStarted(started.pid, started.group);
             const QString where = config.port == 0 ? QString() : u"ポート %1 で"_s.arg(config.port);
             done(BrowserResult<Launched>::failure(
                 u"ブラウザー「%1」を起動しましたが、%2応答がありません。設定ファイル「%3」の BrowserPath、"
@@ -246,8 +255,8 @@ void DevToolsEndpoint::waitForStart(const BrowserConfig& config, const QString& 
         }
         QTimer::singleShot(
             PollIntervalMs, this,
-            [this, config, program, pid, deadline, launched, done = std::move(done)]() mutable {
-                waitForStart(config, program, pid, deadline, launched, std::move(done));
+            [this, config, program, started, deadline, launched, done = std::move(done)]() mutable {
+                waitForStart(config, program, started, deadline, launched, std::move(done));
             });
     });
 }

@@ -51,7 +51,12 @@ private:
     // GET `path` on 127.0.0.1:`port`: the body, at most `maxBytes`, whole within 3 s.
     void fetch(int port, const QString& path, qint64 maxBytes, BrowserCallback<QByteArray> done);
     void probe(int port, const QString& expectedPath, BrowserCallback<QUrl> done);
-    void waitForStart(const BrowserConfig& config, const QString& program, qint64 pid, qint64 deadline,
+    // The program started and the process group it runs in (0: none of its own).
+    struct Started {
+        qint64 pid = 0;
+        int group = 0;
+    };
+    void waitForStart(const BrowserConfig& config, const QString& program, Started started, qint64 deadline,
                       Launched launched, BrowserCallback<Launched> done);
 
     QNetworkAccessManager m_network;

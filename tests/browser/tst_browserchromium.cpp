@@ -12,25 +12,31 @@
 #include "support/TempFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -98,16 +104,19 @@ int freePort() {
     return probe.serverPort();
 }
 
-// A program on a port of 127.0.0.1 that answers its first connection with a 100 MB answer, from a
-// thread of its own (so it sends while the test's main thread is busy), and counts what the
-// other side took.
-class FloodServer {
+// A program on a port of 127.0.0.1 that is not the browser, answering from a thread of its own (so
+// it sends while the test's main thread is busy): Flood answers its first connection with 100 MB
+// and counts what the other side took; Drip answers every connection with a well-formed head and
+// then one byte of its body a second.
+class HostileServer {
 public:
+    enum class Mode { Flood, Drip };
     static constexpr qint64 AnswerSize = 100LL * 1024 * 1024;
     std::atomic<qint64> sent{0};
     std::atomic<bool> answering{false};
 
-    FloodServer() {
+    explicit HostileServer(Mode mode)
+        : m_mode(mode) {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -120,7 +129,8 @@ public:
         m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { serve(); });
     }
-    ~FloodServer() {
+    ~HostileServer() {
+        m_stop = true;
         ::shutdown(m_listener, SHUT_RDWR);
         ::close(m_listener);
         if (m_thread.joinable())
@@ -130,16 +140,26 @@ public:
 
 private:
     void serve() {
-        const int connection = ::accept(m_listener, nullptr, nullptr);
-        if (connection < 0)
-            return;
-        const timeval patience{10, 0};
-        ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
-        // A small send buffer, so that what was sent is close to what the other side read.
-        const int buffer = 64 * 1024;
-        ::setsockopt(connection, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
-        char request[4096];
-        (void)::recv(connection, request, sizeof request, 0);
+        do {
+            const int connection = ::accept(m_listener, nullptr, nullptr);
+            if (connection < 0)
+                return;
+            const timeval patience{10, 0};
+            ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+            // A small send buffer, so that what was sent is close to what the other side read.
+            const int buffer = 64 * 1024;
+            ::setsockopt(connection, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+            char request[4096];
+            (void)::recv(connection, request, sizeof request, 0);
+            if (m_mode == Mode::Flood)
+                flood(connection);
+            else
+                drip(connection);
+            ::close(connection);
+        } while (m_mode == Mode::Drip && !m_stop);
+    }
+
+    void flood(int connection) {
         const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                                 QByteArray::number(AnswerSize) + "\r\n\r\n";
         (void)::send(connection, head.constData(), head.size(), MSG_NOSIGNAL);
@@ -151,13 +171,66 @@ private:
                 break;
             sent += written;
         }
-        ::close(connection);
     }
 
+    void drip(int connection) {
+        const QByteArray head =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{";
+        if (::send(connection, head.constData(), head.size(), MSG_NOSIGNAL) <= 0)
+            return;
+        answering = true;
+        for (int second = 0; second < 60 && !m_stop; ++second) {
+            for (int tick = 0; tick < 10 && !m_stop; ++tick)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (::send(connection, " ", 1, MSG_NOSIGNAL) <= 0)
+                return; // the other side gave up
+            ++sent;
+        }
+    }
+
+    Mode m_mode;
     int m_listener = -1;
     int m_port = 0;
+    std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
+
+// The processes whose command line names `text` (the profile folder of a browser).
+QList<qint64> processesNaming(const QString& text) {
+    QList<qint64> found;
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile cmdline(u"/proc/"_s + entry + u"/cmdline"_s);
+        if (number && cmdline.open(QIODevice::ReadOnly) &&
+            QString::fromLocal8Bit(cmdline.readAll()).contains(text))
+            found.append(pid);
+    }
+    return found;
+}
+
+// Reaps the zombies among this process's children whose program is named `name`. With
+// PR_SET_CHILD_SUBREAPER this process takes the orphans of the programs it starts detached, as
+// init takes them on a desktop, and reaping them makes them gone as they are there (here, init
+// may leave them zombies, whose process group still answers).
+void reapZombiesNamed(const QByteArray& name) {
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        QFile stat(u"/proc/"_s + entry + u"/stat"_s);
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (line.mid(open + 1, close - open - 1) == name && rest.size() > 1 && rest.at(0) == "Z" &&
+            rest.at(1).toLongLong() == getpid())
+            (void)::waitpid(pid_t(entry.toInt()), nullptr, WNOHANG);
+    }
+}
 
 lw::Listing sampleListing() {
     lw::Listing listing;
@@ -818,12 +891,29 @@ private Q_SLOTS:
         QVERIFY2(shownSecond.contains(u"二件目の説明"_s), qPrintable(shownSecond.left(200)));
     }
 
+    void noWindowOpensAfterTheNoAnswerMessage_data() {
+        QTest::addColumn<QByteArray>("launcher");
+        QTest::newRow("a launcher that waits, then runs the browser")
+            << QByteArray("#!/bin/sh\nsleep 3\nexec /usr/bin/chromium \"$@\"\n");
+        // It returns at once, leaving behind what becomes the browser a moment later.
+        QTest::newRow("a launcher that returns at once")
+            << QByteArray("#!/bin/sh\n(sleep 3; exec /usr/bin/chromium \"$@\") >/dev/null 2>&1 &\nexit 0\n");
+    }
+
     void noWindowOpensAfterTheNoAnswerMessage() {
+        QFETCH(QByteArray, launcher);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        QTimer reaper;
+        connect(&reaper, &QTimer::timeout, this, [] { reapZombiesNamed("my browser"); });
+        reaper.start(20);
+        const auto unset = qScopeGuard([] { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
         lw::test::TempFolder folder;
         const BrowserStopper stopper{folder.path()};
         Lotwright fresh(folder.path());
         fresh.driver->setTimeouts(5000, 1000);
-        fresh.settings->write(lw::SettingsKey::BrowserPath, writeLauncher(folder, 3));
+        const QString program = folder.write(u"launchers/my browser"_s, launcher);
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        fresh.settings->write(lw::SettingsKey::BrowserPath, program);
         fresh.settings->write(lw::SettingsKey::BrowserArguments,
                               HeadlessChromium::standardSwitches().join(u' '));
 
@@ -833,23 +923,26 @@ private Q_SLOTS:
         // Well past the moment the launcher would have started the browser.
         QTest::qWait(5000);
         QVERIFY(!QFile::exists(fresh.paths.browserProfileFolder() + u"/DevToolsActivePort"_s));
+        QCOMPARE(processesNaming(fresh.paths.browserProfileFolder()), QList<qint64>());
     }
 
     void fixedPortHeldByAnotherProgram_data() {
-        QTest::addColumn<bool>("flood"); // the program answers with 100 MB, else with a web page
-        QTest::newRow("a web page") << false;
-        QTest::newRow("a 100 MB answer") << true;
+        QTest::addColumn<int>(
+            "kind"); // 0: a web page; 1: a 100 MB answer; 2: an answer dripped a byte a second
+        QTest::newRow("a web page") << 0;
+        QTest::newRow("a 100 MB answer") << 1;
+        QTest::newRow("an answer dripped a byte a second") << 2;
     }
 
     void fixedPortHeldByAnotherProgram() {
-        QFETCH(bool, flood);
+        QFETCH(int, kind);
         lw::test::LoopbackHttpServer page;
-        std::optional<FloodServer> flooding;
-        if (flood)
-            flooding.emplace();
-        else
+        std::optional<HostileServer> hostile;
+        if (kind == 0)
             QVERIFY(page.start());
-        const int port = flood ? flooding->port() : page.port();
+        else
+            hostile.emplace(kind == 1 ? HostileServer::Mode::Flood : HostileServer::Mode::Drip);
+        const int port = hostile ? hostile->port() : page.port();
         QVERIFY(port != 0);
         lw::test::TempFolder folder;
         const BrowserStopper stopper{folder.path()};
@@ -859,17 +952,22 @@ private Q_SLOTS:
                               HeadlessChromium::standardSwitches().join(u' '));
 
         for (const bool paste : {false, true}) {
+            QElapsedTimer clock;
+            clock.start();
             QVERIFY(fresh.run([&](lw::BrowserCommands& c) {
                 if (paste)
                     c.paste(sampleListing());
                 else
                     c.preview(sampleListing());
-                if (flooding && !paste) {
+                if (kind == 1 && !paste) {
                     // The window's thread is busy for a second while the answer streams in.
-                    QVERIFY(QTest::qWaitFor([&] { return flooding->answering.load(); }, Patience));
+                    QVERIFY(QTest::qWaitFor([&] { return hostile->answering.load(); }, Patience));
                     QThread::msleep(1000);
                 }
             }));
+            // Every answer has 3 s to come whole, however the bytes arrive.
+            if (kind == 2)
+                QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
             QCOMPARE(fresh.messages.size(), 1);
             QVERIFY2(fresh.messages.at(0).contains(u"ポート %1 では"_s.arg(port)) &&
                          fresh.messages.at(0).contains(u"別のプログラム"_s),
@@ -877,8 +975,10 @@ private Q_SLOTS:
         }
         // No browser was started, on that port or any other.
         QVERIFY(!QFile::exists(fresh.paths.browserProfileFolder()));
-        if (flooding)
-            QVERIFY2(flooding->sent < 4 * 1024 * 1024, qPrintable(QString::number(flooding->sent)));
+        if (kind == 1)
+            QVERIFY2(hostile->sent < 4 * 1024 * 1024, qPrintable(QString::number(hostile->sent)));
+        if (kind == 2)
+            QVERIFY(hostile->answering && hostile->sent > 0); // it did drip before it was left
     }
 
     void browserProblemsAreExplained_data() {

@@ -317,6 +317,61 @@ private Q_SLOTS:
         QVERIFY(!afterwards->ok());
     }
 
+    void connectionClosesOnAnOversizedAnswer_data() {
+        QTest::addColumn<qint64>("size");      // of the answer's text
+        QTest::addColumn<qint64>("frameSize"); // the peer's frames
+        QTest::addColumn<bool>("taken");
+        const qint64 cap = lw::CdpConnection::MaxIncomingSize;
+        QTest::newRow("a large answer under the cap") << cap - 1024 << qint64(1024 * 1024) << true;
+        QTest::newRow("a frame past the cap") << 2 * cap << 4 * cap << false;
+        QTest::newRow("small frames, a message past the cap")
+            << cap + 1024 * 1024 << qint64(1024 * 1024) << false;
+    }
+
+    void connectionClosesOnAnOversizedAnswer() {
+        QFETCH(qint64, size);
+        QFETCH(qint64, frameSize);
+        QFETCH(bool, taken);
+        QWebSocketServer server(u"fake"_s, QWebSocketServer::NonSecureMode);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QWebSocketServer::newConnection, this, [&] {
+            QWebSocket* peer = server.nextPendingConnection();
+            peer->setParent(&server);
+            peer->setOutgoingFrameSize(quint64(frameSize));
+            connect(peer, &QWebSocket::textMessageReceived, peer, [peer, size](const QString& text) {
+                const int id = QJsonDocument::fromJson(text.toUtf8()).object().value(u"id"_s).toInt();
+                const QString head = u"{\"id\":%1,\"result\":{\"pad\":\""_s.arg(id);
+                const QString tail = u"\"}}"_s;
+                peer->sendTextMessage(head + QString(size - head.size() - tail.size(), u'x') + tail);
+            });
+        });
+
+        lw::CdpConnection connection;
+        connection.setCommandTimeout(60000);
+        std::optional<lw::BrowserStatus> opened;
+        QUrl url(u"ws://127.0.0.1/devtools/browser/x"_s);
+        url.setPort(server.serverPort());
+        connection.open(url, 5000, [&](lw::BrowserStatus s) { opened = s; });
+        QTRY_VERIFY(opened.has_value());
+        QVERIFY2(opened->ok(), qPrintable(opened->error));
+
+        QSignalSpy closed(&connection, &lw::CdpConnection::closed);
+        std::optional<lw::BrowserResult<QJsonObject>> answer;
+        connection.call(u"Target.getTargets"_s, {}, [&](lw::BrowserResult<QJsonObject> r) { answer = r; });
+        // Long before the command's own timeout.
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000);
+        if (taken) {
+            QVERIFY2(answer->ok(), qPrintable(answer->error));
+            QVERIFY(answer->value.value(u"pad"_s).toString().size() > size - 64);
+            QVERIFY(connection.isOpen());
+            QCOMPARE(closed.count(), 0);
+        } else {
+            QVERIFY(!answer->ok());
+            QTRY_VERIFY(!connection.isOpen());
+            QCOMPARE(closed.count(), 1);
+        }
+    }
+
     void connectionRefusesOtherHostsAndSilentServers() {
         lw::CdpConnection connection;
         std::optional<lw::BrowserStatus> opened;
