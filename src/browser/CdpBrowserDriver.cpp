@@ -275,19 +275,22 @@ void CdpBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done) {
                 qsizetype waiting = 0;
             };
             auto gather = std::make_shared<Gather>();
-            gather->waiting = pages.size() + 1;
+            // One page has no order to ask for.
+            const bool askOrder = pages.size() > 1;
+            gather->waiting = pages.size() + (askOrder ? 1 : 0);
             auto complete = [this, gather, done] {
                 if (--gather->waiting > 0)
                     return;
                 done(BrowserResult<QList<BrowserWindow>>::success(
                     inLastUseOrder(gather->windows, gather->lastUsedFirst)));
             };
-            m_endpoint.targetList(m_endpointUrl,
-                                  [gather, complete](BrowserResult<QList<Cdp::TargetInfo>> listed) {
-                                      if (listed.ok())
-                                          gather->lastUsedFirst = listed.value;
-                                      complete();
-                                  });
+            if (askOrder)
+                m_endpoint.targetList(m_endpointUrl,
+                                      [gather, complete](BrowserResult<QList<Cdp::TargetInfo>> listed) {
+                                          if (listed.ok())
+                                              gather->lastUsedFirst = listed.value;
+                                          complete();
+                                      });
             for (const Cdp::TargetInfo& page : std::as_const(pages)) {
                 const QJsonObject params{{u"targetId"_s, page.targetId}};
                 m_connection.call(u"Browser.getWindowForTarget"_s, params,
