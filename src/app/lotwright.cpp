@@ -2,6 +2,7 @@
 #include "app/BrowserPlugin.h"
 #include "app/ExitWhenShown.h"
 #include "model/ProgramInfo.h"
+#include "platform/InputModule.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
 #include "ui/MainWindow.h"
@@ -11,6 +12,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPluginLoader>
+#include <QProcessEnvironment>
 #include <QTranslator>
 #include <QWindow>
 
@@ -62,16 +64,44 @@ bool chooseX11() {
     return true;
 }
 
+// Japanese input on X11 needs a Qt input module, which Qt takes from QT_IM_MODULE alone: when the
+// seller named none, the one of the input method that XMODIFIERS names (inputModuleFor). Returns
+// whether the variable was set here, to be taken back as the platform's is.
+bool chooseInputModule() {
+    const QString module = lw::inputModuleFor(QProcessEnvironment::systemEnvironment());
+    if (module.isEmpty())
+        return false;
+    qputenv("QT_IM_MODULE", module.toLocal8Bit());
+    return true;
+}
+
+// The program's own arguments, decoded as Qt decodes them.
+QStringList programArguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     if (printedInformation(argc, argv))
         return 0;
+    // Every word after the program name belongs to the listing path, "-reverse" and "-style" as
+    // much as any other: Qt is given the program name alone, so that it takes none of them as its
+    // own options (which it would also strip from its list of arguments).
+    const QStringList arguments = programArguments(argc, argv);
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
 
     const bool platformChosenHere = chooseX11();
-    QApplication app(argc, argv);
+    const bool inputModuleChosenHere = chooseInputModule();
+    QApplication app(qtArgc, qtArgv);
     if (platformChosenHere)
         qunsetenv("QT_QPA_PLATFORM");
+    if (inputModuleChosenHere)
+        qunsetenv("QT_IM_MODULE");
     // The launcher entry's id, which a Wayland desktop (when the seller chooses one) matches the
     // window with; on X11 the entry's StartupWMClass matches the window class "Lotwright".
     QGuiApplication::setDesktopFileName(QStringLiteral(LOTWRIGHT_APP_ID));
@@ -88,7 +118,7 @@ int main(int argc, char* argv[]) {
     const lw::ProgramPaths paths = lw::ProgramPaths::forExecutable(QCoreApplication::applicationFilePath());
     lw::Settings settings(paths.settingsPath);
 
-    lw::MainWindow window(settings, paths, lw::MainWindow::argumentText(QCoreApplication::arguments()));
+    lw::MainWindow window(settings, paths, lw::MainWindow::argumentText(arguments));
 
     // The browser layer is loaded on the first browser command, not at start-up: its plugin
     // brings the network stack, whose loading would add about 2 ms (a fifteenth) to the window's

@@ -2,6 +2,7 @@
 
 #include "storage/ProfileFile.h"
 #include "storage/SettingsKeys.h"
+#include "storage/TextHelpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +25,10 @@ QStringList Settings::values(const QList<QStringView>& keys, int bufferSize) con
     for (const QStringView key : keys)
         queries.append({key.toString(), settingDefault(key), bufferSize});
     return ProfileFile::readEach(m_path, ProfileFile::BasicSection, queries);
+}
+
+bool Settings::boolean(QStringView key) const {
+    return parseSettingsBoolean(value(key));
 }
 
 WriteResult Settings::write(QStringView key, QStringView value) const {

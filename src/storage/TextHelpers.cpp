@@ -27,4 +27,12 @@ std::optional<bool> parseStoredBoolean(QStringView text) {
     return std::nullopt;
 }
 
+bool parseSettingsBoolean(QStringView text) {
+    if (text.compare(u"True", Qt::CaseInsensitive) == 0)
+        return true;
+    bool isNumber = false;
+    const double number = text.trimmed().toDouble(&isNumber);
+    return isNumber && number != 0;
+}
+
 } // namespace lw

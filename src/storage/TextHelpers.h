@@ -26,8 +26,14 @@ QString WithTrailingBackslash(const QString& folder);
 // A Boolean as the settings file and listing files store it: "True" or "False". Pure.
 QString storedBoolean(bool value);
 
-// A stored Boolean read back: "True" or "False" in any letter case; nothing for any other text
-// ("1", " True"), which the program never writes. Pure.
+// A Boolean of a listing file read back (the option entries): "True" or "False" in any letter
+// case; nothing for any other text ("1", " True"), which the program never writes, so that the
+// entry keeps its default. Not the settings file's rule: see parseSettingsBoolean(). Pure.
 std::optional<bool> parseStoredBoolean(QStringView text);
+
+// A Boolean of the settings file read back ("TopMost", the tab entries "Option1_n"): "True" in any
+// letter case is true, and so is a number other than 0 ("-1", "1", "2.5"), as other tools and hand
+// edits write them; "False", a number that is 0, and any other text are false. Pure.
+bool parseSettingsBoolean(QStringView text);
 
 } // namespace lw

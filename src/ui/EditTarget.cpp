@@ -12,6 +12,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -103,6 +104,22 @@ void EditTarget::showOnlyBody(int row) {
     for (QPlainTextEdit* body : m_bodies)
         body->hide();
     m_bodies[std::size_t(row)]->show();
+    markShownRow(row);
+}
+
+void EditTarget::markShownRow(int row) {
+    if (row == m_markedRow)
+        return;
+    for (int r : {m_markedRow, row}) {
+        if (r < 0)
+            continue;
+        QLineEdit* caption = m_labels[std::size_t(r)];
+        QFont font = caption->font();
+        font.setBold(r == row);
+        caption->setFont(font);
+        caption->setAccessibleDescription(r == row ? u"本文を表示中"_s : QString());
+    }
+    m_markedRow = row;
 }
 
 void EditTarget::captionFocused(int row) {
@@ -168,9 +185,9 @@ std::optional<EditTarget::Selection> EditTarget::lineSelection(QLineEdit* box) c
     return *it;
 }
 
-std::optional<QColor> EditTarget::askColour() {
+std::optional<QColor> EditTarget::askColour(const QColor& start) {
     const QColor chosen =
-        QColorDialog::getColor(m_lastColour, m_dialogParent(), QString(), QColorDialog::DontUseNativeDialog);
+        QColorDialog::getColor(start, m_dialogParent(), QString(), QColorDialog::DontUseNativeDialog);
     if (!chosen.isValid())
         return std::nullopt;
     m_lastColour = chosen;
@@ -181,19 +198,14 @@ void EditTarget::markup(int button) {
     QString value;
     switch (button) {
     case FontColourButton:
-        if (const std::optional<QColor> colour = askColour()) {
+        if (const std::optional<QColor> colour = askColour(m_lastColour)) {
             WidgetValues::setFace(m_markupButtons[FontColourButton], *colour);
             value = RgbToHtml(WidgetValues::packedColour(*colour));
         }
         break;
-    case LinkButton: {
-        bool ok = false;
-        const QString address =
-            QInputDialog::getText(m_dialogParent(), u"URLを追加する"_s, u"追加したいURLを記入してください"_s,
-                                  QLineEdit::Normal, u"http://"_s, &ok);
-        value = ok ? withoutLineBreaks(address) : QString(); // a one-line box, as every other
+    case LinkButton:
+        value = askLinkAddress();
         break;
-    }
     case FontSizeButton:
         value = m_sizeBox->currentText();
         break;
@@ -253,8 +265,23 @@ void EditTarget::moveRow(RowDirection direction) {
     captionFocused(partner); // also when the window is not active and no focus event comes
 }
 
+QString EditTarget::askLinkAddress() {
+    QInputDialog dialog(m_dialogParent());
+    dialog.setWindowTitle(u"URLを追加する"_s);
+    dialog.setLabelText(u"追加したいURLを記入してください"_s);
+    dialog.setTextValue(u"http://"_s);
+    // Wide enough that the window system shows its whole caption next to the title-bar buttons.
+    const int captionWidth = QFontMetrics(dialog.font()).horizontalAdvance(dialog.windowTitle());
+    dialog.resize(std::max(dialog.sizeHint().width(), captionWidth + 160), dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return withoutLineBreaks(dialog.textValue()); // a one-line box, as every other
+}
+
 void EditTarget::chooseBackColour() {
-    const std::optional<QColor> colour = askColour();
+    // The dialog starts on the colour the box shows now.
+    QWidget* target = box(m_active);
+    const std::optional<QColor> colour = askColour(target->palette().color(QPalette::Active, QPalette::Base));
     if (!colour)
         return;
     const Colour packed = WidgetValues::packedColour(*colour);

@@ -56,13 +56,18 @@ private:
     void setUpTabOrder();
     void captionFocused(int row);
     void showOnlyBody(int row);
+    // Marks the caption of the row whose body is shown (bold, and said to screen readers).
+    void markShownRow(int row);
     QWidget* box(ActiveField field) const;
     std::optional<Selection> lineSelection(QLineEdit* box) const;
-    std::optional<QColor> askColour();
+    // The colour dialog, starting on `start`.
+    std::optional<QColor> askColour(const QColor& start);
+    QString askLinkAddress();
 
     Listing& m_listing;
     std::function<QWidget*()> m_dialogParent;
     ActiveField m_active;
+    int m_markedRow = -1;
     QColor m_lastColour = Qt::black;
     // A line box loses its selection when it loses the focus; the markup buttons take the focus,
     // so the selection is kept here from the moment the box lost it until its text changes.

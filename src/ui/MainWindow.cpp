@@ -12,7 +12,6 @@
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
-#include "storage/TextHelpers.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Controls.h"
 #include "ui/EditTarget.h"
@@ -21,6 +20,8 @@
 #include "ui/ListingFileDialog.h"
 #include "ui/OneLineBox.h"
 #include "ui/OptionsDialog.h"
+#include "ui/RecoveryCopy.h"
+#include "ui/StartingTextSelection.h"
 #include "ui/StatusLine.h"
 #include "ui/WidgetValues.h"
 #include "ui/WindowPlacement.h"
@@ -30,14 +31,18 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QWindow>
@@ -74,7 +79,8 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_settings(settings)
     , m_paths(paths)
-    , m_placement(std::make_unique<WindowPlacement>(settings)) {
+    , m_placement(std::make_unique<WindowPlacement>(settings))
+    , m_recovery(std::make_unique<RecoveryCopy>(RecoveryCopy::defaultFolder())) {
     setFont(windowFont()); // first, so that the controls are made with it
     m_ui->setupUi(this);
     // The program's icon comes from the application when main() has set it (every window then
@@ -107,21 +113,31 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     m_editTarget = new EditTarget(
         controls, m_listing, [this] { return dialogParent(); }, this);
     connectCommands();
+    m_unsavedCheck.setSingleShot(true);
+    m_unsavedCheck.setInterval(0);
+    connect(&m_unsavedCheck, &QTimer::timeout, this, &MainWindow::showUnsavedMark);
+    m_recoveryDelay.setSingleShot(true);
+    m_recoveryDelay.setInterval(1500);
+    connect(&m_recoveryDelay, &QTimer::timeout, this, &MainWindow::writeRecoveryCopy);
 
-    // Start-up, in its fixed order.
-    setWindowTitle(programCaption());
+    // Start-up, in its fixed order. The caption, which names the listing's file, is set by the
+    // load at the end.
     fillChoiceLists(controls);
     // Line boxes (the drop-down lists' line edits included) hold one line, every box carries its
-    // field's name for screen readers, and the status line follows what is typed.
+    // field's name for screen readers, and the status line and the unsaved mark follow what is
+    // typed.
     makeLineBoxesOneLine(this);
     nameFieldControls(this);
     m_status->follow(this);
+    followChanges(this);
+    m_startingText = new StartingTextSelection(this);
+    m_startingText->follow(this);
     // Placed before the native window exists, so that the place is the frame's (the window
     // system adds the frame when it shows the window); checked again with that frame once shown.
     m_storedPlace = m_placement->restore(*this);
     winId(); // top-most mode acts on the native window: make sure it exists
     windowHandle()->installEventFilter(this);
-    if (parseStoredBoolean(m_settings.value(SettingsKey::TopMost)).value_or(false))
+    if (m_settings.boolean(SettingsKey::TopMost))
         ToggleTopMost();
     m_settings.setSellerId(m_settings.value(SettingsKey::SellerId));
     restorePage();
@@ -143,6 +159,9 @@ void MainWindow::ensurePagesMade() {
     if (m_pagesMade)
         return;
     m_pagesMade = true;
+    // Making the pages changes nothing unsaved: a comparison their new controls ask for is not
+    // needed.
+    const bool checkPending = m_unsavedCheck.isActive();
     const std::array<QWidget*, 3> pages = {m_ui->Frame1_1, m_ui->Frame1_2, m_ui->Frame1_3};
     Ui::ListingPage1().setupUi(m_ui->Frame1_1);
     Ui::ListingPage2().setupUi(m_ui->Frame1_2);
@@ -156,10 +175,22 @@ void MainWindow::ensurePagesMade() {
     makeLineBoxesOneLine(this);
     nameFieldControls(this);
     m_status->follow(this);
+    m_startingText->follow(this);
     // Pages 1-3 are hidden whenever they are made (or the window is not shown yet), so their new
     // controls show with them.
-    for (QWidget* page : pages)
-        ListingBinding(Controls(page)).show(m_listing);
+    for (QWidget* page : pages) {
+        const ListingBinding binding{Controls(page)};
+        // The saved copy's fields of these pages become what their controls show for them.
+        if (!m_unmadeFieldsAsSaved) {
+            binding.show(m_savedListing);
+            binding.read(m_savedListing);
+        }
+        binding.show(m_listing);
+        if (m_unmadeFieldsAsSaved)
+            binding.read(m_savedListing);
+        followChanges(page);
+    }
+    m_unmadeFieldsAsSaved = true;
     m_binding = std::make_unique<ListingBinding>(Controls(this));
     // Made last, the pages' boxes ended the focus chain: the buttons at the bottom follow them
     // again, as in the form.
@@ -168,6 +199,8 @@ void MainWindow::ensurePagesMade() {
         QWidget::setTabOrder(previous, button);
         previous = button;
     }
+    if (!checkPending)
+        m_unsavedCheck.stop();
 }
 
 void MainWindow::connectCommands() {
@@ -187,14 +220,24 @@ void MainWindow::connectCommands() {
             [this] { m_editTarget->moveRow(RowDirection::Up); });
     connect(m_ui->Command3_1, &QPushButton::clicked, this,
             [this] { m_editTarget->moveRow(RowDirection::Down); });
-    connect(m_ui->Command2, &QPushButton::clicked, this, [this] { m_editTarget->chooseBackColour(); });
+    connect(m_ui->Command2, &QPushButton::clicked, this, [this] {
+        m_editTarget->chooseBackColour();
+        m_unsavedCheck.start(); // a colour changes no control's value
+    });
 
     connect(m_ui->Command4_0, &QPushButton::clicked, this, [this] { Q_EMIT previewRequested(listing()); });
     connect(m_ui->Command4_1, &QPushButton::clicked, this, [this] { Q_EMIT pasteRequested(listing()); });
     connect(m_ui->Command4_2, &QPushButton::clicked, this, [this] { Q_EMIT boothPageRequested(listing()); });
 
-    connect(m_ui->mnuF_Open_0, &QAction::triggered, this, [this] { openOrSave(0); });
-    connect(m_ui->mnuF_Open_1, &QAction::triggered, this, [this] { openOrSave(1); });
+    // The platform's keys; where it has none for Save As (Windows), the common Ctrl+Shift+S.
+    m_ui->mnuF_Open_0->setShortcuts(QKeySequence::Open);
+    m_ui->mnuF_Save->setShortcuts(QKeySequence::Save);
+    m_ui->mnuF_Open_1->setShortcuts(QKeySequence::SaveAs);
+    if (m_ui->mnuF_Open_1->shortcuts().isEmpty())
+        m_ui->mnuF_Open_1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(m_ui->mnuF_Open_0, &QAction::triggered, this, &MainWindow::openFile);
+    connect(m_ui->mnuF_Save, &QAction::triggered, this, &MainWindow::saveFile);
+    connect(m_ui->mnuF_Open_1, &QAction::triggered, this, &MainWindow::saveFileAs);
     connect(m_ui->mnuFileExit, &QAction::triggered, this, &QWidget::close);
     connect(m_ui->mnuT_Option, &QAction::triggered, this, &MainWindow::openOptions);
     connect(m_ui->mnuT_TopMost, &QAction::triggered, this, [this] {
@@ -228,7 +271,7 @@ void MainWindow::fillChoiceLists(const Controls& controls) {
 
 void MainWindow::restorePage() {
     for (int n = 0; n < int(m_pageButtons.size()); ++n) {
-        if (parseStoredBoolean(m_settings.value(SettingsKey::TabButton[std::size_t(n)])).value_or(false))
+        if (m_settings.boolean(SettingsKey::TabButton[std::size_t(n)]))
             m_pageButtons[std::size_t(n)]->setChecked(true);
     }
     // A first start shows the item table, so that Tab never walks into a page that is not shown.
@@ -252,12 +295,21 @@ void MainWindow::showEvent(QShowEvent* event) {
         m_ui->Text3->setFocus(Qt::OtherFocusReason); // the first keys typed go into the title
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || m_currentFilePath.isEmpty())
+        return;
+    if (m_fileOnDisk.path() == m_currentFilePath && !isUnsaved() && m_fileOnDisk.changedOnDisk())
+        m_status->showFileNotice(u"ファイルが別のプログラムで変更されています（開き直すと読み込みます）"_s);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // By the time the window system exposes the window it has framed it: check a stored place
     // with that frame, once.
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, &MainWindow::ensurePagesMade);
+        QTimer::singleShot(0, this, &MainWindow::offerRecovery); // above the window, once it shows
         if (m_storedPlace)
             QTimer::singleShot(0, this, [this] { m_placement->keepOnScreen(*this, *m_storedPlace); });
     }
@@ -312,6 +364,10 @@ void MainWindow::applyTopMost(bool on) {
 
 const Listing& MainWindow::listing() {
     ensurePagesMade();
+    return shownListing();
+}
+
+const Listing& MainWindow::shownListing() {
     m_binding->read(m_listing);
     return m_listing;
 }
@@ -319,19 +375,133 @@ const Listing& MainWindow::listing() {
 void MainWindow::setListing(const Listing& listing) {
     m_listing = listing;
     m_binding->show(m_listing);
+    if (!m_pagesMade)
+        m_unmadeFieldsAsSaved = false;
+}
+
+// ---- the unsaved state and the caption
+
+void MainWindow::followChanges(QWidget* root) {
+    const auto changed = [this] {
+        m_unsavedCheck.start();
+    };
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (auto* line = qobject_cast<QLineEdit*>(widget))
+            connect(line, &QLineEdit::textChanged, this, changed);
+        else if (auto* body = qobject_cast<QPlainTextEdit*>(widget))
+            connect(body, &QPlainTextEdit::textChanged, this, changed);
+        else if (auto* check = qobject_cast<QCheckBox*>(widget))
+            connect(check, &QCheckBox::stateChanged, this, changed);
+        else if (auto* option = qobject_cast<QRadioButton*>(widget))
+            connect(option, &QRadioButton::toggled, this, changed);
+        else if (auto* choice = qobject_cast<QComboBox*>(widget))
+            connect(choice, &QComboBox::currentIndexChanged, this, changed);
+    }
+}
+
+bool MainWindow::isUnsaved() {
+    return shownListing() != m_savedListing;
+}
+
+void MainWindow::takeAsSaved() {
+    m_savedListing = shownListing();
+    m_unmadeFieldsAsSaved = true;
+    m_unsavedCheck.stop(); // known now: nothing to compare
+    setWindowModified(false);
+    m_recoveryDelay.stop();
+    m_recovery->remove();
+}
+
+void MainWindow::showUnsavedMark() {
+    const bool unsaved = isUnsaved();
+    setWindowModified(unsaved);
+    if (unsaved) {
+        m_recoveryDelay.start();
+    } else {
+        m_recoveryDelay.stop();
+        m_recovery->remove();
+    }
+}
+
+void MainWindow::writeRecoveryCopy() {
+    if (isUnsaved())
+        m_recovery->write(shownListing(), m_currentFilePath);
+    else
+        m_recovery->remove();
+}
+
+void MainWindow::offerRecovery() {
+    const QStringList copies = m_recovery->leftBehind(m_currentFilePath);
+    if (copies.isEmpty())
+        return;
+    QMessageBox question(QMessageBox::Question, programTitle(),
+                         u"前回保存されなかった編集内容があります。復元しますか？"_s, QMessageBox::NoButton,
+                         dialogParent());
+    QPushButton* restore = question.addButton(u"復元"_s, QMessageBox::AcceptRole);
+    QPushButton* discard = question.addButton(u"破棄"_s, QMessageBox::DestructiveRole);
+    question.setDefaultButton(restore);
+    question.setEscapeButton(nullptr); // neither answer by accident
+    question.exec();
+    if (question.clickedButton() == restore) {
+        // The newest copy, shown as unsaved changes of the file; kept again as this window's
+        // own copy before the old ones go.
+        ensurePagesMade();
+        setListing(lw::LoadListing(copies.first()));
+        showUnsavedMark();
+        m_recoveryDelay.stop();
+        if (!m_recovery->write(shownListing(), m_currentFilePath))
+            return; // the old copies stay until this window has its own
+    } else if (question.clickedButton() != discard) {
+        return; // closed without an answer: offered again next time
+    }
+    for (const QString& copy : copies)
+        QFile::remove(copy);
+}
+
+void MainWindow::showFileInCaption() {
+    setWindowFilePath(m_currentFilePath);
+    QString name = QFileInfo(m_currentFilePath).fileName();
+    if (name.isEmpty())
+        name = m_currentFilePath.isEmpty() ? u"無題"_s : m_currentFilePath;
+    // "[*]" is where the window shows its unsaved mark.
+    setWindowTitle(name + u"[*] — "_s + programCaption());
 }
 
 // ---- files
 
 void MainWindow::LoadListing() {
+    // Taken before the read: a change between the two is then seen as a change by the next save.
+    m_fileOnDisk = FileSnapshot::take(m_currentFilePath);
+    m_status->showFileNotice(QString());
     // No file gives the empty listing; no need to ask the file layer for 144 defaults.
     setListing(m_currentFilePath.isEmpty() ? Listing() : lw::LoadListing(m_currentFilePath));
+    takeAsSaved();
+    showFileInCaption();
 }
 
 bool MainWindow::SaveListing() {
+    // Another program (or another window on the same file) wrote it since it was loaded or saved
+    // here: its version is not replaced without asking.
+    if (m_fileOnDisk.path() == m_currentFilePath && m_fileOnDisk.changedOnDisk()) {
+        QMessageBox question(
+            QMessageBox::Warning, programTitle(),
+            u"このファイルは読み込んだ後に別のプログラムで変更されています。上書きしますか？"_s,
+            QMessageBox::NoButton, dialogParent());
+        QPushButton* overwrite = question.addButton(u"上書き"_s, QMessageBox::AcceptRole);
+        QPushButton* cancel = question.addButton(u"キャンセル"_s, QMessageBox::RejectRole);
+        question.setDefaultButton(cancel);
+        question.setEscapeButton(cancel);
+        question.exec();
+        if (question.clickedButton() != overwrite)
+            return false;
+    }
     const WriteResult result = lw::SaveListing(listing(), m_currentFilePath);
-    if (result)
+    if (result) {
+        m_fileOnDisk = FileSnapshot::take(m_currentFilePath);
+        m_status->showFileNotice(QString());
+        takeAsSaved();
         return true;
+    }
     QMessageBox::warning(dialogParent(), programTitle(),
                          u"ファイルを保存できませんでした。\n"_s + m_currentFilePath + u"\n\n"_s +
                              result.errorString);
@@ -345,6 +515,10 @@ std::optional<QString> MainWindow::askFileName(bool save) {
     dialog.setNameFilter(u"qlx ファイル (*.qlx)"_s);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A name typed without extension gets the one the Open dialog shows; the dialog checks the
+    // name with it before asking whether to replace a file.
+    if (save)
+        dialog.setDefaultSuffix(u"qlx"_s);
 
     // The stored value is a folder at first and the last listing file afterwards.
     const QFileInfo location(stored);
@@ -367,16 +541,55 @@ std::optional<QString> MainWindow::askFileName(bool save) {
     return m_lastChosenFile;
 }
 
-void MainWindow::openOrSave(int index) {
-    const bool save = index == 1;
-    if (const std::optional<QString> chosen = askFileName(save))
-        m_currentFilePath = *chosen;
-    // Cancel keeps the current file, which is then loaded or saved all the same.
-    if (save)
-        SaveListing();
-    else
-        LoadListing();
+bool MainWindow::openFile() {
+    if (!settleUnsaved())
+        return false;
+    const std::optional<QString> chosen = askFileName(false);
+    if (!chosen)
+        return false; // cancelled: the listing, the current file and the settings stay
+    m_currentFilePath = *chosen;
+    LoadListing();
     m_settings.write(SettingsKey::ListingFolder, m_currentFilePath);
+    return true;
+}
+
+bool MainWindow::saveFile() {
+    if (m_currentFilePath.isEmpty())
+        return saveFileAs();
+    return SaveListing();
+}
+
+bool MainWindow::saveFileAs() {
+    const std::optional<QString> chosen = askFileName(true);
+    if (!chosen)
+        return false; // cancelled: nothing is written
+    // A save that fails keeps the file the window had: the caption never names a file that
+    // does not hold the listing.
+    const QString previous = m_currentFilePath;
+    m_currentFilePath = *chosen;
+    if (!SaveListing()) {
+        m_currentFilePath = previous;
+        return false;
+    }
+    m_settings.write(SettingsKey::ListingFolder, m_currentFilePath);
+    showFileInCaption();
+    return true;
+}
+
+bool MainWindow::settleUnsaved() {
+    if (!isUnsaved())
+        return true;
+    QMessageBox question(QMessageBox::NoIcon, programTitle(), u"ファイルを上書き保存しますか？"_s,
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, dialogParent());
+    question.setDefaultButton(QMessageBox::Yes);
+    switch (question.exec()) {
+    case QMessageBox::Yes:
+        return saveFile();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false; // Cancel, Escape or the box closed
+    }
 }
 
 // ---- menu commands
@@ -402,6 +615,7 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::showBrowserError(const QString& message) {
+    m_status->showCommandFailure(message);
     QMessageBox::warning(dialogParent(), programTitle(), message);
 }
 
@@ -413,28 +627,15 @@ void MainWindow::showPasteReport(const PasteReport& report) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     m_placement->save(*this, isTopMostChecked(), selectedPage(), activeField());
-
-    QMessageBox question(QMessageBox::NoIcon, programTitle(), u"ファイルを上書き保存しますか？"_s,
-                         QMessageBox::Yes | QMessageBox::No, dialogParent());
-    if (question.exec() != QMessageBox::Yes) {
+    // Without a file, Yes asks for one; a failure was shown. Either way the window stays open
+    // unless the edits are saved or the seller let them go.
+    if (settleUnsaved()) {
+        m_recoveryDelay.stop();
+        m_recovery->remove(); // saved, or let go
         event->accept();
-        return;
+    } else {
+        event->ignore();
     }
-    if (m_currentFilePath.isEmpty()) {
-        // No file yet: ask for one rather than saving nothing. The seller asked to save, so
-        // Cancel keeps the window open, as a failed save does.
-        const std::optional<QString> chosen = askFileName(true);
-        if (!chosen) {
-            event->ignore();
-            return;
-        }
-        m_currentFilePath = *chosen;
-        m_settings.write(SettingsKey::ListingFolder, m_currentFilePath);
-    }
-    if (SaveListing())
-        event->accept();
-    else
-        event->ignore(); // the failure was shown; stay open so the edits are not lost
 }
 
 } // namespace lw

@@ -2,6 +2,7 @@
 
 #include "browser/PasteReport.h"
 #include "model/Listing.h"
+#include "ui/FileSnapshot.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -28,7 +30,9 @@ class EditTarget;
 class FrameCaptionStyle;
 class ListingBinding;
 class OptionsDialog;
+class RecoveryCopy;
 class Settings;
+class StartingTextSelection;
 class StatusLine;
 class WindowPlacement;
 struct ProgramPaths;
@@ -64,6 +68,10 @@ public:
     // title (the number stored as "GotFocus").
     int activeField() const;
     const QString& currentFilePath() const { return m_currentFilePath; }
+    // Whether the listing the controls show differs from the one last loaded or saved: the two
+    // listings compared whole, colours included, so no command has to remember to mark a change.
+    // Never makes the pages that are not made yet (their controls still show the listing).
+    bool isUnsaved();
     // The check mark of "常に手前に表示(&T)", the only record of top-most mode.
     bool isTopMostChecked() const;
     // The options dialog while it is open; null before the first use and after it closed.
@@ -92,16 +100,21 @@ Q_SIGNALS:
     void homePageRequested();
 
 public Q_SLOTS:
-    // A warning box titled with the program title, for a browser command that failed.
+    // A warning box titled with the program title, for a browser command that failed; the
+    // status line shows the failure in place of the last Paste's outcome.
     void showBrowserError(const QString& message);
     // What a Paste did to the form, in the status line (no dialog).
     void showPasteReport(const lw::PasteReport& report);
 
 protected:
-    // Shutdown: the window settings, the overwrite question and the save on Yes. A save that
-    // fails or a Save dialog cancelled after Yes keeps the window open, so the edits are not lost.
+    // Shutdown: the window settings, then, only when something is unsaved, the overwrite question
+    // (Yes / No / Cancel) and the save on Yes. Cancel, a save that fails or a Save dialog
+    // cancelled after Yes keeps the window open, so the edits are not lost.
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Becoming active again: a file changed on disk while nothing is unsaved is said in the
+    // status line.
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -113,8 +126,30 @@ private:
 
     void LoadListing();
     bool SaveListing();
-    void openOrSave(int index);
+    // The File menu. Open and Save As change nothing when their dialog is cancelled; Open asks
+    // first whether to save unsaved changes. Save writes the current file, or is Save As without
+    // one. Each returns whether the listing was loaded or saved.
+    bool openFile();
+    bool saveFile();
+    bool saveFileAs();
+    // Unsaved changes before they would be lost: nothing to ask, or the question answered Yes
+    // (and saved) or No give true; Cancel, or a save that did not happen, false.
+    bool settleUnsaved();
     std::optional<QString> askFileName(bool save);
+    // The listing as the controls made so far show it; the fields of pages not made yet as
+    // m_listing holds them (their controls will show exactly that).
+    const Listing& shownListing();
+    // Takes the listing shown now as the one last loaded or saved.
+    void takeAsSaved();
+    // Follows every control under `root` that shows a field: a change of any of them checks the
+    // unsaved state once the events of the moment are handled.
+    void followChanges(QWidget* root);
+    void showUnsavedMark();
+    void showFileInCaption();
+    // The recovery copy: written a moment after the changes stop while something is unsaved,
+    // removed once nothing is. Offered back after the window is first shown.
+    void writeRecoveryCopy();
+    void offerRecovery();
     void openOptions();
     void showAbout();
 
@@ -126,11 +161,20 @@ private:
     const ProgramPaths& m_paths;
     std::unique_ptr<WindowPlacement> m_placement;
     std::unique_ptr<ListingBinding> m_binding;
-    EditTarget* m_editTarget = nullptr; // a child of the window
-    StatusLine* m_status = nullptr;     // a child of the window
+    EditTarget* m_editTarget = nullptr;              // a child of the window
+    StatusLine* m_status = nullptr;                  // a child of the window
+    StartingTextSelection* m_startingText = nullptr; // a child of the window
 
     Listing m_listing;
+    Listing m_savedListing; // as the controls showed it when last loaded or saved
+    // m_savedListing's fields of the pages not made yet are those of m_listing: false once
+    // setListing() showed a listing other than the one loaded or saved.
+    bool m_unmadeFieldsAsSaved = true;
+    QTimer m_unsavedCheck;  // zero-timer: the changes of one event are compared once
+    QTimer m_recoveryDelay; // restarted by every change: the copy is written once typing stops
+    std::unique_ptr<RecoveryCopy> m_recovery;
     QString m_currentFilePath;
+    FileSnapshot m_fileOnDisk; // the current file as last loaded or saved
     QString m_lastChosenFile;
     bool m_firstStart = false; // no page was stored: the title takes the focus when first shown
     bool m_shown = false;

@@ -97,12 +97,17 @@ void OptionsDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void OptionsDialog::onCommand1Click(int index) {
-    if (index == 0 && reportFirstFailedCheck())
+    if (index == 1) {
+        storeAndClose({m_ui->Text1_0->text(), m_ui->Text1_1->text(), m_ui->Text1_2->text()});
         return;
-    storeAndClose();
+    }
+    // The numbers go into the description as they are stored: "６００" is stored as "600".
+    if (const std::optional<std::array<int, 3>> numbers = checkedNumbers())
+        storeAndClose(
+            {QString::number((*numbers)[0]), QString::number((*numbers)[1]), QString::number((*numbers)[2])});
 }
 
-bool OptionsDialog::reportFirstFailedCheck() {
+std::optional<std::array<int, 3>> OptionsDialog::checkedNumbers() {
     int tableWidth = 0;
     int itemWidth = 0;
     int cellPadding = 0;
@@ -125,13 +130,13 @@ bool OptionsDialog::reportFirstFailedCheck() {
         box = m_ui->Text1_2;
         message = u"セル余白が広すぎます"_s;
     } else {
-        return false;
+        return std::array<int, 3>{tableWidth, itemWidth, cellPadding};
     }
 
     QMessageBox messageBox(QMessageBox::NoIcon, programTitle(), message, QMessageBox::Ok, this);
     messageBox.exec();
     box->setFocus();
-    return true;
+    return std::nullopt;
 }
 
 int OptionsDialog::checkBoxState() const {
@@ -145,16 +150,16 @@ int OptionsDialog::checkBoxState() const {
     }
 }
 
-void OptionsDialog::storeAndClose() {
+void OptionsDialog::storeAndClose(const std::array<QString, 3>& tableTexts) {
     const int state = checkBoxState();
     // Failures of the registration and of the writes are not reported; the dialog closes all
     // the same, and the seller ID takes the new text even when its write failed.
     FileTypeAssociation::forProgram(m_paths.executablePath, kProgramIcon)
         ->apply(FileTypeActionForCheckState(state));
 
-    m_settings.write(SettingsKey::TableWidth, m_ui->Text1_0->text());
-    m_settings.write(SettingsKey::ItemWidth, m_ui->Text1_1->text());
-    m_settings.write(SettingsKey::CellPadding, m_ui->Text1_2->text());
+    m_settings.write(SettingsKey::TableWidth, tableTexts[0]);
+    m_settings.write(SettingsKey::ItemWidth, tableTexts[1]);
+    m_settings.write(SettingsKey::CellPadding, tableTexts[2]);
     m_settings.write(SettingsKey::FileTypeBox, QString::number(state));
     m_settings.write(SettingsKey::SellerId, m_ui->txtID->text());
     m_settings.setSellerId(m_ui->txtID->text());

@@ -4,7 +4,9 @@
 
 #include <QDialog>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 
@@ -20,8 +22,9 @@ class Settings;
 //
 // Construction loads it: top-most, the caption, and the five values from the settings file.
 // "OK" checks the three numbers (a message box and the focus on the faulty box on the first
-// failure), "キャンセル" checks nothing; both then apply the file-type registration, store the
-// three texts as typed, the box state and the ID, replace the seller ID in `settings`, and close.
+// failure) and stores each as the check read it, in decimal ("６００" and " +600" as "600");
+// "キャンセル" checks nothing and stores the three texts as typed. Both then apply the file-type
+// registration, store the box state and the ID, replace the seller ID in `settings`, and close.
 // The close box stores nothing. Enter and Esc press nothing.
 //
 // It has no parent: it outlives the main window, and deletes itself when closed. `settings` must
@@ -39,9 +42,11 @@ protected:
 private:
     void loadValues();
     void onCommand1Click(int index);
-    // The first failing check of OK, shown and focused; false when every check passed.
-    bool reportFirstFailedCheck();
-    void storeAndClose();
+    // OK's checks: the table width, item width and cell padding as read; nothing once the first
+    // failing check has been shown and its box focused.
+    std::optional<std::array<int, 3>> checkedNumbers();
+    // Stores `tableTexts` (table width, item width, cell padding) and the other values, and closes.
+    void storeAndClose(const std::array<QString, 3>& tableTexts);
     int checkBoxState() const;
 
     std::unique_ptr<Ui::OptionsDialog> m_ui;

@@ -3,6 +3,8 @@
 #include "model/FieldNames.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
+#include "ui/Contrast.h"
+#include "ui/OneLineBox.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -15,9 +17,6 @@ using namespace Qt::StringLiterals;
 namespace lw {
 
 namespace {
-
-// The colour of a part that reports a fault.
-const QColor WarningColour(0xB0, 0x00, 0x20);
 
 // A label whose text, when wider than its room, is cut with "…" on screen; text() and the
 // accessible name stay whole, and the tooltip shows what was cut. One that may not shrink keeps
@@ -33,8 +32,11 @@ public:
     void present(const QString& text, bool warning) {
         setText(text);
         QPalette colours; // nothing set: the status line's own colours
-        if (warning)
-            colours.setColor(QPalette::WindowText, WarningColour);
+        if (warning) {
+            // A red that reads on the status line's background, light theme or dark.
+            const QColor background = parentWidget()->palette().color(QPalette::Window);
+            colours.setColor(QPalette::WindowText, Contrast::warningOn(background));
+        }
         setPalette(colours);
         setVisible(!text.isEmpty());
         updateTip();
@@ -77,22 +79,28 @@ StatusLine::StatusLine(const Settings& settings, QWidget* parent)
     : QStatusBar(parent)
     , m_settings(settings) {
     setSizeGripEnabled(false); // the window has a fixed size
+    // The text keeps clear of the window's edges.
+    setContentsMargins(6, 0, 6, 0);
+    auto* file = new StatusPart(this, true);
     auto* outside = new StatusPart(this, true);
     auto* paste = new StatusPart(this, true);
     auto* title = new StatusPart(this, false); // short, and always whole
+    m_file = file;
     m_outside = outside;
     m_paste = paste;
     m_title = title;
+    addWidget(m_file, 1);
     addWidget(m_outside, 1);
     addWidget(m_paste, 1);
     addPermanentWidget(m_title);
+    file->present(QString(), false);
     outside->present(QString(), false);
     paste->present(QString(), false);
     if (parent)
         parent->installEventFilter(this);
     readTitleLimit();
     // Laid out now as when shown, so that the window has its final height when it is placed.
-    for (QWidget* widget : std::initializer_list<QWidget*>{this, m_outside, m_paste, m_title})
+    for (QWidget* widget : std::initializer_list<QWidget*>{this, m_file, m_outside, m_paste, m_title})
         widget->ensurePolished();
     reformat();
 }
@@ -173,9 +181,21 @@ void StatusLine::showPasteReport(const PasteReport& report) {
     showParts();
 }
 
+void StatusLine::showFileNotice(const QString& text) {
+    if (text == m_file->text())
+        return;
+    part(m_file)->present(text, true);
+    showParts();
+}
+
+void StatusLine::showCommandFailure(const QString& message) {
+    part(m_paste)->present(withoutLineBreaks(message), true);
+    showParts();
+}
+
 QString StatusLine::text() const {
     QStringList parts;
-    for (const QLabel* part : {m_outside, m_paste, m_title}) {
+    for (const QLabel* part : {m_file, m_outside, m_paste, m_title}) {
         if (!part->text().isEmpty())
             parts << part->text();
     }

@@ -33,8 +33,15 @@ public:
     // Reads "TitleLimit" from the settings file afresh (the window calls it when the options
     // dialog closes). Never at every key.
     void readTitleLimit();
-    // Shows what a Paste did, until the next Paste.
+    // Shows what a Paste did, until the next Paste or a browser command that fails.
     void showPasteReport(const PasteReport& report);
+    // A browser command (Preview, Paste, …) failed with `message`: it takes the place of the
+    // last Paste's outcome, which no longer says what the browser shows. One line, a warning.
+    void showCommandFailure(const QString& message);
+
+    // Something about the listing's file (changed on disk by another program), first in the
+    // line, as a warning; the empty text takes it away.
+    void showFileNotice(const QString& text);
 
     // The whole line: the parts shown, in their order on screen.
     QString text() const;
@@ -48,6 +55,7 @@ private:
     void showParts();
 
     const Settings& m_settings;
+    QLabel* m_file = nullptr;
     QLabel* m_outside = nullptr;
     QLabel* m_paste = nullptr;
     QLabel* m_title = nullptr;

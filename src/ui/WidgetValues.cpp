@@ -1,6 +1,7 @@
 #include "ui/WidgetValues.h"
 
 #include "model/BodyText.h"
+#include "ui/Contrast.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -180,7 +181,8 @@ void setBackground(QWidget* box, Colour colour) {
     if (!box)
         return;
     QPalette palette = box->palette();
-    const QColor shown = displayColour(colour, QApplication::palette(box));
+    const QPalette inherited = QApplication::palette(box);
+    const QColor shown = displayColour(colour, inherited);
     // A box never given a background that shows this colour already keeps the palette it
     // inherits (the text boxes are never disabled, so the disabled colour does not show).
     const auto inherits = [&](QPalette::ColorGroup group) {
@@ -189,8 +191,15 @@ void setBackground(QWidget* box, Colour colour) {
     if (inherits(QPalette::Active) && inherits(QPalette::Inactive) &&
         !palette.isBrushSet(QPalette::Disabled, QPalette::Base))
         return;
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    // A colour of the seller's gets the text colour that reads on it (a light box in a dark theme
+    // would otherwise show light text); a system colour keeps the theme's text.
+    const bool system = (colour & SystemColourFlag) != 0;
+    const QColor text =
+        system ? inherited.color(QPalette::Active, QPalette::Text) : Contrast::readableTextOn(shown);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::Base, shown);
+        palette.setColor(group, QPalette::Text, text);
+    }
     box->setPalette(palette);
 }
 
@@ -198,7 +207,7 @@ void setFace(QPushButton* button, const QColor& colour) {
     if (!button)
         return;
     QPalette palette = button->palette();
-    const QColor caption = colour.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+    const QColor caption = Contrast::readableTextOn(colour);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Button, colour);
         palette.setColor(group, QPalette::ButtonText, caption);

@@ -8,7 +8,14 @@
 #include <QPluginLoader>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
+
+#include <cerrno>
+#include <functional>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +68,49 @@ QString output(const QStringList& command, const QProcessEnvironment& env) {
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
+// The names of the files in `folder` that were opened while `action` ran (Linux inotify).
+QStringList filesOpenedIn(const QString& folder, const std::function<void()>& action) {
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0)
+        return {u"<no inotify>"_s};
+    inotify_add_watch(fd, QFile::encodeName(folder).constData(), IN_OPEN);
+    action();
+    QStringList names;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0)
+                names.append(QFile::decodeName(event->name));
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(fd);
+    return names;
+}
+
+// The output of the window program's start with `environment`, run on the X server `display`
+// from `folder`, with Qt reporting every library it loads.
+QString libraryLog(const lw::test::TempFolder& folder, const QString& display,
+                   const QStringList& environment) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"QT_QPA_PLATFORM"_s);
+    env.remove(u"QT_IM_MODULE"_s);
+    env.remove(u"XMODIFIERS"_s);
+    env.insert(u"DISPLAY"_s, display);
+    env.insert(u"LOTWRIGHT_EXIT_WHEN_SHOWN"_s, u"1"_s);
+    env.insert(u"QT_LOGGING_RULES"_s, u"qt.core.library.debug=true"_s);
+    for (const QString& entry : environment)
+        env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    const Run run = runProgram(folder, {}, env);
+    if (!run.finished || !run.out.startsWith("shown\n"))
+        return u"<not shown> "_s + QString::fromUtf8(run.err);
+    return QString::fromUtf8(run.err);
+}
+
 // The value of `key` in the launcher entry that the package installs.
 QString launcherValue(const QString& key) {
     QFile entry(qEnvironmentVariable("LOTWRIGHT_SOURCE_DIR") + u"/dist/"_s +
@@ -82,7 +132,10 @@ class TestLotwright : public QObject {
 private Q_SLOTS:
     void commandLine_data();
     void commandLine();
+    void listingPathIsTheWholeCommandLine_data();
+    void listingPathIsTheWholeCommandLine();
     void x11WhenNoPlatformIsSet();
+    void inputModuleFromXModifiers();
     void pluginBesideTheProgramOrInstalled();
 };
 
@@ -120,6 +173,57 @@ void TestLotwright::commandLine() {
         QCOMPARE(QString::fromUtf8(run.out), printed);
     else
         QVERIFY2(run.out.startsWith(printed.toUtf8()), run.out.constData());
+}
+
+void TestLotwright::listingPathIsTheWholeCommandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("path"); // the listing file opened, in the program's folder
+
+    QTest::newRow("a path with blanks") << QStringList{u"my"_s, u"camera.qlx"_s} << u"my camera.qlx"_s;
+    QTest::newRow("an empty word keeps its blanks")
+        << QStringList{u"my"_s, QString(), u"camera.qlx"_s} << u"my  camera.qlx"_s;
+    QTest::newRow("Japanese") << QStringList{u"カメラ"_s, u"出品.qlx"_s} << u"カメラ 出品.qlx"_s;
+    // Words that Qt would take as its own options are words of the path like any other.
+    QTest::newRow("-reverse") << QStringList{u"-reverse"_s, u"a.qlx"_s} << u"-reverse a.qlx"_s;
+    QTest::newRow("-reverse alone") << QStringList{u"-reverse"_s} << u"-reverse"_s;
+    QTest::newRow("-platform and a value")
+        << QStringList{u"-platform"_s, u"xcb"_s, u"a.qlx"_s} << u"-platform xcb a.qlx"_s;
+    QTest::newRow("-style=") << QStringList{u"-style=fusion"_s, u"a.qlx"_s} << u"-style=fusion a.qlx"_s;
+    QTest::newRow("-qwindowtitle and a value")
+        << QStringList{u"-qwindowtitle"_s, u"t"_s, u"a.qlx"_s} << u"-qwindowtitle t a.qlx"_s;
+    QTest::newRow("-session and a value")
+        << QStringList{u"-session"_s, u"s1"_s, u"a.qlx"_s} << u"-session s1 a.qlx"_s;
+    QTest::newRow("--") << QStringList{u"--"_s, u"a.qlx"_s} << u"-- a.qlx"_s;
+    QTest::newRow("--help among other words") << QStringList{u"--help"_s, u"a.qlx"_s} << u"--help a.qlx"_s;
+}
+
+// The whole command line after the program's name is the path of the listing that start-up loads:
+// every word of it is looked for as one file, and no other file of the words is opened.
+void TestLotwright::listingPathIsTheWholeCommandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, path);
+    lw::test::TempFolder folder;
+    QVERIFY(QFile::copy(buildFolder() + u"/lotwright"_s, folder.file(u"lotwright"_s)));
+    // The listing, and a file for each word, which a path of fewer words would open instead.
+    QSet<QString> candidates{path};
+    for (const QString& word : arguments) {
+        if (!word.isEmpty())
+            candidates.insert(word);
+    }
+    for (const QString& name : std::as_const(candidates))
+        folder.write(name, "[basicsetting]\r\nText3=listing\r\n");
+
+    Run run;
+    const QStringList opened =
+        filesOpenedIn(folder.path(), [&] { run = runProgram(folder, arguments, offscreenEnvironment()); });
+
+    QVERIFY2(run.finished && run.out.startsWith("shown\n"), run.err.constData());
+    QStringList openedCandidates;
+    for (const QString& name : opened) {
+        if (candidates.contains(name) && !openedCandidates.contains(name))
+            openedCandidates.append(name);
+    }
+    QCOMPARE(openedCandidates, QStringList{path});
 }
 
 void TestLotwright::x11WhenNoPlatformIsSet() {
@@ -173,6 +277,32 @@ void TestLotwright::x11WhenNoPlatformIsSet() {
     chosen.insert(u"DISPLAY"_s, u":9999"_s);
     const Run run = runProgram(folder, {}, chosen);
     QVERIFY2(run.finished && run.out.startsWith("shown\n"), run.err.constData());
+}
+
+// On X11 without QT_IM_MODULE, the input method that XMODIFIERS names gets its Qt module: Qt
+// loads it as the platform starts. The seller's own QT_IM_MODULE and the absence of XMODIFIERS
+// leave Qt's default.
+void TestLotwright::inputModuleFromXModifiers() {
+    QProcess xvfb;
+    xvfb.start(u"Xvfb"_s,
+               {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s});
+    QVERIFY2(xvfb.waitForStarted(), "Xvfb is missing");
+    QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 20000);
+    const QString display = u':' + QString::fromLatin1(xvfb.readLine().trimmed());
+    lw::test::TempFolder folder;
+    const QString ibusModule = u"libibusplatforminputcontextplugin.so\" loaded library"_s;
+
+    const QString withIbus = libraryLog(folder, display, {u"XMODIFIERS=@im=ibus"_s});
+    QVERIFY2(withIbus.contains(ibusModule), qPrintable(withIbus));
+    const QString without = libraryLog(folder, display, {});
+    QVERIFY2(without.contains(u"platforminputcontextplugin.so\" loaded library"_s), qPrintable(without));
+    QVERIFY2(!without.contains(ibusModule), qPrintable(without));
+    const QString chosen = libraryLog(folder, display, {u"XMODIFIERS=@im=ibus"_s, u"QT_IM_MODULE=compose"_s});
+    QVERIFY2(!chosen.contains(ibusModule), qPrintable(chosen));
+
+    xvfb.terminate();
+    if (!xvfb.waitForFinished(10000))
+        xvfb.kill();
 }
 
 void TestLotwright::pluginBesideTheProgramOrInstalled() {

@@ -1,14 +1,13 @@
 #include "html/HtmlCode.h"
 #include "storage/ListingFile.h"
 #include "storage/SettingsKeys.h"
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace lw;
@@ -161,36 +160,48 @@ void TestHtmlCode::unwritable_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("folder missing") << u"missing"_s;
     QTest::newRow("path is a folder") << u"folder"_s;
-    QTest::newRow("read-only folder, old file kept") << u"readonly"_s;
+    QTest::newRow("read-only folder and file, old file kept") << u"readonly"_s;
 }
 
 void TestHtmlCode::unwritable() {
     QFETCH(QString, kind);
     const test::TempFolder temp;
     const Settings settings(temp.file(u"lotwright.ini"_s));
+    if (kind == u"readonly"_s) {
+        // Root writes into read-only folders and files: the description is written by an ordinary
+        // user, to whom the temporary folder is open and the old description and its folder are
+        // read-only (a writable file would be written in place).
+        const QString preview = temp.write(u"ro/temp.html"_s, "old description");
+        const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        const auto enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        const auto writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+        QVERIFY(QFile::setPermissions(temp.path(), readOnly | enterable | writable));
+        QVERIFY(QFile::setPermissions(temp.file(u"ro"_s), readOnly | enterable));
+        QVERIFY(QFile::setPermissions(preview, readOnly));
+        const int outcome = test::runAsOrdinaryUser([&] {
+            const WriteResult written = HtmlCode(fullListing(), settings, preview);
+            return written.ok ? 1 : written.errorString.isEmpty() ? 2 : 0;
+        });
+        QFile::setPermissions(temp.file(u"ro"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(temp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(outcome, 0); // 1: written, 2: failed without a reason, -1: the child died
+        QCOMPARE(temp.read(u"ro/temp.html"_s), QByteArray("old description"));
+        QCOMPARE(QDir(temp.file(u"ro"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"temp.html"_s});
+        return;
+    }
+
     QString preview;
     if (kind == u"missing"_s) {
         preview = temp.file(u"no/such/folder/temp.html"_s);
-    } else if (kind == u"folder"_s) {
+    } else {
         preview = temp.file(u"temp.html"_s);
         QVERIFY(QDir().mkpath(preview + u"/inside"_s));
-    } else {
-        if (::geteuid() == 0)
-            QSKIP("root writes into read-only folders");
-        preview = temp.write(u"ro/temp.html"_s, "old description");
-        QVERIFY(QFile::setPermissions(temp.file(u"ro"_s), QFile::ReadOwner | QFile::ExeOwner));
     }
-
     const WriteResult written = HtmlCode(fullListing(), settings, preview);
-    QFile::setPermissions(temp.file(u"ro"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!written.ok);
     QVERIFY(!written.errorString.isEmpty());
     if (kind == u"folder"_s)
         QVERIFY(QFileInfo(preview + u"/inside"_s).isDir());
-    if (kind == u"readonly"_s) {
-        QCOMPARE(temp.read(u"ro/temp.html"_s), QByteArray("old description"));
-        QCOMPARE(QDir(temp.file(u"ro"_s)).entryList(QDir::Files), QStringList{u"temp.html"_s});
-    }
 }
 
 QTEST_GUILESS_MAIN(TestHtmlCode)

@@ -172,7 +172,7 @@ void TestListingFile::load_data() {
     QTest::newRow("values that do not convert take their defaults")
         << Header + "Check3_0=3\r\nCheck3_1=x\r\nCheck3_2=-1\r\nCheck3_3=1.0\r\nCombo1_0=9\r\nCombo1_1=-2\r\n"
                     "Combo1_2=\r\nText3BackColor=red\r\nText1BackColor_0=99999999999\r\nCheck2_0=0x1\r\n"
-                    "Check1_0=\xEF\xBC\x91\r\nOption2_0=yes\r\nOption3_1=1\r\n"
+                    "Check1_0=\xEF\xBC\x91\r\nOption2_0=yes\r\nOption2_1=-1\r\nOption3_1=1\r\n"
         << empty;
 
     struct Pair {

@@ -71,23 +71,41 @@ void TestSettings::withTrailingBackslash() {
 
 void TestSettings::storedBooleans_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<std::optional<bool>>("expected");
-    QTest::newRow("True") << u"True"_s << std::optional<bool>(true);
-    QTest::newRow("False") << u"False"_s << std::optional<bool>(false);
-    QTest::newRow("any letter case") << u"tRUE"_s << std::optional<bool>(true);
-    QTest::newRow("a number is no Boolean") << u"1"_s << std::optional<bool>();
-    QTest::newRow("nor a padded word") << u" True"_s << std::optional<bool>();
-    QTest::newRow("nor the empty text") << QString() << std::optional<bool>();
+    QTest::addColumn<bool>("inSettings");               // "TopMost", "Option1_n"
+    QTest::addColumn<std::optional<bool>>("inListing"); // a listing file's option entry
+    const std::optional<bool> none;
+    QTest::newRow("True") << u"True"_s << true << std::optional<bool>(true);
+    QTest::newRow("False") << u"False"_s << false << std::optional<bool>(false);
+    QTest::newRow("any letter case") << u"tRUE"_s << true << std::optional<bool>(true);
+    QTest::newRow("any letter case, false") << u"FALSE"_s << false << std::optional<bool>(false);
+    // Numbers, as other tools and hand edits write them: true unless 0 in the settings file, no
+    // Boolean at all in a listing file.
+    QTest::newRow("-1") << u"-1"_s << true << none;
+    QTest::newRow("1") << u"1"_s << true << none;
+    QTest::newRow("2") << u"2"_s << true << none;
+    QTest::newRow("a fraction") << u"0.5"_s << true << none;
+    QTest::newRow("0") << u"0"_s << false << none;
+    QTest::newRow("0 with a point") << u"0.0"_s << false << none;
+    QTest::newRow("-0") << u"-0"_s << false << none;
+    QTest::newRow("a padded number") << u" 1 "_s << true << none;
+    QTest::newRow("a padded word") << u" True"_s << false << none;
+    QTest::newRow("another word") << u"yes"_s << false << none;
+    QTest::newRow("a number then a word") << u"1x"_s << false << none;
+    QTest::newRow("full-width digit") << u"１"_s << false << none;
+    QTest::newRow("the empty text") << QString() << false << none;
 }
 
-// The one reading of a stored Boolean, for the settings file and listing files alike, and the
-// one writing: what is written reads back.
+// The two readings of a stored Boolean, and the one writing: what is written reads back by both.
 void TestSettings::storedBooleans() {
     QFETCH(QString, text);
-    QFETCH(std::optional<bool>, expected);
-    QCOMPARE(lw::parseStoredBoolean(text), expected);
-    if (expected)
-        QCOMPARE(lw::parseStoredBoolean(lw::storedBoolean(*expected)), expected);
+    QFETCH(bool, inSettings);
+    QFETCH(std::optional<bool>, inListing);
+    QCOMPARE(lw::parseSettingsBoolean(text), inSettings);
+    QCOMPARE(lw::parseStoredBoolean(text), inListing);
+    if (inListing) {
+        QCOMPARE(lw::parseStoredBoolean(lw::storedBoolean(*inListing)), inListing);
+        QCOMPARE(lw::parseSettingsBoolean(lw::storedBoolean(*inListing)), *inListing);
+    }
 }
 
 // What a reader gets from a settings file that does not exist yet.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -26,6 +27,8 @@ WindowFixture::WindowFixture(const std::optional<QStringList>& settingsLines, co
     m_paths.programFolder = m_folder.path() + u'/';
     m_paths.settingsPath = m_folder.file(u"lotwright.ini"_s);
     m_settings = std::make_unique<Settings>(m_paths.settingsPath);
+    // The user's data folder (where recovery copies go) is the fixture's own.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataFolder()));
     m_window = std::make_unique<MainWindow>(*m_settings, m_paths, arguments);
 }
 

@@ -30,6 +30,11 @@ public:
     const TempFolder& folder() const { return m_folder; }
     QString settingsPath() const { return m_paths.settingsPath; }
     QByteArray settingsBytes() const { return m_folder.read(QStringLiteral("lotwright.ini")); }
+    // The user's data folder of the window (XDG_DATA_HOME while the fixture was made), and the
+    // folder of its recovery copies in it.
+    QString dataFolder() const { return m_folder.file(QStringLiteral("data")); }
+    QString recoveryFolder() const { return dataFolder() + QStringLiteral("/Lotwright/recovery"); }
+    const ProgramPaths& paths() const { return m_paths; }
 
     // Shows the window and waits until it is active, so that focus moves as on a desktop.
     bool showActive();

@@ -7,6 +7,7 @@
 #include "storage/Cp932Codec.h"
 #include "storage/ListingFile.h"
 #include "storage/ProfileFile.h"
+#include "ui/Contrast.h"
 #include "ui/OptionsDialog.h"
 #include "ui/WidgetValues.h"
 #include "ui/WindowPlacement.h"
@@ -31,8 +32,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QWindow>
@@ -175,8 +178,16 @@ private Q_SLOTS:
     void yesWithoutFileAsksForOne_data();
     void yesWithoutFileAsksForOne();
 
+    void cancelChangesNothing_data();
+    void cancelChangesNothing();
     void openAndSaveAs_data();
     void openAndSaveAs();
+    void saveAsAsksBeforeReplacing_data();
+    void saveAsAsksBeforeReplacing();
+    void saveCommand_data();
+    void saveCommand();
+    void unsavedState();
+    void caption();
     void fileDialogSetUp();
     void loadingEmptyResetsEdits_data();
     void loadingEmptyResetsEdits();
@@ -191,6 +202,11 @@ private Q_SLOTS:
     void backgroundColour_data();
     void backgroundColour();
 
+    void shownRowIsMarked();
+    void readableInADarkTheme_data();
+    void readableInADarkTheme();
+    void startingTextIsSelected_data();
+    void startingTextIsSelected();
     void everyEntryHasItsControl();
     void pagesMadeLaterKeepTheListing();
     void markupPicturesFollowThePalette();
@@ -319,6 +335,7 @@ void TestMainWindow::menus_data() {
     QTest::addColumn<QString>("caption");
     QTest::newRow("mnuF") << u"mnuF"_s << u"ファイル(&F)"_s;
     QTest::newRow("mnuF_Open_0") << u"mnuF_Open_0"_s << u"開く(&O)"_s;
+    QTest::newRow("mnuF_Save") << u"mnuF_Save"_s << u"上書き保存(&S)"_s;
     QTest::newRow("mnuF_Open_1") << u"mnuF_Open_1"_s << u"名前を付けて保存(&A)"_s;
     QTest::newRow("mnuFileExit") << u"mnuFileExit"_s << u"終了(&X)"_s;
     QTest::newRow("mnuT") << u"mnuT"_s << u"ツール(&T)"_s;
@@ -339,12 +356,23 @@ void TestMainWindow::menus() {
     auto* action = f.find<QAction>(object);
     QVERIFY(action);
     QCOMPARE(action->text(), caption);
-    QVERIFY(action->shortcut().isEmpty());
+    // The file commands carry the platform's keys; Save As at least Ctrl+Shift+S.
+    if (object == u"mnuF_Open_0")
+        QCOMPARE(action->shortcuts(), QKeySequence::keyBindings(QKeySequence::Open));
+    else if (object == u"mnuF_Save")
+        QCOMPARE(action->shortcuts(), QKeySequence::keyBindings(QKeySequence::Save));
+    else if (object == u"mnuF_Open_1")
+        QVERIFY(action->shortcuts().contains(QKeySequence(u"Ctrl+Shift+S"_s)));
+    else
+        QVERIFY(action->shortcut().isEmpty());
+    if (object.startsWith(u"mnuF_"))
+        QVERIFY(!action->shortcut().isEmpty());
     QCOMPARE(action->isCheckable(), object == u"mnuT_TopMost"_s);
-    // The File menu holds Open, Save As, a separator and Exit; the Tools menu its five lines.
+    // The File menu holds Open, Save, Save As, a separator and Exit; the Tools menu its five lines.
     const QList<QAction*> file = f.find<QMenu>(u"mnuF"_s)->actions();
-    QCOMPARE(file.size(), 4);
-    QVERIFY(file.at(2)->isSeparator());
+    QCOMPARE(file.size(), 5);
+    QCOMPARE(file.at(1)->objectName(), u"mnuF_Save"_s);
+    QVERIFY(file.at(3)->isSeparator());
     QCOMPARE(f.find<QMenu>(u"mnuT"_s)->actions().size(), 5);
 }
 
@@ -563,19 +591,15 @@ void TestMainWindow::messagesOpenAboveTheOptionsDialog() {
     };
     QStringList seen;
     if (message == u"close") {
+        f.find<QLineEdit>(u"Text3"_s)->setText(u"edited"_s); // asked only with something unsaved
         seen = answering({answer(QMessageBox::No)}, [&] { QVERIFY(f.window().close()); });
     } else if (message == u"about") {
         seen = answering({answer(QMessageBox::Ok)}, [&] { f.find<QAction>(u"mnuH_About"_s)->trigger(); });
     } else if (message == u"browser") {
         seen = answering({answer(QMessageBox::Ok)}, [&] { f.window().showBrowserError(u"x"_s); });
     } else {
-        // Save As, then Cancel: the listing is saved to the current path, which fails.
-        seen = answering({[&](QWidget* dialog) {
-                              ownerOf(dialog);
-                              test::cancel()(dialog);
-                          },
-                          answer(QMessageBox::Ok)},
-                         [&] { f.find<QAction>(u"mnuF_Open_1"_s)->trigger(); });
+        // Save: the listing is saved to the current path, which fails.
+        seen = answering({answer(QMessageBox::Ok)}, [&] { f.find<QAction>(u"mnuF_Save"_s)->trigger(); });
     }
     QVERIFY(!seen.isEmpty());
     QVERIFY(!seen.join(u' ').contains(u"unexpected"_s));
@@ -606,7 +630,6 @@ void TestMainWindow::aboutBox() {
                             QString::number(LOTWRIGHT_VERSION_MINOR) + u'.' +
                             QString::number(LOTWRIGHT_VERSION_PATCH);
     QCOMPARE(text, u"Lotwright\t"_s + version + u"\r\n\r\n"_s + QStringLiteral(LOTWRIGHT_COPYRIGHT));
-    QCOMPARE(f.window().windowTitle(), u"LotwrightVer"_s + version);
 }
 
 // ---- start-up
@@ -713,6 +736,13 @@ void TestMainWindow::startUpState_data() {
         << QString();
     QTest::newRow("page 0 stored") << std::optional<QStringList>(QStringList{u"Option1_0=True"_s}) << true
                                    << 0 << QString();
+    // Numbers, as other tools and hand edits write them: true unless 0.
+    QTest::newRow("numbers: top-most -1, page 2 as 1")
+        << std::optional<QStringList>(QStringList{u"TopMost=-1"_s, u"Option1_0=0"_s, u"Option1_2=1"_s})
+        << true << 2 << QString();
+    QTest::newRow("numbers: top-most 0, page 3 as -1")
+        << std::optional<QStringList>(QStringList{u"TopMost=0"_s, u"Option1_3=-1"_s}) << false << 3
+        << QString();
 }
 
 void TestMainWindow::startUpState() {
@@ -796,22 +826,23 @@ void TestMainWindow::shutdownWritesInOrder() {
     f.window().move(100, 200);
     QTest::mouseClick(f.find<QRadioButton>(u"Option1_0"_s), Qt::LeftButton);
     clickInto(f, 19);
+    QTest::keyClicks(f.find<QPlainTextEdit>(u"Text2_4"_s), u"x"_s); // something unsaved
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::Information;
-    const QStringList seen =
-        answering({[&](QWidget* dialog) {
-                      auto* box = qobject_cast<QMessageBox*>(dialog);
-                      QVERIFY(box);
-                      title = box->windowTitle();
-                      text = box->text();
-                      icon = box->icon();
-                      QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
-                      // The settings are written before the question.
-                      QVERIFY(f.settingsBytes().contains("GotFocus=19"));
-                      box->button(QMessageBox::No)->click();
-                  }},
-                  [&] { QVERIFY(f.window().close()); });
+    const QStringList seen = answering({[&](QWidget* dialog) {
+                                           auto* box = qobject_cast<QMessageBox*>(dialog);
+                                           QVERIFY(box);
+                                           title = box->windowTitle();
+                                           text = box->text();
+                                           icon = box->icon();
+                                           QCOMPARE(box->standardButtons(),
+                                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                                           // The settings are written before the question.
+                                           QVERIFY(f.settingsBytes().contains("GotFocus=19"));
+                                           box->button(QMessageBox::No)->click();
+                                       }},
+                                       [&] { QVERIFY(f.window().close()); });
     QCOMPARE(seen, QStringList{u"QMessageBox"_s});
     QCOMPARE(title, u"Lotwright"_s);
     QCOMPARE(text, u"ファイルを上書き保存しますか？"_s);
@@ -823,27 +854,42 @@ void TestMainWindow::shutdownWritesInOrder() {
 }
 
 void TestMainWindow::shutdownAnswers_data() {
-    QTest::addColumn<int>("answer");
-    QTest::newRow("No leaves the file as it was") << int(QMessageBox::No);
-    QTest::newRow("Yes saves the edits") << int(QMessageBox::Yes);
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<int>("answer"); // -1: no question expected
+    QTest::newRow("nothing unsaved asks nothing") << false << -1;
+    QTest::newRow("No leaves the file as it was") << true << int(QMessageBox::No);
+    QTest::newRow("Yes saves the edits") << true << int(QMessageBox::Yes);
+    QTest::newRow("Cancel keeps the window and the edits") << true << int(QMessageBox::Cancel);
 }
 
 void TestMainWindow::shutdownAnswers() {
+    QFETCH(bool, edited);
     QFETCH(int, answer);
     test::TempFolder files;
     const QByteArray original = WindowFixture::iniBytes({u"Text3=before"_s, u"Unknown=kept"_s});
     const QString path = files.write(u"item.qlx"_s, original);
     WindowFixture f(QStringList{u"TopMost=False"_s}, path);
     QVERIFY(f.showActive());
-    f.find<QLineEdit>(u"Text3"_s)->setText(u"after"_s);
+    if (edited)
+        QTest::keyClicks(f.find<QLineEdit>(u"Text3"_s), u" after"_s);
 
-    answering({test::clickButton(answer)}, [&] { QVERIFY(f.window().close()); });
-    QVERIFY(!f.window().isVisible());
-    if (answer == QMessageBox::No) {
-        QCOMPARE(files.read(u"item.qlx"_s), original);
-    } else {
-        QCOMPARE(readKey(path, u"Text3"_s), u"after"_s);
+    bool closed = false;
+    const QStringList seen = answering(answer < 0 ? QList<test::Answer>{} : QList{test::clickButton(answer)},
+                                       [&] { closed = f.window().close(); });
+    QCOMPARE(seen, answer < 0 ? QStringList{} : QStringList{u"QMessageBox"_s});
+    QCOMPARE(closed, answer != QMessageBox::Cancel);
+    QCOMPARE(f.window().isVisible(), !closed);
+    // Whatever the answer, the window settings were written.
+    QCOMPARE(readKey(f.settingsPath(), u"GotFocus"_s), u"50"_s);
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(readKey(path, u"Text3"_s), u"before after"_s);
         QCOMPARE(readKey(path, u"Unknown"_s), u"kept"_s);
+    } else {
+        QCOMPARE(files.read(u"item.qlx"_s), original);
+    }
+    if (answer == QMessageBox::Cancel) {
+        QCOMPARE(f.window().listing().title, u"before after"_s);
+        QVERIFY(f.window().isUnsaved());
     }
 }
 
@@ -916,63 +962,286 @@ void TestMainWindow::yesWithoutFileAsksForOne() {
 
 // ---- Open and Save As
 
-void TestMainWindow::openAndSaveAs_data() {
-    QTest::addColumn<int>("index");          // 0 Open, 1 Save As
-    QTest::addColumn<bool>("startWithFile"); // a current file "current.qlx" holding "Text3=on disk"
-    QTest::addColumn<QString>("choose");     // the name typed into the dialog; empty: Cancel
-    QTest::addColumn<QString>("expectedPath");
-    QTest::addColumn<QString>("expectedTitle"); // on the window afterwards
-    QTest::addColumn<QString>("titleOnDisk");   // Text3 of expectedPath afterwards, "<absent>" for no file
+// Cancel in either dialog changes nothing: not the listing shown, not the current file, not the
+// settings file, no file on disk; Open with unsaved edits asks first, and No there changes
+// nothing either.
+void TestMainWindow::cancelChangesNothing_data() {
+    QTest::addColumn<int>("index");     // 0 Open, 1 Save As
+    QTest::addColumn<QString>("state"); // "no file", "a file" or "unsaved edits" (of a file)
+    QTest::addColumn<int>("question");  // the answer to Open's question, -1 for none asked
+    for (int index : {0, 1}) {
+        const char* command = index == 0 ? "open" : "save as";
+        QTest::addRow("%s, no file", command) << index << u"no file"_s << -1;
+        QTest::addRow("%s, a file", command) << index << u"a file"_s << -1;
+        QTest::addRow("%s, unsaved edits", command)
+            << index << u"unsaved edits"_s << (index == 0 ? int(QMessageBox::No) : -1);
+    }
+    QTest::newRow("open, unsaved edits, question cancelled")
+        << 0 << u"unsaved edits"_s << int(QMessageBox::Cancel);
+}
 
-    QTest::newRow("open a file") << 0 << false << u"other.qlx"_s << u"other.qlx"_s << u"other"_s
-                                 << u"other"_s;
+void TestMainWindow::cancelChangesNothing() {
+    QFETCH(int, index);
+    QFETCH(QString, state);
+    QFETCH(int, question);
+    test::TempFolder files;
+    const QString current = files.write(u"current.qlx"_s, WindowFixture::iniBytes({u"Text3=on disk"_s}));
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"QLXFILEPATH="_s + files.path()},
+                    state == u"no file" ? QString() : current);
+    QVERIFY(f.showActive());
+    if (state == u"unsaved edits") {
+        QTest::keyClicks(f.find<QLineEdit>(u"Text3"_s), u" edited"_s);
+        QTest::keyClicks(f.find<QLineEdit>(u"Text5_0"_s), u"900"_s); // on another page
+    }
+    const Listing before = f.window().listing();
+    const QString pathBefore = f.window().currentFilePath();
+    const QByteArray settingsBefore = f.settingsBytes();
+    const QByteArray fileBefore = files.read(u"current.qlx"_s);
+    const bool unsavedBefore = f.window().isUnsaved();
+    QCOMPARE(unsavedBefore, state == u"unsaved edits");
+
+    QList<test::Answer> answers;
+    QStringList expected;
+    if (question >= 0) {
+        answers << test::clickButton(question);
+        expected << u"QMessageBox"_s;
+    }
+    if (question != QMessageBox::Cancel) {
+        answers << test::cancel();
+        expected << u"QFileDialog"_s;
+    }
+    const QStringList seen =
+        answering(answers, [&] { f.find<QAction>(name(u"mnuF_Open", index))->trigger(); });
+    QCOMPARE(seen, expected);
+    QCOMPARE(f.window().listing(), before);
+    QCOMPARE(f.window().currentFilePath(), pathBefore);
+    QCOMPARE(f.settingsBytes(), settingsBefore);
+    QCOMPARE(files.read(u"current.qlx"_s), fileBefore);
+    QCOMPARE(QDir(files.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"current.qlx"_s});
+    QCOMPARE(QDir(f.folder().path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"lotwright.ini"_s});
+    QCOMPARE(f.window().isUnsaved(), unsavedBefore);
+}
+
+// A name chosen in the dialog becomes the current file and is loaded or saved; Save As gives a
+// name without extension ".qlx".
+void TestMainWindow::openAndSaveAs_data() {
+    QTest::addColumn<int>("index");      // 0 Open, 1 Save As
+    QTest::addColumn<QString>("choose"); // the name typed into the dialog
+    QTest::addColumn<QString>("expectedPath");
+    QTest::addColumn<QString>("expectedTitle"); // on the window afterwards, and in the file
+
+    QTest::newRow("open a file") << 0 << u"other.qlx"_s << u"other.qlx"_s << u"other"_s;
     QTest::newRow("open a file with another extension")
-        << 0 << false << u"other.txt"_s << u"other.txt"_s << u"text file"_s << u"text file"_s;
-    QTest::newRow("open cancelled reloads the current file")
-        << 0 << true << QString() << u"current.qlx"_s << u"on disk"_s << u"on disk"_s;
-    QTest::newRow("open cancelled without a file clears the window")
-        << 0 << false << QString() << QString() << QString() << u"<absent>"_s;
-    QTest::newRow("save as a new file")
-        << 1 << true << u"copy.qlx"_s << u"copy.qlx"_s << u"edited"_s << u"edited"_s;
-    QTest::newRow("save as without extension keeps the name")
-        << 1 << false << u"plain"_s << u"plain"_s << u"edited"_s << u"edited"_s;
-    QTest::newRow("save as cancelled saves to the current file")
-        << 1 << true << QString() << u"current.qlx"_s << u"edited"_s << u"edited"_s;
-    QTest::newRow("save as cancelled without a file writes nothing")
-        << 1 << false << QString() << QString() << u"edited"_s << u"<absent>"_s;
+        << 0 << u"other.txt"_s << u"other.txt"_s << u"text file"_s;
+    QTest::newRow("save as a new file") << 1 << u"copy.qlx"_s << u"copy.qlx"_s << u"edited"_s;
+    QTest::newRow("save as without extension adds .qlx") << 1 << u"plain"_s << u"plain.qlx"_s << u"edited"_s;
+    QTest::newRow("save as with another extension keeps it")
+        << 1 << u"plain.txt"_s << u"plain.txt"_s << u"edited"_s;
 }
 
 void TestMainWindow::openAndSaveAs() {
     QFETCH(int, index);
-    QFETCH(bool, startWithFile);
     QFETCH(QString, choose);
     QFETCH(QString, expectedPath);
     QFETCH(QString, expectedTitle);
-    QFETCH(QString, titleOnDisk);
 
     test::TempFolder files;
     files.write(u"current.qlx"_s, WindowFixture::iniBytes({u"Text3=on disk"_s}));
     files.write(u"other.qlx"_s, WindowFixture::iniBytes({u"Text3=other"_s}));
     files.write(u"other.txt"_s, WindowFixture::iniBytes({u"Text3=text file"_s}));
-    const auto full = [&](const QString& n) {
-        return n.isEmpty() ? QString() : files.file(n);
-    };
 
-    WindowFixture f(QStringList{u"TopMost=False"_s},
-                    startWithFile ? files.file(u"current.qlx"_s) : QString());
+    WindowFixture f(QStringList{u"TopMost=False"_s}, files.file(u"current.qlx"_s));
     QVERIFY(f.showActive());
     f.find<QLineEdit>(u"Text3"_s)->setText(u"edited"_s);
+    QList<test::Answer> answers{test::chooseFile(files.file(choose))};
+    QStringList expected{u"QFileDialog"_s};
+    if (index == 0) {
+        answers.prepend(test::clickButton(QMessageBox::No)); // the edit is let go
+        expected.prepend(u"QMessageBox"_s);
+    }
 
-    const QStringList seen = answering({choose.isEmpty() ? test::cancel() : test::chooseFile(full(choose))},
-                                       [&] { f.find<QAction>(name(u"mnuF_Open", index))->trigger(); });
-    QCOMPARE(seen, QStringList{u"QFileDialog"_s});
-    QCOMPARE(f.window().currentFilePath(), full(expectedPath));
+    const QStringList seen =
+        answering(answers, [&] { f.find<QAction>(name(u"mnuF_Open", index))->trigger(); });
+    QCOMPARE(seen, expected);
+    QCOMPARE(f.window().currentFilePath(), files.file(expectedPath));
     QCOMPARE(f.window().listing().title, expectedTitle);
-    QCOMPARE(readKey(f.settingsPath(), u"QLXFILEPATH"_s), full(expectedPath)); // also after Cancel
-    if (!expectedPath.isEmpty())
-        QCOMPARE(readKey(full(expectedPath), u"Text3"_s), titleOnDisk);
-    if (index == 1 && expectedPath.isEmpty())
-        QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 3);
+    QCOMPARE(readKey(f.settingsPath(), u"QLXFILEPATH"_s), files.file(expectedPath));
+    QCOMPARE(readKey(files.file(expectedPath), u"Text3"_s), expectedTitle);
+    QVERIFY(!f.window().isUnsaved());
+    if (index == 1)
+        QVERIFY(!QFile::exists(files.file(choose)) || choose == expectedPath);
+}
+
+// Save As onto an existing file, the name typed without its ".qlx": the dialog asks first, and No
+// keeps the file as it was.
+void TestMainWindow::saveAsAsksBeforeReplacing_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes replaces") << int(QMessageBox::Yes);
+    QTest::newRow("No keeps the file") << int(QMessageBox::No);
+}
+
+void TestMainWindow::saveAsAsksBeforeReplacing() {
+    QFETCH(int, answer);
+    test::TempFolder files;
+    const QByteArray original = WindowFixture::iniBytes({u"Text3=template"_s});
+    const QString existing = files.write(u"camera.qlx"_s, original);
+    WindowFixture f;
+    QVERIFY(f.showActive());
+    QTest::keyClicks(f.find<QLineEdit>(u"Text3"_s), u"new"_s);
+    bool stayedOpen = false;
+    const QStringList seen = answering({[&](QWidget* dialog) {
+                                            auto* chooser = qobject_cast<QFileDialog*>(dialog);
+                                            QVERIFY(chooser);
+                                            chooser->findChild<QLineEdit*>(u"fileNameEdit"_s)
+                                                ->setText(QFileInfo(existing).path() + u"/camera"_s);
+                                            static_cast<QDialog*>(chooser)->accept(); // asks meanwhile
+                                            stayedOpen = chooser->isVisible();
+                                            if (stayedOpen)
+                                                chooser->reject();
+                                        },
+                                        test::clickButton(answer)},
+                                       [&] { f.find<QAction>(u"mnuF_Open_1"_s)->trigger(); });
+    QCOMPARE(seen, (QStringList{u"QFileDialog"_s, u"QMessageBox"_s}));
+    QCOMPARE(stayedOpen, answer == QMessageBox::No);
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(readKey(existing, u"Text3"_s), u"new"_s);
+        QCOMPARE(f.window().currentFilePath(), existing);
+    } else {
+        QCOMPARE(files.read(u"camera.qlx"_s), original);
+        QCOMPARE(f.window().currentFilePath(), QString());
+        QVERIFY(f.window().isUnsaved());
+    }
+}
+
+// Save (Ctrl+S): the current file without a dialog; without one, the Save dialog.
+void TestMainWindow::saveCommand_data() {
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<bool>("choose"); // without a file: a name chosen, or Cancel
+    QTest::newRow("a current file") << true << false;
+    QTest::newRow("no file, a name chosen") << false << true;
+    QTest::newRow("no file, cancelled") << false << false;
+}
+
+void TestMainWindow::saveCommand() {
+    QFETCH(bool, withFile);
+    QFETCH(bool, choose);
+    test::TempFolder files;
+    const QString current = files.write(u"current.qlx"_s, WindowFixture::iniBytes({u"Text3=on disk"_s}));
+    const QString chosen = files.file(u"new.qlx"_s);
+    WindowFixture f(QStringList{u"TopMost=False"_s}, withFile ? current : QString());
+    QVERIFY(f.showActive());
+    auto* title = f.find<QLineEdit>(u"Text3"_s);
+    title->setFocus();
+    QTest::keyClicks(title, u"typed"_s);
+    const QByteArray settingsBefore = f.settingsBytes();
+
+    QList<test::Answer> answers;
+    if (!withFile)
+        answers << (choose ? test::chooseFile(files.file(u"new"_s)) : test::cancel());
+    const QStringList seen =
+        answering(answers, [&] { QTest::keyClick(title, Qt::Key_S, Qt::ControlModifier); });
+    QCOMPARE(seen, withFile ? QStringList{} : QStringList{u"QFileDialog"_s});
+    const QString expected = withFile ? current : (choose ? chosen : QString());
+    QCOMPARE(f.window().currentFilePath(), expected);
+    QCOMPARE(f.window().isUnsaved(), !withFile && !choose);
+    const QString typed = withFile ? u"on disktyped"_s : u"typed"_s;
+    if (!expected.isEmpty())
+        QCOMPARE(readKey(expected, u"Text3"_s), typed);
+    if (withFile)
+        QCOMPARE(f.settingsBytes(), settingsBefore); // the file in use did not change
+    else
+        QCOMPARE(readKey(f.settingsPath(), u"QLXFILEPATH"_s), choose ? chosen : u"<absent>"_s);
+    QCOMPARE(QFile::exists(chosen), choose);
+}
+
+// The unsaved state follows the listing itself: typing, undoing back to the saved text, a colour,
+// a load, a save and a failed save.
+void TestMainWindow::unsavedState() {
+    test::TempFolder files;
+    // Values the boxes do not show as written (a line break in a one-line box, a greyed box, a
+    // choice beyond its list, a CR alone in a body) still count as what was loaded.
+    const QString path = files.write(
+        u"item.qlx"_s, WindowFixture::iniBytes({u"Text3=saved"_s, u"Check3_3=2"_s, u"Combo1_2=99"_s,
+                                                u"Text2_1=a\rb"_s, u"Option2_0=7"_s, u"Text4_1=city"_s}));
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s}, path);
+    QVERIFY(f.showActive());
+    const auto settled = [&] {
+        QCoreApplication::processEvents(); // the comparison runs once the changes are handled
+        return f.window().isWindowModified();
+    };
+    QVERIFY(!settled());
+    QVERIFY(!f.window().isUnsaved());
+
+    auto* title = f.find<QLineEdit>(u"Text3"_s);
+    title->setFocus();
+    title->end(false);
+    QTest::keyClicks(title, u"!!"_s);
+    QVERIFY(settled());
+    QTest::keyClick(title, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(title->text(), u"saved"_s);
+    QVERIFY(!settled());
+
+    // A box of another page, and a colour, which no box holds as its value.
+    auto* city = f.find<QLineEdit>(u"Text4_1"_s);
+    city->setText(u"town"_s);
+    QVERIFY(settled());
+    city->setText(u"city"_s);
+    QVERIFY(!settled());
+    clickInto(f, 3);
+    answering({test::chooseColour(Qt::yellow)},
+              [&] { QTest::mouseClick(f.find<QPushButton>(u"Command2"_s), Qt::LeftButton); });
+    QVERIFY(settled());
+
+    // A save clears it; a failed save does not.
+    f.find<QAction>(u"mnuF_Save"_s)->trigger();
+    QVERIFY(!settled());
+    QVERIFY(!f.window().isUnsaved());
+    QTest::keyClicks(title, u"?"_s);
+    QVERIFY(settled());
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir(files.path()).mkdir(u"item.qlx"_s)); // a folder in the file's place: the save fails
+    const QStringList seen =
+        answering({test::clickButton(QMessageBox::Ok)}, [&] { f.find<QAction>(u"mnuF_Save"_s)->trigger(); });
+    QCOMPARE(seen, QStringList{u"QMessageBox"_s});
+    QVERIFY(settled());
+    QVERIFY(f.window().isUnsaved());
+
+    // A load clears it.
+    const QString other = files.write(u"other.qlx"_s, WindowFixture::iniBytes({u"Text3=other"_s}));
+    answering({test::clickButton(QMessageBox::No), test::chooseFile(other)},
+              [&] { f.find<QAction>(u"mnuF_Open_0"_s)->trigger(); });
+    QCOMPARE(title->text(), u"other"_s);
+    QVERIFY(!settled());
+    QVERIFY(!f.window().isUnsaved());
+}
+
+// The caption names the file, marks unsaved changes and keeps the program's caption.
+void TestMainWindow::caption() {
+    test::TempFolder files;
+    const QString path = files.write(u"camera.qlx"_s, WindowFixture::iniBytes({u"Text3=x"_s}));
+    const QString program = u"LotwrightVer"_s + QString::number(LOTWRIGHT_VERSION_MAJOR) + u'.' +
+                            QString::number(LOTWRIGHT_VERSION_MINOR) + u'.' +
+                            QString::number(LOTWRIGHT_VERSION_PATCH);
+    const auto shown = [](WindowFixture& f) {
+        QCoreApplication::processEvents();
+        return f.window().windowHandle()->title(); // what the window system is given
+    };
+    {
+        WindowFixture f;
+        QVERIFY(f.showActive());
+        QCOMPARE(shown(f), u"無題 — "_s + program);
+        QTest::keyClicks(f.find<QLineEdit>(u"Text3"_s), u"a"_s);
+        QCOMPARE(shown(f), u"無題* — "_s + program);
+        answering({test::chooseFile(files.file(u"saved"_s))},
+                  [&] { f.find<QAction>(u"mnuF_Save"_s)->trigger(); });
+        QCOMPARE(shown(f), u"saved.qlx — "_s + program);
+    }
+    WindowFixture f(QStringList{u"TopMost=False"_s}, path);
+    QVERIFY(f.showActive());
+    QCOMPARE(shown(f), u"camera.qlx — "_s + program);
+    QCOMPARE(f.window().windowFilePath(), path);
+    QTest::keyClicks(f.find<QLineEdit>(u"Text3"_s), u"y"_s);
+    QCOMPARE(shown(f), u"camera.qlx* — "_s + program);
 }
 
 // Loading the empty listing over edited boxes (as an Open cancelled without a current file does):
@@ -1079,7 +1348,7 @@ void TestMainWindow::fileDialogSetUp() {
                        QCOMPARE(QDir(d->directory()).canonicalPath(), QFileInfo(existing).canonicalPath());
                        QCOMPARE(d->findChild<QLineEdit*>(u"fileNameEdit"_s)->text(), u"item.qlx"_s);
                        QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);
-                       QCOMPARE(d->defaultSuffix(), QString());
+                       QCOMPARE(d->defaultSuffix(), u"qlx"_s);
                        QVERIFY(!d->testOption(QFileDialog::DontConfirmOverwrite));
                        test::chooseFile(existing)(d);
                    },
@@ -1229,6 +1498,8 @@ void TestMainWindow::colourDialogRemembersLastColour() {
     WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
     QVERIFY(f.showActive());
     clickInto(f, 50);
+    const QColor startingBase = baseColour(fieldBox(f, 50));
+    QVERIFY(startingBase != QColor(Qt::red));
     QList<QColor> presets;
     const auto recordThen = [&](const test::Answer& answer) {
         return [&presets, answer](QWidget* dialog) {
@@ -1246,7 +1517,9 @@ void TestMainWindow::colourDialogRemembersLastColour() {
                   QTest::mouseClick(f.find<QPushButton>(u"Command1_4"_s), Qt::LeftButton);
                   QTest::mouseClick(f.find<QPushButton>(u"Command2"_s), Qt::LeftButton);
               });
-    QCOMPARE(presets, (QList<QColor>{Qt::black, Qt::red, Qt::blue, Qt::blue}));
+    // The font colour starts on the colour chosen last; the background on the box's own colour
+    // (its starting one, then the blue it was given).
+    QCOMPARE(presets, (QList<QColor>{Qt::black, startingBase, Qt::blue, Qt::blue}));
 }
 
 // ---- rows and colours
@@ -1387,6 +1660,152 @@ Listing listingWithEveryField() {
 }
 
 } // namespace
+
+// The caption of the row whose body is shown is marked, and only that one.
+void TestMainWindow::shownRowIsMarked() {
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    QVERIFY(f.showActive());
+    const auto marked = [&] {
+        QList<int> rows;
+        for (int n = 0; n < Listing::RowCount; ++n) {
+            auto* caption = f.find<QLineEdit>(name(u"Text1", n));
+            if (caption->font().bold())
+                rows << n;
+            // Said to screen readers too.
+            if (caption->font().bold() == caption->accessibleDescription().isEmpty())
+                rows << -1;
+        }
+        return rows;
+    };
+    QCOMPARE(marked(), QList<int>{}); // no body chosen yet
+    clickInto(f, 7);
+    QCOMPARE(marked(), QList<int>{7});
+    clickInto(f, 22); // the body of row 7: still row 7
+    QCOMPARE(marked(), QList<int>{7});
+    clickInto(f, 50); // the title: the body shown stays, and so does its mark
+    QCOMPARE(marked(), QList<int>{7});
+    clickInto(f, 3);
+    QCOMPARE(marked(), QList<int>{3});
+    QTest::mouseClick(f.find<QPushButton>(u"Command3_1"_s), Qt::LeftButton); // row down
+    QCOMPARE(shownBodies(f), QList<int>{4});
+    QCOMPARE(marked(), QList<int>{4});
+    QVERIFY(!f.find<QLineEdit>(u"Text1_3"_s)->font().bold());
+    QCOMPARE(f.find<QLineEdit>(u"Text1_3"_s)->font().pixelSize(), MainWindow::windowFont().pixelSize());
+}
+
+// Every coloured box and the status line's warning read in a light and in a dark theme: the text
+// of a box the seller coloured contrasts with the colour, a box of the theme's colour keeps the
+// theme's text, and the warning colour reaches 4.5:1 on the status line.
+void TestMainWindow::readableInADarkTheme_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light theme") << false;
+    QTest::newRow("dark theme") << true;
+}
+
+void TestMainWindow::readableInADarkTheme() {
+    QFETCH(bool, dark);
+    const QPalette before = QApplication::palette();
+    QPalette theme = before;
+    if (dark) {
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            theme.setColor(group, QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
+            theme.setColor(group, QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
+            theme.setColor(group, QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+            theme.setColor(group, QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+        }
+    }
+    QApplication::setPalette(theme);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    QVERIFY(f.showActive());
+    Listing listing;
+    listing.title = u"♡"_s; // a character outside the code page: a warning in the status line
+    listing.titleBackColor = 0xFFFFFF;
+    listing.rows[0].labelBackColor = 0x800000; // navy
+    listing.rows[1].labelBackColor = 0x00FFFF; // yellow
+    f.window().setListing(listing);
+    for (const QString& box : {u"Text3"_s, u"Text1_0"_s, u"Text1_1"_s, u"Text1_2"_s}) {
+        const QPalette colours = f.find<QWidget>(box)->palette();
+        const double ratio = Contrast::ratio(colours.color(QPalette::Active, QPalette::Base),
+                                             colours.color(QPalette::Active, QPalette::Text));
+        QVERIFY2(ratio >= Contrast::ForText, qPrintable(box + u' ' + QString::number(ratio)));
+    }
+    QCOMPARE(f.find<QWidget>(u"Text1_2"_s)->palette().color(QPalette::Text), theme.color(QPalette::Text));
+
+    QLabel* warning = nullptr;
+    for (QLabel* part : f.window().statusBar()->findChildren<QLabel*>()) {
+        if (part->text().contains(u"♡"_s))
+            warning = part;
+    }
+    QVERIFY(warning);
+    const QColor text = warning->palette().color(QPalette::WindowText);
+    QVERIFY(text != f.window().statusBar()->palette().color(QPalette::WindowText)); // still a warning
+    QVERIFY(text.red() > text.green() && text.red() > text.blue());                 // and red
+    const double ratio = Contrast::ratio(text, f.window().statusBar()->palette().color(QPalette::Window));
+    QVERIFY2(ratio >= Contrast::ForText, qPrintable(QString::number(ratio)));
+}
+
+// A caption, body or image address holding only its starting "　" selects it when it takes the
+// focus, so that the first key replaces it; one holding anything else is typed into as usual.
+void TestMainWindow::startingTextIsSelected_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("byMouse");
+    QTest::addColumn<QString>("start"); // empty: the box's starting text
+    for (bool byMouse : {true, false}) {
+        const char* how = byMouse ? "click" : "tab";
+        QTest::addRow("caption, %s", how) << u"Text1_4"_s << 0 << byMouse << QString();
+        QTest::addRow("body, %s", how) << u"Text2_4"_s << 0 << byMouse << QString();
+        QTest::addRow("image address, %s", how) << u"Text6_2"_s << 3 << byMouse << QString();
+    }
+    QTest::newRow("caption with a text of its own") << u"Text1_4"_s << 0 << true << u"ab"_s;
+    QTest::newRow("body with a text of its own") << u"Text2_4"_s << 0 << true << u"ab"_s;
+    QTest::newRow("body with two starting spaces") << u"Text2_4"_s << 0 << true << u"　　"_s;
+}
+
+void TestMainWindow::startingTextIsSelected() {
+    QFETCH(QString, box);
+    QFETCH(int, page);
+    QFETCH(bool, byMouse);
+    QFETCH(QString, start);
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_"_s + QString::number(page) + u"=True"_s});
+    QVERIFY(f.showActive());
+    auto* widget = f.find<QWidget>(box);
+    auto* line = qobject_cast<QLineEdit*>(widget);
+    auto* body = qobject_cast<QPlainTextEdit*>(widget);
+    const auto text = [&] {
+        return line ? line->text() : body->toPlainText();
+    };
+    QCOMPARE(text(), u"　"_s);
+    if (!start.isEmpty()) {
+        if (line)
+            line->setText(start);
+        else
+            body->setPlainText(start);
+    }
+    if (body) {
+        clickInto(f, 4); // the caption shows its body
+        if (byMouse) {
+            QTest::mouseClick(body->viewport(), Qt::LeftButton);
+        } else {
+            QTest::keyClick(f.find<QLineEdit>(u"Text1_4"_s), Qt::Key_Tab);
+        }
+    } else if (byMouse) {
+        QTest::mouseClick(line, Qt::LeftButton);
+    } else {
+        line->setFocus(Qt::TabFocusReason);
+    }
+    QVERIFY(widget->hasFocus());
+    QCoreApplication::processEvents();
+    QTest::keyClicks(widget, u"x"_s);
+    if (start.isEmpty()) {
+        QCOMPARE(text(), u"x"_s);
+    } else {
+        QCOMPARE(text().size(), start.size() + 1);
+        QVERIFY(text().contains(u'x'));
+    }
+}
 
 void TestMainWindow::everyEntryHasItsControl() {
     const Listing listing = listingWithEveryField();

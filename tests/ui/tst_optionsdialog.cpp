@@ -328,32 +328,53 @@ void TestOptionsDialog::okChecks_data() {
     QTest::addColumn<QString>("cellPadding");
     QTest::addColumn<QString>("message"); // empty: every check passes and the dialog closes
     QTest::addColumn<QString>("focus");
+    // After a passing OK: the three numbers as stored, as the check read them.
+    QTest::addColumn<QStringList>("stored");
 
     const QString table = u"テーブル幅に誤りがあります"_s;
     const QString item = u"項目幅に誤りがあります"_s;
     const QString itemWide = u"項目幅が広すぎます"_s;
     const QString padding = u"セル余白に誤りがあります"_s;
     const QString paddingWide = u"セル余白が広すぎます"_s;
+    const QStringList typical{u"600"_s, u"150"_s, u"5"_s};
 
-    QTest::newRow("typical") << u"600"_s << u"150"_s << u"5"_s << QString() << QString();
-    QTest::newRow("full-width table width") << u"６００"_s << u"150"_s << u"5"_s << QString() << QString();
-    QTest::newRow("negatives") << u"-1"_s << u"-5"_s << u"-3"_s << QString() << QString();
-    QTest::newRow("padding 10") << u"600"_s << u"150"_s << u"10"_s << QString() << QString();
-    QTest::newRow("largest table width") << u"2147483647"_s << u"150"_s << u"5"_s << QString() << QString();
+    QTest::newRow("typical") << u"600"_s << u"150"_s << u"5"_s << QString() << QString() << typical;
+    QTest::newRow("full-width digits")
+        << u"６００"_s << u"１５０"_s << u"５"_s << QString() << QString() << typical;
+    QTest::newRow("blanks and ideographic spaces around")
+        << u" 600 "_s << u"\u3000１５０\u3000"_s << u"  5"_s << QString() << QString() << typical;
+    QTest::newRow("signs, full-width signs, leading zeros")
+        << u"+600"_s << u"＋０１５０"_s << u"－３"_s << QString() << QString()
+        << QStringList{u"600"_s, u"150"_s, u"-3"_s};
+    QTest::newRow("negatives") << u"-1"_s << u"-5"_s << u"-3"_s << QString() << QString()
+                               << QStringList{u"-1"_s, u"-5"_s, u"-3"_s};
+    QTest::newRow("minus zero") << u"600"_s << u"150"_s << u"-0"_s << QString() << QString()
+                                << QStringList{u"600"_s, u"150"_s, u"0"_s};
+    QTest::newRow("padding 10") << u"600"_s << u"150"_s << u"10"_s << QString() << QString()
+                                << QStringList{u"600"_s, u"150"_s, u"10"_s};
+    QTest::newRow("largest table width") << u"２１４７４８３６４７"_s << u"150"_s << u"5"_s << QString()
+                                         << QString() << QStringList{u"2147483647"_s, u"150"_s, u"5"_s};
 
-    QTest::newRow("all empty") << QString() << QString() << QString() << table << u"Text1_0"_s;
-    QTest::newRow("table width too large") << u"2147483648"_s << u"150"_s << u"5"_s << table << u"Text1_0"_s;
+    QTest::newRow("all empty") << QString() << QString() << QString() << table << u"Text1_0"_s
+                               << QStringList();
+    QTest::newRow("table width too large")
+        << u"2147483648"_s << u"150"_s << u"5"_s << table << u"Text1_0"_s << QStringList();
     QTest::newRow("letters as table width, padding 99")
-        << u"abc"_s << u"150"_s << u"99"_s << table << u"Text1_0"_s;
+        << u"abc"_s << u"150"_s << u"99"_s << table << u"Text1_0"_s << QStringList();
     QTest::newRow("full-width decimal table width")
-        << u"６００．５"_s << u"150"_s << u"5"_s << table << u"Text1_0"_s;
-    QTest::newRow("item width empty") << u"600"_s << QString() << u"5"_s << item << u"Text1_1"_s;
-    QTest::newRow("item width equal") << u"600"_s << u"600"_s << u"5"_s << itemWide << u"Text1_1"_s;
+        << u"６００．５"_s << u"150"_s << u"5"_s << table << u"Text1_0"_s << QStringList();
+    QTest::newRow("item width empty")
+        << u"600"_s << QString() << u"5"_s << item << u"Text1_1"_s << QStringList();
+    QTest::newRow("item width equal")
+        << u"600"_s << u"600"_s << u"5"_s << itemWide << u"Text1_1"_s << QStringList();
+    QTest::newRow("full-width item width equal")
+        << u"600"_s << u"６００"_s << u"5"_s << itemWide << u"Text1_1"_s << QStringList();
     QTest::newRow("item width wider, padding bad")
-        << u"600"_s << u"601"_s << u"x"_s << itemWide << u"Text1_1"_s;
+        << u"600"_s << u"601"_s << u"x"_s << itemWide << u"Text1_1"_s << QStringList();
     QTest::newRow("padding with decimal point")
-        << u"600"_s << u"150"_s << u"5.0"_s << padding << u"Text1_2"_s;
-    QTest::newRow("padding 11") << u"600"_s << u"150"_s << u"11"_s << paddingWide << u"Text1_2"_s;
+        << u"600"_s << u"150"_s << u"5.0"_s << padding << u"Text1_2"_s << QStringList();
+    QTest::newRow("padding 11") << u"600"_s << u"150"_s << u"１１"_s << paddingWide << u"Text1_2"_s
+                                << QStringList();
 }
 
 void TestOptionsDialog::okChecks() {
@@ -362,6 +383,7 @@ void TestOptionsDialog::okChecks() {
     QFETCH(QString, cellPadding);
     QFETCH(QString, message);
     QFETCH(QString, focus);
+    QFETCH(QStringList, stored);
     QVERIFY(open());
     type("Text1_0", tableWidth);
     type("Text1_1", itemWidth);
@@ -373,9 +395,9 @@ void TestOptionsDialog::okChecks() {
     if (message.isEmpty()) {
         QCOMPARE(shown.count, 0);
         QTRY_VERIFY(m_dialog.isNull());
-        QCOMPARE(stored(lw::SettingsKey::TableWidth), tableWidth);
-        QCOMPARE(stored(lw::SettingsKey::ItemWidth), itemWidth);
-        QCOMPARE(stored(lw::SettingsKey::CellPadding), cellPadding);
+        QCOMPARE(this->stored(lw::SettingsKey::TableWidth), stored[0]);
+        QCOMPARE(this->stored(lw::SettingsKey::ItemWidth), stored[1]);
+        QCOMPARE(this->stored(lw::SettingsKey::CellPadding), stored[2]);
         QCOMPARE(m_settings->sellerId(), u"seller"_s);
         return;
     }
@@ -514,10 +536,11 @@ void TestOptionsDialog::storedValuesReachTheNextDescription() {
     };
     QVERIFY(description().contains(u"<table width= border=0 cellspacing=1 cellpadding= "_s));
 
+    // Typed in full width, with a sign and blanks: the description gets plain numbers.
     QVERIFY(open());
-    type("Text1_0", u"600"_s);
-    type("Text1_1", u"150"_s);
-    type("Text1_2", u"5"_s);
+    type("Text1_0", u"６００"_s);
+    type("Text1_1", u" +150"_s);
+    type("Text1_2", u"\u3000５\u3000"_s);
     type("txtID", u"seller_9"_s);
     QTest::mouseClick(button(0), Qt::LeftButton);
     QTRY_VERIFY(m_dialog.isNull());
@@ -532,6 +555,8 @@ void TestOptionsDialog::outlivesMainWindowAndEndsProgramLast() {
     QPointer<lw::MainWindow> mainWindow = new lw::MainWindow(*m_settings, m_paths, QString());
     mainWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
+    // An edit, so that the main window asks before it closes.
+    mainWindow->findChild<QLineEdit*>(u"Text3"_s)->setText(u"edited"_s);
     auto* options = mainWindow->findChild<QAction*>(u"mnuT_Option"_s);
     QVERIFY(options);
     options->trigger();

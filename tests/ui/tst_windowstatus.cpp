@@ -109,6 +109,7 @@ class TestWindowStatus : public QObject {
 
 private Q_SLOTS:
     void statusLineBelowTheClientArea();
+    void statusTextHasMargins();
     void titleCount_data();
     void titleCount();
     void titleLimitReadAgain();
@@ -147,6 +148,19 @@ void TestWindowStatus::statusLineBelowTheClientArea() {
     const QSize before = w.size();
     QVERIFY(f.showActive());
     QCOMPARE(w.size(), before);
+}
+
+// The status text keeps a margin from the window's left and right edges.
+void TestWindowStatus::statusTextHasMargins() {
+    WindowFixture f;
+    QVERIFY(f.showActive());
+    f.find<QLineEdit>(u"Text3"_s)->setText(u"♡"_s);
+    QStatusBar* line = f.window().statusBar();
+    QLabel* first = statusPart(f, u"Shift_JIS");
+    QLabel* last = statusPart(f, u"タイトル");
+    QVERIFY(first && last);
+    QTRY_VERIFY(first->mapTo(line, QPoint(0, 0)).x() >= 4);
+    QVERIFY(last->mapTo(line, QPoint(last->width(), 0)).x() <= line->width() - 4);
 }
 
 void TestWindowStatus::titleCount_data() {
@@ -346,6 +360,17 @@ void TestWindowStatus::pasteOutcome() {
     next.filled = 42;
     f.window().showPasteReport(next);
     QCOMPARE(statusPart(f, u"貼り付け")->text(), u"貼り付け 42/42 項目"_s);
+
+    // A browser command that fails replaces it: the outcome no longer says what the browser shows.
+    const QStringList failure = answering({test::clickButton(QMessageBox::Ok)}, [&] {
+        f.window().showBrowserError(u"ブラウザーを起動できませんでした。\n設定を確かめてください。"_s);
+    });
+    QCOMPARE(failure, QStringList{u"QMessageBox"_s});
+    QVERIFY(!statusText(f).contains(u"貼り付け"_s));
+    QLabel* failed = statusPart(f, u"ブラウザー");
+    QVERIFY(failed);
+    QCOMPARE(failed->text(), u"ブラウザーを起動できませんでした。 設定を確かめてください。"_s);
+    QVERIFY(isWarning(f, failed));
 }
 
 // ---- accessible names
@@ -544,8 +569,16 @@ void TestWindowStatus::linkAddressLosesLineBreaks() {
     QTest::mouseClick(title, Qt::LeftButton);
     title->setText(u"abc"_s);
     title->setSelection(1, 1);
-    answering({test::typeText(u"http://example.com/item\r\n"_s)},
+    int width = 0;
+    int captionWidth = 0;
+    answering({[&](QWidget* dialog) {
+                  width = dialog->width();
+                  captionWidth = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
+                  test::typeText(u"http://example.com/item\r\n"_s)(dialog);
+              }},
               [&] { QTest::mouseClick(f.find<QPushButton>(u"Command1_5"_s), Qt::LeftButton); });
+    // Room for the whole caption beside the title bar's buttons.
+    QVERIFY2(width >= captionWidth + 100, qPrintable(u"%1 %2"_s.arg(width).arg(captionWidth)));
     QCOMPARE(title->text(), u"a<a href=\"http://example.com/item\">b</a>c"_s);
 }
 
@@ -609,8 +642,7 @@ void TestWindowStatus::saveDialogRefusesMissingFolder() {
 
     QVERIFY(!QFile::exists(missing));
     QCOMPARE(f.window().currentFilePath(), chooseAnother ? good : QString());
-    QCOMPARE(readKey(f.settingsPath(), u"QLXFILEPATH"_s),
-             chooseAnother ? good : (atShutdown ? u"<absent>"_s : QString()));
+    QCOMPARE(readKey(f.settingsPath(), u"QLXFILEPATH"_s), chooseAnother ? good : u"<absent>"_s);
     QCOMPARE(QFile::exists(good), chooseAnother);
     if (chooseAnother)
         QCOMPARE(readKey(good, u"Text3"_s), u"keep me"_s);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace lw {
+
+// The caption, body and image-address boxes start with one ideographic space (EmptyCellText).
+// A box that holds only that selects it whenever it takes the focus - by mouse, by Tab or by a
+// command - so that the first key typed replaces it. A box holding anything else keeps the
+// cursor where the click or Tab puts it.
+class StartingTextSelection : public QObject {
+public:
+    using QObject::QObject;
+
+    // Follows the boxes under `root` named Text1_n, Text2_n and Text6_n; one followed already is
+    // followed once.
+    void follow(QWidget* root);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace lw
