@@ -74,7 +74,7 @@ void BM_MinimalClient(benchmark::State& state) {
     const QString expression =
         u"("_s + lw::Cdp::ApplyWritesFunction + u").call(document, "_s +
         QString::fromUtf8(QJsonDocument(lw::Cdp::writesToJson(writes)).toJson(QJsonDocument::Compact)) +
-        u")"_s;
+        u", 'Title')"_s;
     QUrl url(u"ws://127.0.0.1/devtools/page/"_s + bench->formTarget);
     url.setPort(bench->chromium.port());
     for (auto _ : state) {

@@ -1,5 +1,6 @@
-// Arbitrary bytes as a message from the browser (an answer to Target.getTargets, or an event): the
-// message reader and the target list keep their promises whatever the browser sends.
+// Arbitrary bytes as a message from the browser (an answer to Target.getTargets, or an event) and
+// as a /json/list answer: the message reader and the target lists keep their promises whatever the
+// browser sends.
 #include "browser/CdpProtocol.h"
 
 #include <QByteArray>
@@ -10,6 +11,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    // The bytes as a /json/list answer.
+    if (const std::optional<QList<lw::Cdp::TargetInfo>> listed = lw::Cdp::parseTargetList(bytes)) {
+        for (const lw::Cdp::TargetInfo& target : *listed) {
+            if (target.targetId.isEmpty())
+                abort();
+        }
+    }
     const std::optional<lw::Cdp::Message> message = lw::Cdp::parseMessage(bytes);
     if (!message)
         return 0;
@@ -26,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)lw::Cdp::parseWindowId(message->result);
     (void)lw::Cdp::parseWindowState(message->result);
     (void)lw::Cdp::runtimeResult(message->result);
-    const lw::BrowserResult<QList<bool>> outcomes = lw::Cdp::parseWriteOutcomes(message->result, 42);
-    if (outcomes.ok() && outcomes.value.size() != 42)
+    const lw::BrowserResult<lw::WriteOutcomes> outcomes = lw::Cdp::parseWriteOutcomes(message->result, 42);
+    if (outcomes.ok() && outcomes.value.written.size() != (outcomes.value.formFound ? 42 : 0))
         abort();
     return 0;
 }

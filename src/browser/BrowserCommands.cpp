@@ -16,6 +16,9 @@ namespace lw {
 
 namespace {
 
+// The element whose presence tells the listing form from any other page.
+const QString FormElementName = u"Title"_s;
+
 // The description as the file holds it: the bytes decoded from code page 932, cut at the first
 // NUL. Empty when the file cannot be read.
 QString readDescription(const QString& path) {
@@ -138,47 +141,64 @@ void BrowserCommands::runPaste(const Listing& listing) {
                 end();
                 return;
             }
-            if (windows.value.isEmpty() || !*written) {
-                // No target, or no new description for the form: nothing is filled.
-                if (*written)
-                    Q_EMIT pasted(PasteReport{});
+            if (!*written) {
+                // No new description for the form: nothing is filled.
                 end();
                 return;
             }
-            fill(windows.value.first(), listing);
+            auto search = std::make_shared<FormSearch>();
+            search->windows = windows.value;
+            search->writes = FillWrites(listing, readDescription(m_paths.previewPath()));
+            lookForForm(search);
         }));
     *written = writeDescription(listing);
 }
 
-void BrowserCommands::fill(const BrowserWindow& target, const Listing& listing) {
-    // Showing the window and taking its document are separate guarded steps; the browser handles
-    // them in this order, and neither waits for the other's answer.
-    auto pending = std::make_shared<int>(2);
-    auto report = std::make_shared<PasteReport>();
-    auto stepDone = [this, pending, report] {
-        if (--*pending == 0) {
-            Q_EMIT pasted(*report);
-            end();
-        }
-    };
-    m_driver.showWindow(target, guarded<Done>(m_alive, [stepDone](BrowserStatus) { stepDone(); }));
-    m_driver.document(
-        target, guarded<BrowserDocument>(m_alive, [this, listing, stepDone,
-                                                   report](BrowserResult<BrowserDocument> document) {
-            if (!document.ok()) {
-                stepDone();
+void BrowserCommands::lookForForm(const std::shared_ptr<FormSearch>& search) {
+    if (search->next >= search->windows.size()) {
+        PasteReport notFound;
+        notFound.windowsLookedAt = int(search->windows.size());
+        Q_EMIT pasted(notFound);
+        end();
+        return;
+    }
+    const BrowserWindow window = search->windows.at(search->next++);
+    // Taking the document and the writes are guarded steps: a window whose document cannot be
+    // had, or that does not hold the form, is passed over for the next one.
+    m_driver.document(window, guarded<BrowserDocument>(
+                                  m_alive, [this, search, window](BrowserResult<BrowserDocument> document) {
+                                      if (!document.ok()) {
+                                          lookForForm(search);
+                                          return;
+                                      }
+                                      fill(search, window, document.value);
+                                  }));
+}
+
+void BrowserCommands::fill(const std::shared_ptr<FormSearch>& search, const BrowserWindow& window,
+                           const BrowserDocument& page) {
+    m_driver.applyWrites(
+        page, FormElementName, search->writes,
+        guarded<WriteOutcomes>(m_alive, [this, search, window, page](BrowserResult<WriteOutcomes> outcomes) {
+            m_driver.release(page);
+            // A page that could not be reached is not known to hold the form either.
+            if (!outcomes.ok() || !outcomes.value.formFound) {
+                lookForForm(search);
                 return;
             }
-            const BrowserDocument page = document.value;
-            const QList<ElementWrite> writes = FillWrites(listing, readDescription(m_paths.previewPath()));
-            m_driver.applyWrites(page, writes,
-                                 guarded<QList<bool>>(m_alive, [this, page, writes, stepDone,
-                                                                report](BrowserResult<QList<bool>> outcomes) {
-                                     if (outcomes.ok())
-                                         *report = PasteReportOf(writes, outcomes.value);
-                                     m_driver.release(page);
-                                     stepDone();
-                                 }));
+            // This window holds the form: it is the one filled, and the one shown.
+            PasteReport report = PasteReportOf(search->writes, outcomes.value.written);
+            report.windowTitle = window.title.isEmpty() ? window.url : window.title;
+            report.windowsLookedAt = int(search->next);
+            if (window.shownWhenListed) {
+                Q_EMIT pasted(report);
+                end();
+                return;
+            }
+            m_driver.showWindow(window, guarded<Done>(m_alive, [this, report](BrowserStatus) {
+                                    Q_EMIT pasted(report);
+                                    end();
+                                }));
         }));
 }
 

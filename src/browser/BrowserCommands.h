@@ -33,8 +33,10 @@ public:
 
     // Writes the description of `listing` and opens it in a new window.
     void preview(const Listing& listing);
-    // Fills the auction form in the first window of the browser from `listing` and its
-    // description.
+    // Fills the auction form from `listing` and its description, in the first window, in the
+    // browser's order of last use, whose page holds the form (an element named "Title"). Windows
+    // without it get no write; the report names the filled window, or says how many windows were
+    // looked at.
     void paste(const Listing& listing);
     // Opens the seller's booth page in a new window, then writes the description of `listing`.
     void openBoothPage(const Listing& listing);
@@ -56,7 +58,15 @@ private:
     void runBoothPage(const Listing& listing);
     void runHomePage();
     bool writeDescription(const Listing& listing);
-    void fill(const BrowserWindow& target, const Listing& listing);
+    // One Paste's walk through the windows, the one used last first.
+    struct FormSearch {
+        QList<BrowserWindow> windows;
+        qsizetype next = 0; // the window to look at next
+        QList<ElementWrite> writes;
+    };
+    void lookForForm(const std::shared_ptr<FormSearch>& search);
+    void fill(const std::shared_ptr<FormSearch>& search, const BrowserWindow& window,
+              const BrowserDocument& page);
 
     Settings& m_settings;
     ProgramPaths m_paths;

@@ -20,8 +20,9 @@ public:
     // rewritten afterwards.
     virtual void openWindow(const QString& address, BrowserCallback<Done> done) = 0;
 
-    // The open windows the seller sees in the browser this driver is connected to, in the order
-    // they were opened. An empty list when no browser runs; never starts one.
+    // The open windows the seller sees in the browser this driver is connected to, the one used
+    // last first, as the browser orders them: the window the seller looked at last is the one
+    // meant. An empty list when no browser runs; never starts one.
     virtual void listWindows(BrowserCallback<QList<BrowserWindow>> done) = 0;
 
     // Shows `window`: a minimized window is restored. Does not ask for the focus to move to it;
@@ -32,15 +33,18 @@ public:
     // The window's current document, in whatever state of loading it is.
     virtual void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) = 0;
 
-    // Makes `writes` in order, each on its own: each looks its element up afresh by name and
+    // When the document holds an element named `formName` (looked up as the writes look theirs
+    // up), makes `writes` in order, each on its own: each looks its element up afresh by name and
     // position, and a write that fails is skipped. A value goes in the way typing would put it
     // (the page's scripts see it); a checked state that must change is changed by one click on
     // that element, as a person would, and left alone when it is already right. Nothing else is
     // clicked, submitted or navigated. The result holds one outcome per write: true when the
-    // element was found and afterwards shows the value or checked state written. The call itself
-    // fails only when the document cannot be reached at all.
-    virtual void applyWrites(const BrowserDocument& document, const QList<ElementWrite>& writes,
-                             BrowserCallback<QList<bool>> done) = 0;
+    // element was found and afterwards shows the value or checked state written. A document
+    // without `formName` gets no write at all (formFound false, no outcomes); the look and the
+    // writes are one step in the page, so it cannot change in between. The call itself fails only
+    // when the document cannot be reached at all.
+    virtual void applyWrites(const BrowserDocument& document, const QString& formName,
+                             const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) = 0;
 
     // Lets go of the document: the page and its window stay as they are.
     virtual void release(const BrowserDocument& document) = 0;

@@ -44,14 +44,25 @@ template <typename T> using BrowserCallback = std::function<void(BrowserResult<T
 // One browser window (a page the seller sees), as listed by the driver.
 struct BrowserWindow {
     QString targetId; // the page's identity inside the browser
-    int windowId = 0; // grows with the order in which windows were opened
+    int windowId = 0; // the browser's number of the window that shows the page
     QString url;
+    QString title; // the page's title as the browser shows it (may be empty)
+    // True when the driver saw the window shown (not minimized) as it listed it, so that
+    // showWindow() has nothing to do; false when minimized or not known.
+    bool shownWhenListed = false;
 };
 
 // A window's current document. It stays valid until the page navigates.
 struct BrowserDocument {
     QString sessionId;
     QString objectId;
+};
+
+// What applyWrites() did: whether the document holds the form, and when it does one outcome per
+// write, true when that write took effect.
+struct WriteOutcomes {
+    bool formFound = false;
+    QList<bool> written;
 };
 
 // One write of the auction form: set `property` of the element at `position` among those named

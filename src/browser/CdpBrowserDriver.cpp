@@ -110,22 +110,24 @@ void CdpBrowserDriver::attempt(const Connect& request) {
 }
 
 void CdpBrowserDriver::connectTo(const QUrl& endpoint, bool addressOpened, const Connect& request) {
-    m_connection.open(endpoint, m_connectTimeoutMs, [this, addressOpened, request](BrowserStatus opened) {
-        if (!opened.ok()) {
-            finishConnect(request, Reach::Failed, false,
-                          u"ブラウザーに接続できませんでした（%1）。"_s.arg(opened.error));
-            return;
-        }
-        // The browser reports every target it has before it answers, then each change as it
-        // happens, in the order the pages were opened.
-        m_targets.clear();
-        m_discovering = false;
-        m_connection.call(u"Target.setDiscoverTargets"_s, {{u"discover"_s, true}},
-                          [this, addressOpened, request](BrowserResult<QJsonObject> discovering) {
-                              m_discovering = discovering.ok();
-                              finishConnect(request, Reach::Connected, addressOpened, QString());
-                          });
-    });
+    m_connection.open(
+        endpoint, m_connectTimeoutMs, [this, endpoint, addressOpened, request](BrowserStatus opened) {
+            if (!opened.ok()) {
+                finishConnect(request, Reach::Failed, false,
+                              u"ブラウザーに接続できませんでした（%1）。"_s.arg(opened.error));
+                return;
+            }
+            m_endpointUrl = endpoint;
+            // The browser reports every target it has before it answers, then each change as it
+            // happens.
+            m_targets.clear();
+            m_discovering = false;
+            m_connection.call(u"Target.setDiscoverTargets"_s, {{u"discover"_s, true}},
+                              [this, addressOpened, request](BrowserResult<QJsonObject> discovering) {
+                                  m_discovering = discovering.ok();
+                                  finishConnect(request, Reach::Connected, addressOpened, QString());
+                              });
+        });
 }
 
 void CdpBrowserDriver::finishConnect(const Connect& request, Reach reach, bool addressOpened,
@@ -259,43 +261,75 @@ void CdpBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done) {
             pages.removeIf([](const Cdp::TargetInfo& target) { return !Cdp::isSellerPage(target); });
             for (const Cdp::TargetInfo& page : std::as_const(pages))
                 noteSeen(page.targetId);
-            {
-                // Ask for every window at once; the answers come back in any order.
-                struct Gather {
-                    QList<BrowserWindow> windows;
-                    qsizetype waiting = 0;
-                };
-                auto gather = std::make_shared<Gather>();
-                gather->waiting = pages.size();
-                auto complete = [this, gather, done] {
-                    std::sort(gather->windows.begin(), gather->windows.end(),
-                              [this](const BrowserWindow& a, const BrowserWindow& b) {
-                                  if (a.windowId != b.windowId)
-                                      return a.windowId < b.windowId;
-                                  return m_firstSeen.value(a.targetId) < m_firstSeen.value(b.targetId);
-                              });
-                    done(BrowserResult<QList<BrowserWindow>>::success(gather->windows));
-                };
-                if (pages.isEmpty()) {
-                    QMetaObject::invokeMethod(this, complete, Qt::QueuedConnection);
+            if (pages.isEmpty()) {
+                QMetaObject::invokeMethod(
+                    this, [done] { done(BrowserResult<QList<BrowserWindow>>::success({})); },
+                    Qt::QueuedConnection);
+                return;
+            }
+            // The protocol's own target list is in no useful order; the HTTP one is in the order of
+            // last use. Both questions and one per window go out at once and are answered in any order.
+            struct Gather {
+                QList<BrowserWindow> windows;
+                QList<Cdp::TargetInfo> lastUsedFirst;
+                qsizetype waiting = 0;
+            };
+            auto gather = std::make_shared<Gather>();
+            // One page has no order to ask for.
+            const bool askOrder = pages.size() > 1;
+            gather->waiting = pages.size() + (askOrder ? 1 : 0);
+            auto complete = [this, gather, done] {
+                if (--gather->waiting > 0)
                     return;
-                }
-                for (const Cdp::TargetInfo& page : pages) {
-                    const QJsonObject params{{u"targetId"_s, page.targetId}};
-                    m_connection.call(u"Browser.getWindowForTarget"_s, params,
-                                      [gather, complete, page](BrowserResult<QJsonObject> window) {
-                                          const std::optional<int> windowId =
-                                              window.ok() ? Cdp::parseWindowId(window.value) : std::nullopt;
-                                          // A page without a window of its own is not one the seller sees.
-                                          if (windowId)
-                                              gather->windows.append({page.targetId, *windowId, page.url});
-                                          if (--gather->waiting == 0)
-                                              complete();
+                done(BrowserResult<QList<BrowserWindow>>::success(
+                    inLastUseOrder(gather->windows, gather->lastUsedFirst)));
+            };
+            if (askOrder)
+                m_endpoint.targetList(m_endpointUrl,
+                                      [gather, complete](BrowserResult<QList<Cdp::TargetInfo>> listed) {
+                                          if (listed.ok())
+                                              gather->lastUsedFirst = listed.value;
+                                          complete();
                                       });
-                }
+            for (const Cdp::TargetInfo& page : std::as_const(pages)) {
+                const QJsonObject params{{u"targetId"_s, page.targetId}};
+                m_connection.call(u"Browser.getWindowForTarget"_s, params,
+                                  [gather, complete, page](BrowserResult<QJsonObject> window) {
+                                      const std::optional<int> windowId =
+                                          window.ok() ? Cdp::parseWindowId(window.value) : std::nullopt;
+                                      // A page without a window of its own is not one the seller sees.
+                                      if (windowId)
+                                          gather->windows.append(
+                                              {page.targetId, *windowId, page.url, page.title,
+                                               Cdp::parseWindowState(window.value) != u"minimized"_s});
+                                      complete();
+                                  });
             }
         });
     });
+}
+
+QList<BrowserWindow> CdpBrowserDriver::inLastUseOrder(QList<BrowserWindow> windows,
+                                                      const QList<Cdp::TargetInfo>& lastUsedFirst) const {
+    QHash<QString, qsizetype> position;
+    for (qsizetype i = 0; i < lastUsedFirst.size(); ++i)
+        position.insert(lastUsedFirst.at(i).targetId, i);
+    for (BrowserWindow& window : windows) {
+        // The list's title is the newer one when both have it.
+        const auto listed = position.constFind(window.targetId);
+        if (listed != position.cend() && !lastUsedFirst.at(*listed).title.isEmpty())
+            window.title = lastUsedFirst.at(*listed).title;
+    }
+    // A page the list does not hold (opened since, or no list to be had) is taken as the newest:
+    // those come first, the one this driver saw last first.
+    const auto key = [&](const BrowserWindow& window) {
+        const auto listed = position.constFind(window.targetId);
+        return listed == position.cend() ? std::pair<int, qint64>(0, -m_firstSeen.value(window.targetId))
+                                         : std::pair<int, qint64>(1, *listed);
+    };
+    std::stable_sort(windows.begin(), windows.end(),
+                     [&](const BrowserWindow& a, const BrowserWindow& b) { return key(a) < key(b); });
+    return windows;
 }
 
 void CdpBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<Done> done) {
@@ -383,15 +417,15 @@ void CdpBrowserDriver::runtimeCall(const QString& sessionId, const QJsonObject& 
                       });
 }
 
-void CdpBrowserDriver::applyWrites(const BrowserDocument& document, const QList<ElementWrite>& writes,
-                                   BrowserCallback<QList<bool>> done) {
+void CdpBrowserDriver::applyWrites(const BrowserDocument& document, const QString& formName,
+                                   const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) {
     const qsizetype count = writes.size();
     runtimeCall(document.sessionId,
                 Cdp::callOn(document.objectId, Cdp::ApplyWritesFunction,
-                            QJsonArray{QJsonValue(Cdp::writesToJson(writes))}, true),
+                            QJsonArray{QJsonValue(Cdp::writesToJson(writes)), formName}, true),
                 [done, count](BrowserResult<QJsonObject> outcome) {
                     done(outcome.ok() ? Cdp::parseWriteOutcomes(outcome.value, count)
-                                      : BrowserResult<QList<bool>>::failure(outcome.error));
+                                      : BrowserResult<WriteOutcomes>::failure(outcome.error));
                 });
 }
 

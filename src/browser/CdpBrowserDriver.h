@@ -33,9 +33,9 @@ public:
     void listWindows(BrowserCallback<QList<BrowserWindow>> done) override;
     void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) override;
     void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) override;
-    // All writes in one call to the page.
-    void applyWrites(const BrowserDocument& document, const QList<ElementWrite>& writes,
-                     BrowserCallback<QList<bool>> done) override;
+    // The look for the form and all writes in one call to the page.
+    void applyWrites(const BrowserDocument& document, const QString& formName,
+                     const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) override;
     void release(const BrowserDocument& document) override;
 
     // Bounds for one protocol command (and for a new window to load its page) and for a browser to
@@ -62,6 +62,9 @@ private:
     // The browser's targets: kept up to date from its events when it reports them, else asked for.
     void currentTargets(BrowserCallback<QList<Cdp::TargetInfo>> done);
     void noteSeen(const QString& targetId);
+    // `windows` in the order of `lastUsedFirst` (/json/list); pages it lacks first, newest first.
+    QList<BrowserWindow> inLastUseOrder(QList<BrowserWindow> windows,
+                                        const QList<Cdp::TargetInfo>& lastUsedFirst) const;
     void attachAndEvaluate(const QString& targetId, BrowserCallback<BrowserDocument> done);
     void evaluateDocument(const QString& sessionId, BrowserCallback<BrowserDocument> done);
     void runtimeCall(const QString& sessionId, const QJsonObject& params, BrowserCallback<QJsonObject> done);
@@ -70,6 +73,7 @@ private:
     ProgramPaths m_paths;
     DevToolsEndpoint m_endpoint;
     CdpConnection m_connection;
+    QUrl m_endpointUrl; // of the browser connected to
     QList<Connect> m_connectQueue;
     bool m_connecting = false;
     int m_connectTimeoutMs = 5000;

@@ -13,8 +13,11 @@ namespace lw {
 CdpConnection::CdpConnection(QObject* parent)
     : QObject(parent) {
     m_socket.setProxy(QNetworkProxy::NoProxy);
-    // A whole document or a long description fits in one message.
-    m_socket.setMaxAllowedIncomingMessageSize(256 * 1024 * 1024);
+    // The browser's answers are small (the largest, a list of targets or the outcome of the writes,
+    // a few kilobytes). A larger frame or message is refused before it is buffered, and the socket
+    // closes the connection: nothing the peer sends can take much memory or time.
+    m_socket.setMaxAllowedIncomingFrameSize(MaxIncomingSize);
+    m_socket.setMaxAllowedIncomingMessageSize(MaxIncomingSize);
     connect(&m_socket, &QWebSocket::textMessageReceived, this, &CdpConnection::onText);
     connect(&m_socket, &QWebSocket::disconnected, this, &CdpConnection::onDisconnected);
     connect(&m_socket, &QWebSocket::connected, this, [this] { finishOpen(QString()); });

@@ -18,6 +18,10 @@ namespace lw {
 class CdpConnection : public QObject {
     Q_OBJECT
 public:
+    // The largest frame and message taken from the browser; a larger one closes the connection
+    // (pending commands fail, closed() is emitted).
+    static constexpr qint64 MaxIncomingSize = 8 * 1024 * 1024;
+
     explicit CdpConnection(QObject* parent = nullptr);
     ~CdpConnection() override;
 

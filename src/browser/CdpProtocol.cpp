@@ -88,10 +88,27 @@ BrowserResult<QUrl> verifyVersion(const QByteArray& body, int port, const QStrin
 
 std::optional<TargetInfo> parseTargetInfo(const QJsonObject& info) {
     TargetInfo target{info.value(u"targetId"_s).toString(), info.value(u"type"_s).toString(),
-                      info.value(u"url"_s).toString()};
+                      info.value(u"url"_s).toString(), info.value(u"title"_s).toString()};
     if (target.targetId.isEmpty())
         return std::nullopt;
     return target;
+}
+
+std::optional<QList<TargetInfo>> parseTargetList(const QByteArray& body) {
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    QList<TargetInfo> targets;
+    const QJsonArray entries = document.array();
+    for (const QJsonValue& value : entries) {
+        const QJsonObject entry = value.toObject();
+        TargetInfo target{entry.value(u"id"_s).toString(), entry.value(u"type"_s).toString(),
+                          entry.value(u"url"_s).toString(), entry.value(u"title"_s).toString()};
+        if (!target.targetId.isEmpty())
+            targets.append(target);
+    }
+    return targets;
 }
 
 QList<TargetInfo> parseTargets(const QJsonObject& result) {
@@ -161,7 +178,7 @@ BrowserResult<QJsonObject> runtimeResult(const QJsonObject& result) {
 // again after the page's own scripts have run (a message through a MessageChannel comes after
 // their promise jobs and, unlike a timer, is not slowed in a window in the background), so a
 // framework that puts its old state back is seen.
-const QString ApplyWritesFunction = uR"js(async function (writes) {
+const QString ApplyWritesFunction = uR"js(async function (writes, formName) {
   const viewOf = (el) => (el.ownerDocument && el.ownerDocument.defaultView) || window;
   const lines = (text) => String(text).replace(/\r\n?/g, '\n');
   const showsValue = (el, text) => {
@@ -190,6 +207,8 @@ const QString ApplyWritesFunction = uR"js(async function (writes) {
     if (isBox(el) && el.checked !== !!on)
       el.click();
   };
+  if (this.getElementsByName(String(formName)).length === 0)
+    return null;
   const outcomes = [];
   const last = new Map(); // element -> index of the last write made on it
   writes.forEach((write, index) => {
@@ -240,17 +259,23 @@ QJsonArray writesToJson(const QList<ElementWrite>& writes) {
     return array;
 }
 
-BrowserResult<QList<bool>> parseWriteOutcomes(const QJsonObject& runtimeResultObject, qsizetype count) {
-    const QJsonArray values = runtimeResultObject.value(u"value"_s).toArray();
-    if (values.size() != count)
-        return BrowserResult<QList<bool>>::failure(u"the page answered with the wrong number of outcomes"_s);
-    QList<bool> outcomes;
+BrowserResult<WriteOutcomes> parseWriteOutcomes(const QJsonObject& runtimeResultObject, qsizetype count) {
+    // A null comes back as {"type": "object", "subtype": "null", "value": null}.
+    const QJsonValue answer = runtimeResultObject.value(u"value"_s);
+    if (answer.isNull() && runtimeResultObject.value(u"subtype"_s).toString() == u"null"_s)
+        return BrowserResult<WriteOutcomes>::success({});
+    const QJsonArray values = answer.toArray();
+    if (!answer.isArray() || values.size() != count)
+        return BrowserResult<WriteOutcomes>::failure(
+            u"the page answered with the wrong number of outcomes"_s);
+    WriteOutcomes outcomes;
+    outcomes.formFound = true;
     for (const QJsonValue& value : values) {
         if (!value.isBool())
-            return BrowserResult<QList<bool>>::failure(u"the page answered with something else"_s);
-        outcomes.append(value.toBool());
+            return BrowserResult<WriteOutcomes>::failure(u"the page answered with something else"_s);
+        outcomes.written.append(value.toBool());
     }
-    return BrowserResult<QList<bool>>::success(outcomes);
+    return BrowserResult<WriteOutcomes>::success(outcomes);
 }
 
 } // namespace lw::Cdp

@@ -49,10 +49,16 @@ struct TargetInfo {
     QString targetId;
     QString type;
     QString url;
+    QString title;
 };
 QList<TargetInfo> parseTargets(const QJsonObject& result);
 // One "targetInfo" object; nullopt without a target id.
 std::optional<TargetInfo> parseTargetInfo(const QJsonObject& info);
+
+// The /json/list answer: the browser's targets, the one used last first (the order the browser
+// gives and that this keeps); an entry without an "id" is left out. nullopt when the answer is not
+// a JSON array.
+std::optional<QList<TargetInfo>> parseTargetList(const QByteArray& body);
 
 // Whether the target is a page the seller sees: type "page" and not one of the browser's own
 // internal pages (devtools://, chrome://, extensions).
@@ -76,7 +82,8 @@ QJsonObject callOn(const QString& objectId, const QString& functionSource, const
 // or an exception thrown by the script).
 BrowserResult<QJsonObject> runtimeResult(const QJsonObject& result);
 
-// `this` = document; (writes) -> one Boolean per write, each write guarded on its own (see
+// `this` = document; (writes, formName) -> null, with no write made, when the document holds no
+// element named formName; else one Boolean per write, each write guarded on its own (see
 // BrowserDriver::applyWrites), with its arguments as JSON.
 extern const QString ApplyWritesFunction;
 
@@ -85,8 +92,8 @@ extern const QString ApplyWritesFunction;
 extern const QString LoadedExpression;
 
 QJsonArray writesToJson(const QList<ElementWrite>& writes);
-// One Boolean per write from the by-value result of ApplyWritesFunction; fails when the answer is
-// not an array of `count` Booleans.
-BrowserResult<QList<bool>> parseWriteOutcomes(const QJsonObject& runtimeResultObject, qsizetype count);
+// The by-value result of ApplyWritesFunction: null gives formFound false; otherwise one Boolean
+// per write. Fails when the answer is neither null nor an array of `count` Booleans.
+BrowserResult<WriteOutcomes> parseWriteOutcomes(const QJsonObject& runtimeResultObject, qsizetype count);
 
 } // namespace lw::Cdp

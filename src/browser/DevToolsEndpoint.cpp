@@ -23,8 +23,11 @@ namespace lw {
 namespace {
 
 constexpr qint64 MaxVersionAnswer = 64 * 1024;
+// A few hundred bytes a page: room for thousands of tabs.
+constexpr qint64 MaxListAnswer = 4 * 1024 * 1024;
 constexpr int PollIntervalMs = 100;
-constexpr int ProbeTimeoutMs = 3000;
+// From the request to the answer's last byte.
+constexpr int AnswerTimeoutMs = 3000;
 
 QString activePortPath(const BrowserConfig& config) {
     return QDir(config.profileFolder).filePath(u"DevToolsActivePort"_s);
@@ -41,16 +44,24 @@ QString noProgramMessage(const BrowserConfig& config) {
                .arg(config.settingsPath);
 }
 
-// Ends a browser that was started but did not answer in time, with whatever it started: a
-// launcher script that is still waiting ends before it runs the browser. A detached program runs
-// in a process group of its own, which is ended whole; the program alone when it shares ours.
-void endStarted(qint64 pid) {
+// The process group of a program just started detached (which runs in a session, and a group, of
+// its own), or 0 when it shares ours or is gone. Taken at once: a launcher that starts the browser
+// in the background and returns leaves the browser in that group, with nothing left to ask it of.
+pid_t groupOf(qint64 pid) {
     if (pid <= 0)
-        return;
+        return 0;
     const pid_t group = getpgid(static_cast<pid_t>(pid));
-    if (group > 0 && group != getpgrp())
+    return group > 0 && group != getpgrp() ? group : 0;
+}
+
+// Ends a browser that was started but did not answer in time, with whatever it started: a
+// launcher script that is still waiting ends before it runs the browser, and a browser that a
+// launcher left running ends with the launcher's group. Without a group of its own, the program
+// alone.
+void endStarted(qint64 pid, pid_t group) {
+    if (group > 0)
         kill(-group, SIGTERM);
-    else
+    else if (pid > 0)
         kill(static_cast<pid_t>(pid), SIGTERM);
 }
 
@@ -82,44 +93,86 @@ void DevToolsEndpoint::locate(const BrowserConfig& config, BrowserCallback<QUrl>
     probe(active->port, active->browserPath, std::move(done));
 }
 
-void DevToolsEndpoint::probe(int port, const QString& expectedPath, BrowserCallback<QUrl> done) {
+void DevToolsEndpoint::fetch(int port, const QString& path, qint64 maxBytes,
+                             BrowserCallback<QByteArray> done) {
     QUrl url;
     url.setScheme(u"http"_s);
     url.setHost(u"127.0.0.1"_s);
     url.setPort(port);
-    url.setPath(u"/json/version"_s);
+    url.setPath(path);
     QNetworkRequest request(url);
-    request.setTransferTimeout(ProbeTimeoutMs);
+    request.setTransferTimeout(AnswerTimeoutMs);
     QNetworkReply* reply = m_network.get(request);
     // A server that is not the browser may answer with anything. The network thread stops
     // reading once the buffer holds more than the largest answer taken, and the reply ends there.
-    reply->setReadBufferSize(MaxVersionAnswer + 1);
+    reply->setReadBufferSize(maxBytes + 1);
     auto tooLong = std::make_shared<bool>(false);
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, tooLong] {
-        if (reply->bytesAvailable() > MaxVersionAnswer) {
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, tooLong, maxBytes] {
+        if (reply->bytesAvailable() > maxBytes) {
             *tooLong = true;
             reply->abort();
         }
     });
-    connect(
-        reply, &QNetworkReply::finished, this, [reply, port, expectedPath, tooLong, done = std::move(done)] {
-            reply->deleteLater();
-            if (*tooLong) {
-                done(BrowserResult<QUrl>::failure(u"the answer is too long"_s, BrowserError::OtherProgram));
-                return;
-            }
-            if (reply->error() != QNetworkReply::NoError) {
-                const BrowserError kind = reply->error() == QNetworkReply::ConnectionRefusedError
-                                              ? BrowserError::NothingListens
-                                              : BrowserError::OtherProgram;
-                done(BrowserResult<QUrl>::failure(reply->errorString(), kind));
-                return;
-            }
-            const BrowserResult<QUrl> verified =
-                Cdp::verifyVersion(reply->read(MaxVersionAnswer), port, expectedPath);
-            done(verified.ok() ? verified
-                               : BrowserResult<QUrl>::failure(verified.error, BrowserError::OtherProgram));
-        });
+    // The transfer timeout restarts with every byte that arrives: the whole answer has a deadline
+    // of its own, so that a server sending a byte now and then cannot hold the command.
+    auto timedOut = std::make_shared<bool>(false);
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
+    });
+    deadline->start(AnswerTimeoutMs);
+    connect(reply, &QNetworkReply::finished, this,
+            [reply, deadline, tooLong, timedOut, maxBytes, done = std::move(done)] {
+                deadline->stop();
+                reply->deleteLater();
+                if (*tooLong) {
+                    done(BrowserResult<QByteArray>::failure(u"the answer is too long"_s,
+                                                            BrowserError::OtherProgram));
+                    return;
+                }
+                if (*timedOut) {
+                    done(BrowserResult<QByteArray>::failure(u"no whole answer in time"_s,
+                                                            BrowserError::OtherProgram));
+                    return;
+                }
+                if (reply->error() != QNetworkReply::NoError) {
+                    const BrowserError kind = reply->error() == QNetworkReply::ConnectionRefusedError
+                                                  ? BrowserError::NothingListens
+                                                  : BrowserError::OtherProgram;
+                    done(BrowserResult<QByteArray>::failure(reply->errorString(), kind));
+                    return;
+                }
+                done(BrowserResult<QByteArray>::success(reply->read(maxBytes)));
+            });
+}
+
+void DevToolsEndpoint::probe(int port, const QString& expectedPath, BrowserCallback<QUrl> done) {
+    fetch(port, u"/json/version"_s, MaxVersionAnswer,
+          [port, expectedPath, done = std::move(done)](BrowserResult<QByteArray> answer) {
+              if (!answer.ok()) {
+                  done(BrowserResult<QUrl>::failureOf(answer));
+                  return;
+              }
+              const BrowserResult<QUrl> verified = Cdp::verifyVersion(answer.value, port, expectedPath);
+              done(verified.ok() ? verified
+                                 : BrowserResult<QUrl>::failure(verified.error, BrowserError::OtherProgram));
+          });
+}
+
+void DevToolsEndpoint::targetList(const QUrl& endpoint, BrowserCallback<QList<Cdp::TargetInfo>> done) {
+    fetch(endpoint.port(), u"/json/list"_s, MaxListAnswer,
+          [done = std::move(done)](BrowserResult<QByteArray> answer) {
+              if (!answer.ok()) {
+                  done(BrowserResult<QList<Cdp::TargetInfo>>::failureOf(answer));
+                  return;
+              }
+              std::optional<QList<Cdp::TargetInfo>> targets = Cdp::parseTargetList(answer.value);
+              done(targets ? BrowserResult<QList<Cdp::TargetInfo>>::success(std::move(*targets))
+                           : BrowserResult<QList<Cdp::TargetInfo>>::failure(
+                                 u"the answer is not a target list"_s));
+          });
 }
 
 QString DevToolsEndpoint::portTakenMessage(const BrowserConfig& config) {
@@ -177,13 +230,14 @@ void DevToolsEndpoint::launch(const BrowserConfig& config, const QString& addres
             u"確かめてください。"_s.arg(program, config.settingsPath));
         return;
     }
-    waitForStart(config, program, pid, QDateTime::currentMSecsSinceEpoch() + m_startTimeoutMs, launched,
+    const Started started{pid, groupOf(pid)};
+    waitForStart(config, program, started, QDateTime::currentMSecsSinceEpoch() + m_startTimeoutMs, launched,
                  std::move(done));
 }
 
-void DevToolsEndpoint::waitForStart(const BrowserConfig& config, const QString& program, qint64 pid,
+void DevToolsEndpoint::waitForStart(const BrowserConfig& config, const QString& program, Started started,
                                     qint64 deadline, Launched launched, BrowserCallback<Launched> done) {
-    locate(config, [this, config, program, pid, deadline, launched,
+    locate(config, [this, config, program, started, deadline, launched,
                     done = std::move(done)](BrowserResult<QUrl> found) mutable {
         if (found.ok()) {
             launched.endpoint = found.value;
@@ -191,7 +245,7 @@ void DevToolsEndpoint::waitForStart(const BrowserConfig& config, const QString& 
             return;
         }
         if (QDateTime::currentMSecsSinceEpoch() >= deadline) {
-            endStarted(pid);
+            endStarted(started.pid, started.group);
             const QString where = config.port == 0 ? QString() : u"ポート %1 で"_s.arg(config.port);
             done(BrowserResult<Launched>::failure(
                 u"ブラウザー「%1」を起動しましたが、%2応答がありません。設定ファイル「%3」の BrowserPath、"
@@ -201,8 +255,8 @@ void DevToolsEndpoint::waitForStart(const BrowserConfig& config, const QString& 
         }
         QTimer::singleShot(
             PollIntervalMs, this,
-            [this, config, program, pid, deadline, launched, done = std::move(done)]() mutable {
-                waitForStart(config, program, pid, deadline, launched, std::move(done));
+            [this, config, program, started, deadline, launched, done = std::move(done)]() mutable {
+                waitForStart(config, program, started, deadline, launched, std::move(done));
             });
     });
 }

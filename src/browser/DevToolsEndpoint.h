@@ -2,6 +2,7 @@
 
 #include "browser/BrowserConfig.h"
 #include "browser/BrowserTypes.h"
+#include "browser/CdpProtocol.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -22,8 +23,13 @@ public:
     // The verified ws:// address of the running browser's endpoint; fails when none answers: with
     // kind NothingListens when there is no DevToolsActivePort or nothing listens on the port,
     // OtherProgram when something answers there that is not the browser expected (or does not
-    // answer in time). An answer is read up to 64 KiB, no further.
+    // give its whole answer within the answer timeout, 3 s). An answer is read up to 64 KiB, no
+    // further.
     void locate(const BrowserConfig& config, BrowserCallback<QUrl> done);
+
+    // The targets that the browser at `endpoint` (an address locate() gave) lists on /json/list,
+    // the one used last first. Bounded as locate() is, with answers up to 4 MiB.
+    void targetList(const QUrl& endpoint, BrowserCallback<QList<Cdp::TargetInfo>> done);
 
     // Starts the browser detached, so that its windows outlive Lotwright, with `address` on its
     // command line (not passed when empty or when it would read as an option), and waits for its
@@ -42,8 +48,15 @@ public:
     void setStartTimeout(int ms) { m_startTimeoutMs = ms; }
 
 private:
+    // GET `path` on 127.0.0.1:`port`: the body, at most `maxBytes`, whole within 3 s.
+    void fetch(int port, const QString& path, qint64 maxBytes, BrowserCallback<QByteArray> done);
     void probe(int port, const QString& expectedPath, BrowserCallback<QUrl> done);
-    void waitForStart(const BrowserConfig& config, const QString& program, qint64 pid, qint64 deadline,
+    // The program started and the process group it runs in (0: none of its own).
+    struct Started {
+        qint64 pid = 0;
+        int group = 0;
+    };
+    void waitForStart(const BrowserConfig& config, const QString& program, Started started, qint64 deadline,
                       Launched launched, BrowserCallback<Launched> done);
 
     QNetworkAccessManager m_network;

@@ -125,10 +125,7 @@ PasteReport PasteReportOf(const QList<ElementWrite>& writes, const QList<bool>& 
             rowFilled[*row] = false;
     }
     PasteReport report;
-    // A page on which no write took effect has no form.
-    report.formFound = outcomes.contains(true);
-    if (!report.formFound)
-        return report;
+    report.formFound = true;
     report.rows = int(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (rowFilled.at(i))

@@ -37,11 +37,11 @@ const QList<FillRow>& fillTable();
 // and number row, one or two per flag, none or one per option pair. Pure.
 QList<ElementWrite> FillWrites(const Listing& listing, const QString& description);
 
-// What the writes did to the form, row by row: `outcomes` holds one entry per write of `writes`
-// (as FillWrites() made them), true when it took effect. A row is filled when every write of it
-// took effect (a row without writes, an option pair with neither button selected, counts as
-// filled); the labels of the others are `missed`, in table order. When no write took effect the
-// page has no form: formFound is false and nothing else is set. Pure.
+// What the writes did to a page that holds the form, row by row: `outcomes` holds one entry per
+// write of `writes` (as FillWrites() made them), true when it took effect. A row is filled when
+// every write of it took effect (a row without writes, an option pair with neither button
+// selected, counts as filled); the labels of the others are `missed`, in table order. Sets
+// formFound, rows, filled and missed; the window's part is the caller's. Pure.
 PasteReport PasteReportOf(const QList<ElementWrite>& writes, const QList<bool>& outcomes);
 
 } // namespace lw

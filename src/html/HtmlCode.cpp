@@ -47,6 +47,21 @@ QString bodyHtml(const QString& body) {
     return QString(body).replace(u"\r\n"_s, u"<br>"_s);
 }
 
+// An image address without the blanks around it (a new box starts with "　"): an unquoted
+// attribute value ends at the first blank, so "　http://…" would give the browser no address.
+QStringView imageAddress(const QString& url) {
+    const auto blank = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\u3000';
+    };
+    qsizetype begin = 0;
+    qsizetype end = url.size();
+    while (begin < end && blank(url[begin]))
+        ++begin;
+    while (end > begin && blank(url[end - 1]))
+        --end;
+    return QStringView(url).sliced(begin, end - begin);
+}
+
 // The description, top to bottom. Consecutive rules with the same repetition are written together
 // for each index, so a row's two lines stay side by side.
 constexpr std::array<LineRule, 15> Lines{{
@@ -61,7 +76,7 @@ constexpr std::array<LineRule, 15> Lines{{
     {Each::Image, imageTicked,
      [](const Inputs& in, int i) -> QString {
          return u"<a href="_s + in.settings.addresses.boothUrlPrefix + u"><img src="_s +
-                in.listing.images[i].url + u" border=0 /></a><br><br>"_s;
+                imageAddress(in.listing.images[i].url) + u" border=0 /></a><br><br>"_s;
      }},
     {Each::Once, always,
      [](const Inputs& in, int) -> QString {
@@ -136,11 +151,66 @@ int repetitions(Each each) {
     return 1;
 }
 
+constexpr quint32 SystemColourFlag = 0x80000000u;
+
+// What the system colours stand for in Windows' default theme, as the description shows them in
+// a browser on any system: index, then the packed colour (0xBBGGRR).
+struct SystemColourValue {
+    quint8 index;
+    quint32 packed;
+};
+constexpr std::array<SystemColourValue, 30> DefaultSystemColours{{
+    {0, 0xC8C8C8},  // scroll bar
+    {1, 0x000000},  // desktop
+    {2, 0xD1B499},  // active caption
+    {3, 0xDBCDBF},  // inactive caption
+    {4, 0xF0F0F0},  // menu
+    {5, 0xFFFFFF},  // window background: every text box's start colour
+    {6, 0x646464},  // window frame
+    {7, 0x000000},  // menu text
+    {8, 0x000000},  // window text
+    {9, 0x000000},  // caption text
+    {10, 0xB4B4B4}, // active border
+    {11, 0xFCF7F4}, // inactive border
+    {12, 0xABABAB}, // application workspace
+    {13, 0xD77800}, // highlight
+    {14, 0xFFFFFF}, // highlighted text
+    {15, 0xF0F0F0}, // button face
+    {16, 0xA0A0A0}, // button shadow
+    {17, 0x6D6D6D}, // grey text
+    {18, 0x000000}, // button text
+    {19, 0x000000}, // inactive caption text
+    {20, 0xFFFFFF}, // button highlight
+    {21, 0x696969}, // 3D dark shadow
+    {22, 0xE3E3E3}, // 3D light
+    {23, 0x000000}, // tooltip text
+    {24, 0xE1FFFF}, // tooltip background
+    // 25 is not a system colour.
+    {26, 0xCC6600}, // hot-tracked item
+    {27, 0xEAD1B9}, // active caption gradient
+    {28, 0xF2E4D7}, // inactive caption gradient
+    {29, 0xD77800}, // menu highlight
+    {30, 0xF0F0F0}, // menu bar
+}};
+
+// The packed colour a reference stands for (its index is the low byte); an index the system does
+// not have gives the window background.
+quint32 systemColour(Colour reference) {
+    const quint32 index = static_cast<quint32>(reference) & 0xFFu;
+    for (const SystemColourValue& system : DefaultSystemColours) {
+        if (system.index == index)
+            return system.packed;
+    }
+    return systemColour(WindowBackground);
+}
+
 } // namespace
 
 QString RgbToHtml(Colour colour) {
     static constexpr char16_t Hex[] = u"0123456789ABCDEF";
-    const auto bits = static_cast<quint32>(colour);
+    quint32 bits = static_cast<quint32>(colour);
+    if (bits & SystemColourFlag)
+        bits = systemColour(colour);
     QString html(7, u'#');
     for (int component = 0; component < 3; ++component) {
         const quint32 value = (bits >> (8 * component)) & 0xFFu;

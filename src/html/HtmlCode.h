@@ -20,12 +20,16 @@ struct HtmlSettings {
 };
 
 // "#" and six upper-case hexadecimal digits: red, green, blue of the packed colour; the top byte
-// is ignored. Pure.
+// is ignored. A system-colour reference (the top bit set) gives the colour it stands for in
+// Windows' default theme: the window background (WindowBackground) "#FFFFFF", the button face
+// "#F0F0F0"; an index the system does not have gives the window background. Pure.
 QString RgbToHtml(Colour colour);
 
-// The lines of the description, without line ends. Nothing is escaped or trimmed: the seller's
-// texts are HTML on purpose. The only change to any text: each CR LF of a row body becomes "<br>"
-// (a lone CR or LF stays). Rows, images and banners go in only when their state is Ticked. Pure.
+// The lines of the description, without line ends. Nothing is escaped: the seller's texts are
+// HTML on purpose. The only changes to any text: each CR LF of a row body becomes "<br>" (a lone
+// CR or LF stays), and an image address loses the blanks around it (spaces, tabs and U+3000), so
+// "　http://a/b.jpg " gives "<img src=http://a/b.jpg". Rows, images and banners go in only when
+// their state is Ticked. Pure.
 QStringList HtmlLines(const Listing& listing, const HtmlSettings& settings);
 
 // The lines in code page 932, each followed by CR LF, the last one too; a character the code page

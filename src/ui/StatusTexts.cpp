@@ -111,11 +111,17 @@ QString outsideCharactersText(const QList<OutsideCharacter>& characters, int sho
 }
 
 QString pasteOutcomeText(const PasteReport& report) {
-    if (!report.formFound || report.filled == 0)
-        return u"貼り付け: 出品フォームが見つかりませんでした"_s;
+    if (!report.formFound) {
+        if (report.windowsLookedAt == 0)
+            return u"貼り付け: 出品フォームが見つかりませんでした（ブラウザーのウィンドウがありません）"_s;
+        return u"貼り付け: 出品フォームが見つかりませんでした（ウィンドウ %1 個を調べました）"_s.arg(
+            report.windowsLookedAt);
+    }
     QString text =
         u"貼り付け "_s + QString::number(report.filled) + u'/' + QString::number(report.rows) + u" 項目"_s;
-    if (report.filled < report.rows && !report.missed.isEmpty())
+    if (!report.windowTitle.isEmpty())
+        text += u" — "_s + report.windowTitle;
+    if (report.filled > 0 && report.filled < report.rows && !report.missed.isEmpty())
         text += u" — 入力できなかった項目: "_s + report.missed.join(u", "_s);
     return text;
 }

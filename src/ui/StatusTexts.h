@@ -49,9 +49,11 @@ QList<OutsideCharacter> charactersOutsideCodePage(const QList<NamedText>& fields
 // After `shown` characters the rest are counted ("… ほか 3 文字").
 QString outsideCharactersText(const QList<OutsideCharacter>& characters, int shown = 6);
 
-// What a Paste did: "貼り付け 42/42 項目", or with the fields it could not fill
-// "貼り付け 39/42 項目 — 入力できなかった項目: 数量, 市区町村, 最低落札価格", or, when no form was
-// found or not one field took a value, "貼り付け: 出品フォームが見つかりませんでした".
+// What a Paste did, naming the window filled: "貼り付け 42/42 項目 — <its page title>", with the
+// fields it could not fill "貼り付け 39/42 項目 — <title> — 入力できなかった項目: 数量, 市区町村,
+// 最低落札価格" (not when none took a value: that would be every field); when no window held the
+// form "貼り付け: 出品フォームが見つかりませんでした（ウィンドウ 3 個を調べました）", or with no
+// window at all "…（ブラウザーのウィンドウがありません）".
 QString pasteOutcomeText(const PasteReport& report);
 
 } // namespace lw

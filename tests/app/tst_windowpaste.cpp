@@ -48,19 +48,33 @@ private Q_SLOTS:
     }
 
     void outcomeInTheStatusLine_data() {
-        QTest::addColumn<QString>("page"); // a fixture; empty: a page without the form
+        // The windows in the order they are opened: a fixture, "about:blank", or "preview" for the
+        // window's own Preview button. The last one opened is the one used last.
+        QTest::addColumn<QStringList>("windows");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("a full form") << u"form.html"_s << u"貼り付け 42/42 項目"_s;
-        // The partial form lacks five of the named elements; the empty listing chooses neither
-        // shipping option, so "送料" has nothing to write and is not missed.
-        QTest::newRow("a partial form")
-            << u"form-partial.html"_s
-            << u"貼り付け 38/42 項目 — 入力できなかった項目: タイトル, 開始価格, 終了時間, 銀行振込"_s;
-        QTest::newRow("no form") << QString() << u"貼り付け: 出品フォームが見つかりませんでした"_s;
+        QTest::newRow("a full form") << QStringList{u"form.html"_s}
+                                     << u"貼り付け 42/42 項目 — listing form"_s;
+        // The partial form lacks four of the named elements and has a Title that takes no value;
+        // the empty listing chooses neither shipping option, so "送料" has nothing to write and is
+        // not missed.
+        QTest::newRow("a partial form") << QStringList{u"form-partial.html"_s}
+                                        << u"貼り付け 38/42 項目 — partial listing form — "
+                                           u"入力できなかった項目: タイトル, 開始価格, 終了時間, "
+                                           u"銀行振込"_s;
+        QTest::newRow("no form")
+            << QStringList{u"about:blank"_s}
+            << u"貼り付け: 出品フォームが見つかりませんでした（ウィンドウ 1 個を調べました）"_s;
+        QTest::newRow("a preview, then the form in another window")
+            << QStringList{u"preview"_s, u"form.html"_s} << u"貼り付け 42/42 項目 — listing form"_s;
+        QTest::newRow("the form, then a preview used last")
+            << QStringList{u"form.html"_s, u"preview"_s} << u"貼り付け 42/42 項目 — listing form"_s;
+        QTest::newRow("three windows without the form")
+            << QStringList{u"preview"_s, u"about:blank"_s, u"preview"_s}
+            << u"貼り付け: 出品フォームが見つかりませんでした（ウィンドウ 3 個を調べました）"_s;
     }
 
     void outcomeInTheStatusLine() {
-        QFETCH(QString, page);
+        QFETCH(QStringList, windows);
         QFETCH(QString, shown);
 
         lw::test::TempFolder folder;
@@ -74,7 +88,6 @@ private Q_SLOTS:
         lw::test::HeadlessChromium chromium;
         QVERIFY2(chromium.start(paths.browserProfileFolder()), qPrintable(chromium.error()));
         chromium.closeAllPages();
-        QVERIFY(!chromium.open(page.isEmpty() ? u"about:blank"_s : fixtureUrl(page)).isEmpty());
 
         lw::MainWindow window(settings, paths, QString());
         QStringList messages;
@@ -83,9 +96,21 @@ private Q_SLOTS:
             [&window](const lw::PasteReport& report) { window.showPasteReport(report); });
         QObject::connect(&window, &lw::MainWindow::pasteRequested, &window,
                          [&](const lw::Listing& listing) { session->paste(listing); });
+        QObject::connect(&window, &lw::MainWindow::previewRequested, &window,
+                         [&](const lw::Listing& listing) { session->preview(listing); });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.findChild<QLineEdit*>(u"Text3"_s)->setText(u"ウールジャケット"_s);
+
+        for (const QString& page : std::as_const(windows)) {
+            const qsizetype before = chromium.pages().size();
+            if (page == u"preview"_s)
+                QTest::mouseClick(window.findChild<QPushButton*>(u"Command4_0"_s), Qt::LeftButton);
+            else
+                QVERIFY(!chromium.open(page.startsWith(u"about:"_s) ? page : fixtureUrl(page)).isEmpty());
+            QTRY_COMPARE_WITH_TIMEOUT(chromium.pages().size(), before + 1, Patience);
+        }
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
 
         QTest::mouseClick(window.findChild<QPushButton*>(u"Command4_1"_s), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(statusText(window).contains(u"貼り付け"_s) || !messages.isEmpty(), Patience);

@@ -44,13 +44,16 @@ void FakeBrowserDriver::document(const BrowserWindow& window, BrowserCallback<Br
                                 : BrowserResult<BrowserDocument>::success({window.targetId, u"doc"_s}));
 }
 
-void FakeBrowserDriver::applyWrites(const BrowserDocument& document, const QList<ElementWrite>& writes,
-                                    BrowserCallback<QList<bool>> done) {
-    Q_UNUSED(document);
-    QList<bool> outcomes;
-    for (const ElementWrite& write : writes)
-        outcomes.append(apply(write));
-    answer(std::move(done), BrowserResult<QList<bool>>::success(outcomes));
+void FakeBrowserDriver::applyWrites(const BrowserDocument& document, const QString& formName,
+                                    const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) {
+    WriteOutcomes outcomes;
+    outcomes.formFound = !formless.contains(document.sessionId) && !failingLookups.contains(formName) &&
+                         !page.value(formName).isEmpty();
+    if (!outcomes.formFound)
+        log.append(u"no form "_s + document.sessionId);
+    for (qsizetype i = 0; outcomes.formFound && i < writes.size(); ++i)
+        outcomes.written.append(apply(writes.at(i)));
+    answer(std::move(done), BrowserResult<WriteOutcomes>::success(outcomes));
 }
 
 bool FakeBrowserDriver::apply(const ElementWrite& write) {

@@ -24,8 +24,9 @@ public:
     QString listError; // listWindows fails with it when set
     QString openError; // openWindow fails with it when set
     bool documentFails = false;
-    QSet<QString> failingLookups; // names whose lookup fails
-    QMap<QString, QList<Element>> page;
+    QSet<QString> failingLookups;       // names whose lookup fails
+    QMap<QString, QList<Element>> page; // what every window shows, but those below
+    QSet<QString> formless;             // target ids of windows whose page holds no named element
     QStringList log; // "open <address>", "show <target>", "document <target>", "value name#i=text", ...
     QStringList opened;
     QList<QByteArray> shownAtAnswer; // of each file opened: its bytes when openWindow answered
@@ -35,9 +36,10 @@ public:
     void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) override;
     void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) override;
     // Each write on its own, as the real driver does: false when the lookup fails, the element is
-    // missing or does not take the property.
-    void applyWrites(const BrowserDocument& document, const QList<ElementWrite>& writes,
-                     BrowserCallback<QList<bool>> done) override;
+    // missing or does not take the property; none when the page lacks `formName` (or its lookup
+    // fails), logged as "no form <target>".
+    void applyWrites(const BrowserDocument& document, const QString& formName,
+                     const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) override;
     void release(const BrowserDocument& document) override;
 
 private:

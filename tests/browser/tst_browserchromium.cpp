@@ -12,25 +12,31 @@
 #include "support/TempFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -98,16 +104,19 @@ int freePort() {
     return probe.serverPort();
 }
 
-// A program on a port of 127.0.0.1 that answers its first connection with a 100 MB answer, from a
-// thread of its own (so it sends while the test's main thread is busy), and counts what the
-// other side took.
-class FloodServer {
+// A program on a port of 127.0.0.1 that is not the browser, answering from a thread of its own (so
+// it sends while the test's main thread is busy): Flood answers its first connection with 100 MB
+// and counts what the other side took; Drip answers every connection with a well-formed head and
+// then one byte of its body a second.
+class HostileServer {
 public:
+    enum class Mode { Flood, Drip };
     static constexpr qint64 AnswerSize = 100LL * 1024 * 1024;
     std::atomic<qint64> sent{0};
     std::atomic<bool> answering{false};
 
-    FloodServer() {
+    explicit HostileServer(Mode mode)
+        : m_mode(mode) {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -120,7 +129,8 @@ public:
         m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { serve(); });
     }
-    ~FloodServer() {
+    ~HostileServer() {
+        m_stop = true;
         ::shutdown(m_listener, SHUT_RDWR);
         ::close(m_listener);
         if (m_thread.joinable())
@@ -130,16 +140,26 @@ public:
 
 private:
     void serve() {
-        const int connection = ::accept(m_listener, nullptr, nullptr);
-        if (connection < 0)
-            return;
-        const timeval patience{10, 0};
-        ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
-        // A small send buffer, so that what was sent is close to what the other side read.
-        const int buffer = 64 * 1024;
-        ::setsockopt(connection, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
-        char request[4096];
-        (void)::recv(connection, request, sizeof request, 0);
+        do {
+            const int connection = ::accept(m_listener, nullptr, nullptr);
+            if (connection < 0)
+                return;
+            const timeval patience{10, 0};
+            ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+            // A small send buffer, so that what was sent is close to what the other side read.
+            const int buffer = 64 * 1024;
+            ::setsockopt(connection, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+            char request[4096];
+            (void)::recv(connection, request, sizeof request, 0);
+            if (m_mode == Mode::Flood)
+                flood(connection);
+            else
+                drip(connection);
+            ::close(connection);
+        } while (m_mode == Mode::Drip && !m_stop);
+    }
+
+    void flood(int connection) {
         const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                                 QByteArray::number(AnswerSize) + "\r\n\r\n";
         (void)::send(connection, head.constData(), head.size(), MSG_NOSIGNAL);
@@ -151,13 +171,66 @@ private:
                 break;
             sent += written;
         }
-        ::close(connection);
     }
 
+    void drip(int connection) {
+        const QByteArray head =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{";
+        if (::send(connection, head.constData(), head.size(), MSG_NOSIGNAL) <= 0)
+            return;
+        answering = true;
+        for (int second = 0; second < 60 && !m_stop; ++second) {
+            for (int tick = 0; tick < 10 && !m_stop; ++tick)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (::send(connection, " ", 1, MSG_NOSIGNAL) <= 0)
+                return; // the other side gave up
+            ++sent;
+        }
+    }
+
+    Mode m_mode;
     int m_listener = -1;
     int m_port = 0;
+    std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
+
+// The processes whose command line names `text` (the profile folder of a browser).
+QList<qint64> processesNaming(const QString& text) {
+    QList<qint64> found;
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile cmdline(u"/proc/"_s + entry + u"/cmdline"_s);
+        if (number && cmdline.open(QIODevice::ReadOnly) &&
+            QString::fromLocal8Bit(cmdline.readAll()).contains(text))
+            found.append(pid);
+    }
+    return found;
+}
+
+// Reaps the zombies among this process's children whose program is named `name`. With
+// PR_SET_CHILD_SUBREAPER this process takes the orphans of the programs it starts detached, as
+// init takes them on a desktop, and reaping them makes them gone as they are there (here, init
+// may leave them zombies, whose process group still answers).
+void reapZombiesNamed(const QByteArray& name) {
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        QFile stat(u"/proc/"_s + entry + u"/stat"_s);
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (line.mid(open + 1, close - open - 1) == name && rest.size() > 1 && rest.at(0) == "Z" &&
+            rest.at(1).toLongLong() == getpid())
+            (void)::waitpid(pid_t(entry.toInt()), nullptr, WNOHANG);
+    }
+}
 
 lw::Listing sampleListing() {
     lw::Listing listing;
@@ -203,6 +276,13 @@ lw::BrowserResult<QList<lw::BrowserWindow>> listWindows(lw::BrowserDriver& drive
     if (!QTest::qWaitFor([&] { return listed.has_value(); }, Patience))
         return lw::BrowserResult<QList<lw::BrowserWindow>>::failure(u"no answer"_s);
     return *listed;
+}
+
+// Shows a window anew, as a seller coming back to it does: the browser counts it as used now. (A
+// headless browser's windows are all in front; showing one after hiding it is what it counts.)
+bool useWindow(HeadlessChromium& chromium, const QString& targetId) {
+    return chromium.setWindowState(targetId, u"minimized"_s) &&
+           chromium.setWindowState(targetId, u"normal"_s);
 }
 
 QString fixtureUrl(const QString& name) {
@@ -446,10 +526,11 @@ private Q_SLOTS:
         QVERIFY(m_lotwright->messages.isEmpty());
 
         const QJsonObject state = formState(m_chromium, form);
-        QVERIFY(!state.contains(u"Title"_s));
-        QCOMPARE(m_chromium.evaluate(form, u"document.getElementsByName('StartPrice')[0].textContent"_s)
-                     .toString(),
-                 u"old StartPrice"_s);
+        // Elements without a value (the page's Title is one) keep their text.
+        for (const QString name : {u"Title"_s, u"StartPrice"_s})
+            QCOMPARE(m_chromium.evaluate(form, u"document.getElementsByName('%1')[0].textContent"_s.arg(name))
+                         .toString(),
+                     u"old "_s + name);
         QVERIFY(checkedOf(state, u"shiptime"_s, 0)); // made, though the shipping pair lacks its second button
         QVERIFY(!checkedOf(state, u"shipping"_s, 0));
         QCOMPARE(valueOf(state, u"city"_s), u"横浜市 中区"_s);
@@ -458,18 +539,51 @@ private Q_SLOTS:
         QVERIFY(valueOf(state, u"Description"_s).startsWith(u"<META"_s));
     }
 
-    void firstWindowWithoutTheFormGetsNothing() {
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+    void formBehindAPreviewIsFilled() {
+        // The seller previews, then opens the form in another window and clicks Paste.
+        lw::Listing listing = sampleListing();
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(listing); }));
         QTRY_COMPARE_WITH_TIMEOUT(m_chromium.pages().size(), 1, Patience);
+        const QString preview = m_chromium.pages().at(0).value(u"targetId"_s).toString();
         const QString form = m_chromium.open(fixtureUrl(u"form.html"_s));
         QVERIFY(!form.isEmpty());
-        QCOMPARE(m_chromium.pages().size(), 2);
+        // The seller looks at the preview again: the form is second in the browser's order.
+        QVERIFY(useWindow(m_chromium, preview));
+
+        listing.city = u"函館市"_s;
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(listing); }));
+        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
+        QVERIFY(m_lotwright->report && m_lotwright->report->formFound);
+        QCOMPARE(m_lotwright->report->filled, 42);
+        QCOMPARE(m_lotwright->report->windowTitle, u"listing form"_s);
+        QCOMPARE(m_lotwright->report->windowsLookedAt, 2);
+        const QJsonObject state = formState(m_chromium, form);
+        QCOMPARE(valueOf(state, u"city"_s), u"函館市"_s);
+        QCOMPARE(valueOf(state, u"Title"_s), listing.title);
+        QVERIFY(m_chromium.evaluate(preview, u"document.body.innerText"_s)
+                    .toString()
+                    .contains(u"タイトル"_s)); // the preview still shows the description
+    }
+
+    void windowsWithoutTheFormAreCounted() {
+        // A preview, a blank window and a page of the site that is not the form (it has named
+        // elements, none of them Title): none gets a write.
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+        QTRY_COMPARE_WITH_TIMEOUT(m_chromium.pages().size(), 1, Patience);
+        QVERIFY(!m_chromium.open(u"about:blank"_s).isEmpty());
+        const QString other = m_chromium.open(
+            u"data:text/html,<title>search</title><input name=city value=keep><input name=Quantity value=9>"_s);
+        QVERIFY(!other.isEmpty());
+        QCOMPARE(m_chromium.pages().size(), 3);
 
         QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
         QVERIFY(m_lotwright->messages.isEmpty());
-        const QJsonObject state = formState(m_chromium, form);
-        QCOMPARE(valueOf(state, u"Title"_s), u"old Title"_s);
-        QVERIFY(checkedOf(state, u"aspj8"_s));
+        QVERIFY(m_lotwright->report);
+        QVERIFY(!m_lotwright->report->formFound);
+        QCOMPARE(m_lotwright->report->windowsLookedAt, 3);
+        const QJsonObject state = formState(m_chromium, other);
+        QCOMPARE(valueOf(state, u"city"_s), u"keep"_s);
+        QCOMPARE(valueOf(state, u"Quantity"_s), u"9"_s);
     }
 
     void pasteFollowsTheSellersPagesAndWindows() {
@@ -499,20 +613,25 @@ private Q_SLOTS:
         QCOMPARE(valueOf(formState(m_chromium, second), u"city"_s), u"那覇市"_s);
     }
 
-    void windowsAreListedInOpeningOrder() {
+    void windowsAreListedLastUsedFirst() {
         QStringList opened;
         for (const QString& page : {u"form.html"_s, u"form-partial.html"_s, u"form-scripted.html"_s})
             opened.append(m_chromium.open(fixtureUrl(page)));
-        // Using a window moves it to the front of /json/list; the order must not follow it.
-        m_chromium.call(u"Target.activateTarget"_s, {{u"targetId"_s, opened.at(0)}});
-        m_chromium.call(u"Target.activateTarget"_s, {{u"targetId"_s, opened.at(2)}});
+        // Using a window moves it to the front.
+        QVERIFY(useWindow(m_chromium, opened.at(0)));
+        QVERIFY(useWindow(m_chromium, opened.at(1)));
 
         const lw::BrowserResult<QList<lw::BrowserWindow>> listed = listWindows(*m_lotwright->driver);
         QVERIFY2(listed.ok(), qPrintable(listed.error));
         QStringList ids;
-        for (const lw::BrowserWindow& window : listed.value)
+        QStringList titles;
+        for (const lw::BrowserWindow& window : listed.value) {
             ids.append(window.targetId);
-        QCOMPARE(ids, opened);
+            titles.append(window.title);
+        }
+        QCOMPARE(ids, (QStringList{opened.at(1), opened.at(0), opened.at(2)}));
+        QCOMPARE(titles,
+                 (QStringList{u"partial listing form"_s, u"listing form"_s, u"scripted listing form"_s}));
     }
 
     void minimizedTargetIsRestoredAndFilled() {
@@ -709,6 +828,7 @@ private Q_SLOTS:
         QCOMPARE(m_lotwright->report->formFound, formFound);
         QCOMPARE(m_lotwright->report->filled, filled);
         QCOMPARE(m_lotwright->report->missed, missed);
+        QCOMPARE(m_lotwright->report->windowsLookedAt, 1);
     }
 
     void launcherInAnotherFolderWithAFixedPort() {
@@ -728,10 +848,8 @@ private Q_SLOTS:
         QVERIFY2(started.attachToPort(port), qPrintable(started.error()));
         const QString form = started.open(fixtureUrl(u"form.html"_s));
         QVERIFY(!form.isEmpty());
-        // The preview window comes first: Paste fills it with nothing. Closed, the form is first.
-        QVERIFY(started.call(u"Target.closeTarget"_s,
-                             {{u"targetId"_s, started.pages().at(0).value(u"targetId"_s).toString()}}));
-        QTRY_COMPARE_WITH_TIMEOUT(started.pages().size(), 1, Patience);
+        // The preview window stays open beside the form.
+        QCOMPARE(started.pages().size(), 2);
         QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
         QVERIFY(fresh.messages.isEmpty());
         QVERIFY(fresh.report && fresh.report->formFound);
@@ -773,12 +891,29 @@ private Q_SLOTS:
         QVERIFY2(shownSecond.contains(u"二件目の説明"_s), qPrintable(shownSecond.left(200)));
     }
 
+    void noWindowOpensAfterTheNoAnswerMessage_data() {
+        QTest::addColumn<QByteArray>("launcher");
+        QTest::newRow("a launcher that waits, then runs the browser")
+            << QByteArray("#!/bin/sh\nsleep 3\nexec /usr/bin/chromium \"$@\"\n");
+        // It returns at once, leaving behind what becomes the browser a moment later.
+        QTest::newRow("a launcher that returns at once")
+            << QByteArray("#!/bin/sh\n(sleep 3; exec /usr/bin/chromium \"$@\") >/dev/null 2>&1 &\nexit 0\n");
+    }
+
     void noWindowOpensAfterTheNoAnswerMessage() {
+        QFETCH(QByteArray, launcher);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        QTimer reaper;
+        connect(&reaper, &QTimer::timeout, this, [] { reapZombiesNamed("my browser"); });
+        reaper.start(20);
+        const auto unset = qScopeGuard([] { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
         lw::test::TempFolder folder;
         const BrowserStopper stopper{folder.path()};
         Lotwright fresh(folder.path());
         fresh.driver->setTimeouts(5000, 1000);
-        fresh.settings->write(lw::SettingsKey::BrowserPath, writeLauncher(folder, 3));
+        const QString program = folder.write(u"launchers/my browser"_s, launcher);
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        fresh.settings->write(lw::SettingsKey::BrowserPath, program);
         fresh.settings->write(lw::SettingsKey::BrowserArguments,
                               HeadlessChromium::standardSwitches().join(u' '));
 
@@ -788,23 +923,26 @@ private Q_SLOTS:
         // Well past the moment the launcher would have started the browser.
         QTest::qWait(5000);
         QVERIFY(!QFile::exists(fresh.paths.browserProfileFolder() + u"/DevToolsActivePort"_s));
+        QCOMPARE(processesNaming(fresh.paths.browserProfileFolder()), QList<qint64>());
     }
 
     void fixedPortHeldByAnotherProgram_data() {
-        QTest::addColumn<bool>("flood"); // the program answers with 100 MB, else with a web page
-        QTest::newRow("a web page") << false;
-        QTest::newRow("a 100 MB answer") << true;
+        QTest::addColumn<int>(
+            "kind"); // 0: a web page; 1: a 100 MB answer; 2: an answer dripped a byte a second
+        QTest::newRow("a web page") << 0;
+        QTest::newRow("a 100 MB answer") << 1;
+        QTest::newRow("an answer dripped a byte a second") << 2;
     }
 
     void fixedPortHeldByAnotherProgram() {
-        QFETCH(bool, flood);
+        QFETCH(int, kind);
         lw::test::LoopbackHttpServer page;
-        std::optional<FloodServer> flooding;
-        if (flood)
-            flooding.emplace();
-        else
+        std::optional<HostileServer> hostile;
+        if (kind == 0)
             QVERIFY(page.start());
-        const int port = flood ? flooding->port() : page.port();
+        else
+            hostile.emplace(kind == 1 ? HostileServer::Mode::Flood : HostileServer::Mode::Drip);
+        const int port = hostile ? hostile->port() : page.port();
         QVERIFY(port != 0);
         lw::test::TempFolder folder;
         const BrowserStopper stopper{folder.path()};
@@ -814,17 +952,22 @@ private Q_SLOTS:
                               HeadlessChromium::standardSwitches().join(u' '));
 
         for (const bool paste : {false, true}) {
+            QElapsedTimer clock;
+            clock.start();
             QVERIFY(fresh.run([&](lw::BrowserCommands& c) {
                 if (paste)
                     c.paste(sampleListing());
                 else
                     c.preview(sampleListing());
-                if (flooding && !paste) {
+                if (kind == 1 && !paste) {
                     // The window's thread is busy for a second while the answer streams in.
-                    QVERIFY(QTest::qWaitFor([&] { return flooding->answering.load(); }, Patience));
+                    QVERIFY(QTest::qWaitFor([&] { return hostile->answering.load(); }, Patience));
                     QThread::msleep(1000);
                 }
             }));
+            // Every answer has 3 s to come whole, however the bytes arrive.
+            if (kind == 2)
+                QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
             QCOMPARE(fresh.messages.size(), 1);
             QVERIFY2(fresh.messages.at(0).contains(u"ポート %1 では"_s.arg(port)) &&
                          fresh.messages.at(0).contains(u"別のプログラム"_s),
@@ -832,8 +975,10 @@ private Q_SLOTS:
         }
         // No browser was started, on that port or any other.
         QVERIFY(!QFile::exists(fresh.paths.browserProfileFolder()));
-        if (flooding)
-            QVERIFY2(flooding->sent < 4 * 1024 * 1024, qPrintable(QString::number(flooding->sent)));
+        if (kind == 1)
+            QVERIFY2(hostile->sent < 4 * 1024 * 1024, qPrintable(QString::number(hostile->sent)));
+        if (kind == 2)
+            QVERIFY(hostile->answering && hostile->sent > 0); // it did drip before it was left
     }
 
     void browserProblemsAreExplained_data() {

@@ -114,18 +114,26 @@ private Q_SLOTS:
     }
 
     void pasteChoosesTheTarget_data() {
-        QTest::addColumn<int>("windows");
-        QTest::addColumn<int>("target");
-        QTest::newRow("first window, though another follows") << 2 << 0;
-        QTest::newRow("one window") << 1 << 0;
-        QTest::newRow("no window") << 0 << -1;
+        QTest::addColumn<int>("windows");            // listed as the browser gives them, last used first
+        QTest::addColumn<QList<int>>("withoutForm"); // of those, the ones whose page holds no form
+        QTest::addColumn<int>("target");             // -1: none
+        QTest::newRow("first window, though another follows") << 2 << QList<int>{} << 0;
+        QTest::newRow("one window") << 1 << QList<int>{} << 0;
+        QTest::newRow("no window") << 0 << QList<int>{} << -1;
+        QTest::newRow("a preview used last, the form behind it") << 2 << QList<int>{0} << 1;
+        QTest::newRow("the form third, behind two other pages") << 4 << QList<int>{0, 1} << 2;
+        QTest::newRow("three windows, none with the form") << 3 << QList<int>{0, 1, 2} << -1;
     }
 
     void pasteChoosesTheTarget() {
         QFETCH(int, windows);
+        QFETCH(QList<int>, withoutForm);
         QFETCH(int, target);
         for (int i = 0; i < windows; ++i)
-            m_driver->windows.append({u"window%1"_s.arg(i), i + 1, u"https://example.test/"_s});
+            m_driver->windows.append({u"window%1"_s.arg(i), 10 - i, u"https://example.test/%1"_s.arg(i),
+                                      i == 3 ? QString() : u"ページ%1"_s.arg(i)});
+        for (int i : withoutForm)
+            m_driver->formless.insert(u"window%1"_s.arg(i));
 
         QSignalSpy failed(m_commands.get(), &lw::BrowserCommands::failed);
         QSignalSpy pasted(m_commands.get(), &lw::BrowserCommands::pasted);
@@ -134,19 +142,42 @@ private Q_SLOTS:
         QCOMPARE(failed.count(), 0);
         QCOMPARE(pasted.count(), 1);
         QVERIFY(QFile::exists(m_paths.previewPath()));
-        const QStringList documents = m_driver->log.filter(u"document "_s);
         const auto report = pasted.at(0).at(0).value<lw::PasteReport>();
+        // Each window up to the target is looked at in the order listed, none after it; each
+        // document taken is let go.
+        const int lookedAt = target < 0 ? windows : target + 1;
+        QStringList documents;
+        QStringList released;
+        for (int i = 0; i < lookedAt; ++i) {
+            documents.append(u"document window%1"_s.arg(i));
+            released.append(u"release window%1"_s.arg(i));
+        }
+        QCOMPARE(m_driver->log.filter(u"document "_s), documents);
+        QCOMPARE(m_driver->log.filter(u"release "_s), released);
+        QCOMPARE(report.windowsLookedAt, lookedAt);
         if (target < 0) {
-            QVERIFY(documents.isEmpty());
             QVERIFY(writesOf(m_driver->log).isEmpty());
+            QVERIFY(m_driver->log.filter(u"show "_s).isEmpty());
             QVERIFY(!report.formFound);
+            QCOMPARE(report.windowTitle, QString());
         } else {
-            QCOMPARE(documents, QStringList{u"document window%1"_s.arg(target)});
             QCOMPARE(m_driver->log.filter(u"show "_s), QStringList{u"show window%1"_s.arg(target)});
-            QVERIFY(!writesOf(m_driver->log).isEmpty());
+            QCOMPARE(writesOf(m_driver->log).size(), 45);
             QVERIFY(report.formFound);
             QCOMPARE(report.filled, 42);
+            QCOMPARE(report.windowTitle, u"ページ%1"_s.arg(target));
         }
+    }
+
+    void windowWithoutATitleIsNamedByItsAddress() {
+        // Listed as shown: there is nothing to restore.
+        m_driver->windows.append({u"form"_s, 1, u"https://example.test/sell"_s, QString(), true});
+        QSignalSpy pasted(m_commands.get(), &lw::BrowserCommands::pasted);
+        QVERIFY(run([&] { m_commands->paste(sampleListing()); }));
+        QCOMPARE(pasted.count(), 1);
+        QCOMPARE(pasted.at(0).at(0).value<lw::PasteReport>().windowTitle, u"https://example.test/sell"_s);
+        QCOMPARE(pasted.at(0).at(0).value<lw::PasteReport>().filled, 42);
+        QVERIFY(m_driver->log.filter(u"show "_s).isEmpty());
     }
 
     void pasteWritesTheFormInOrder() {
@@ -236,9 +267,9 @@ private Q_SLOTS:
 
     void eachWriteIsGuardedOnItsOwn() {
         m_driver->windows.append({u"form"_s, 1, QString()});
-        m_driver->page.remove(u"Title"_s);                // no such element
+        m_driver->page[u"Title"_s][0].hasValue = false;   // does not take a value
         m_driver->failingLookups.insert(u"StartPrice"_s); // the lookup itself fails
-        m_driver->page[u"city"_s][0].hasValue = false;    // does not take a value
+        m_driver->page.remove(u"city"_s);                 // no such element
         m_driver->page[u"ypmOK"_s][0].hasChecked = false; // does not take a checked state
         m_driver->page[u"shipping"_s].removeLast();       // fewer elements than the position
         m_driver->page[u"aspj14"_s][0].checked = true;
@@ -294,9 +325,13 @@ private Q_SLOTS:
         QVERIFY(run([&] { m_commands->paste(sampleListing()); }));
         QCOMPARE(pasted.count(), 1);
         const auto report = pasted.at(0).at(0).value<lw::PasteReport>();
+        // Without its Title element the page is not the form: nothing is written.
         QCOMPARE(report.formFound, filled > 0);
+        QCOMPARE(report.windowsLookedAt, 1);
         QCOMPARE(report.filled, filled);
         QCOMPARE(report.missed, missed);
+        if (!report.formFound)
+            QVERIFY(writesOf(m_driver->log).isEmpty());
         if (report.formFound)
             QCOMPARE(report.filled + report.missed.size(), report.rows);
     }

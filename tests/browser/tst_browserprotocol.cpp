@@ -170,9 +170,37 @@ private Q_SLOTS:
                  {u"text"_s, u"Uncaught"_s},
                  {u"exception"_s, QJsonObject{{u"description"_s, u"TypeError: no value\n at x"_s}}}}}};
         QCOMPARE(lw::Cdp::runtimeResult(thrown).error, u"TypeError: no value"_s);
-        QCOMPARE(lw::Cdp::parseWriteOutcomes(QJsonObject{{u"value"_s, QJsonArray{true, false}}}, 2).value,
-                 (QList<bool>{true, false}));
+        const auto written =
+            lw::Cdp::parseWriteOutcomes(QJsonObject{{u"value"_s, QJsonArray{true, false}}}, 2);
+        QVERIFY(written.ok() && written.value.formFound);
+        QCOMPARE(written.value.written, (QList<bool>{true, false}));
         QVERIFY(!lw::Cdp::parseWriteOutcomes(QJsonObject{{u"value"_s, QJsonArray{true}}}, 2).ok());
+        // No form: the page answers null.
+        const auto noForm = lw::Cdp::parseWriteOutcomes(
+            QJsonObject{{u"type"_s, u"object"_s}, {u"subtype"_s, u"null"_s}, {u"value"_s, QJsonValue::Null}},
+            2);
+        QVERIFY(noForm.ok() && !noForm.value.formFound && noForm.value.written.isEmpty());
+        QVERIFY(!lw::Cdp::parseWriteOutcomes(QJsonObject{{u"type"_s, u"undefined"_s}}, 2).ok());
+        QVERIFY(!lw::Cdp::parseWriteOutcomes(QJsonObject{{u"value"_s, QJsonArray{true, 1}}}, 2).ok());
+    }
+
+    void targetListKeepsItsOrder() {
+        const auto listed = lw::Cdp::parseTargetList(
+            "[{\"id\":\"C\",\"type\":\"page\",\"url\":\"file:///form.html\",\"title\":\"listing form\"},"
+            " {\"type\":\"page\",\"url\":\"http://no.id/\"},"
+            " {\"id\":\"A\",\"type\":\"page\",\"url\":\"about:blank\"},"
+            " {\"id\":\"B\",\"type\":\"service_worker\",\"url\":\"http://x/sw.js\",\"title\":\"sw\"}]");
+        QVERIFY(listed);
+        QCOMPARE(listed->size(), 3);
+        QCOMPARE(listed->at(0).targetId, u"C"_s);
+        QCOMPARE(listed->at(0).title, u"listing form"_s);
+        QCOMPARE(listed->at(0).url, u"file:///form.html"_s);
+        QCOMPARE(listed->at(1).targetId, u"A"_s);
+        QCOMPARE(listed->at(1).title, QString());
+        QCOMPARE(listed->at(2).type, u"service_worker"_s);
+        QVERIFY(lw::Cdp::parseTargetList("[]") && lw::Cdp::parseTargetList("[]")->isEmpty());
+        QVERIFY(!lw::Cdp::parseTargetList("{\"id\":\"A\"}"));
+        QVERIFY(!lw::Cdp::parseTargetList("<html>"));
     }
 
     void sellerTextIsDataNotScript() {
@@ -287,6 +315,61 @@ private Q_SLOTS:
         QVERIFY(!afterwards.has_value()); // never inside the call
         QTRY_VERIFY(afterwards.has_value());
         QVERIFY(!afterwards->ok());
+    }
+
+    void connectionClosesOnAnOversizedAnswer_data() {
+        QTest::addColumn<qint64>("size");      // of the answer's text
+        QTest::addColumn<qint64>("frameSize"); // the peer's frames
+        QTest::addColumn<bool>("taken");
+        const qint64 cap = lw::CdpConnection::MaxIncomingSize;
+        QTest::newRow("a large answer under the cap") << cap - 1024 << qint64(1024 * 1024) << true;
+        QTest::newRow("a frame past the cap") << 2 * cap << 4 * cap << false;
+        QTest::newRow("small frames, a message past the cap")
+            << cap + 1024 * 1024 << qint64(1024 * 1024) << false;
+    }
+
+    void connectionClosesOnAnOversizedAnswer() {
+        QFETCH(qint64, size);
+        QFETCH(qint64, frameSize);
+        QFETCH(bool, taken);
+        QWebSocketServer server(u"fake"_s, QWebSocketServer::NonSecureMode);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QWebSocketServer::newConnection, this, [&] {
+            QWebSocket* peer = server.nextPendingConnection();
+            peer->setParent(&server);
+            peer->setOutgoingFrameSize(quint64(frameSize));
+            connect(peer, &QWebSocket::textMessageReceived, peer, [peer, size](const QString& text) {
+                const int id = QJsonDocument::fromJson(text.toUtf8()).object().value(u"id"_s).toInt();
+                const QString head = u"{\"id\":%1,\"result\":{\"pad\":\""_s.arg(id);
+                const QString tail = u"\"}}"_s;
+                peer->sendTextMessage(head + QString(size - head.size() - tail.size(), u'x') + tail);
+            });
+        });
+
+        lw::CdpConnection connection;
+        connection.setCommandTimeout(60000);
+        std::optional<lw::BrowserStatus> opened;
+        QUrl url(u"ws://127.0.0.1/devtools/browser/x"_s);
+        url.setPort(server.serverPort());
+        connection.open(url, 5000, [&](lw::BrowserStatus s) { opened = s; });
+        QTRY_VERIFY(opened.has_value());
+        QVERIFY2(opened->ok(), qPrintable(opened->error));
+
+        QSignalSpy closed(&connection, &lw::CdpConnection::closed);
+        std::optional<lw::BrowserResult<QJsonObject>> answer;
+        connection.call(u"Target.getTargets"_s, {}, [&](lw::BrowserResult<QJsonObject> r) { answer = r; });
+        // Long before the command's own timeout.
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000);
+        if (taken) {
+            QVERIFY2(answer->ok(), qPrintable(answer->error));
+            QVERIFY(answer->value.value(u"pad"_s).toString().size() > size - 64);
+            QVERIFY(connection.isOpen());
+            QCOMPARE(closed.count(), 0);
+        } else {
+            QVERIFY(!answer->ok());
+            QTRY_VERIFY(!connection.isOpen());
+            QCOMPARE(closed.count(), 1);
+        }
     }
 
     void connectionRefusesOtherHostsAndSilentServers() {

@@ -37,7 +37,7 @@ const QString Meta = u"<META http-equiv=Content-Type content=\"text/html; charse
 const QString Center = u"<center>"_s;
 const QString EmptyTable = u"<table width= border=0 cellspacing=1 cellpadding= bgcolor=#000000>"_s;
 const QString Table600 = u"<table width=600 border=0 cellspacing=1 cellpadding=5 bgcolor=#000000>"_s;
-const QString EmptyTitleRow = u"<tr><td colspan=2 align=center bgcolor=#050000></td></tr>"_s;
+const QString EmptyTitleRow = u"<tr><td colspan=2 align=center bgcolor=#FFFFFF></td></tr>"_s;
 const QString EndTable = u"</table>"_s;
 const QString Br = u"<br>"_s;
 const QString Footer = u"<br><br><a href=http://home.test/qlx/><font size=2>"
@@ -56,8 +56,8 @@ Listing withRows(std::initializer_list<std::pair<int, CheckState>> rows) {
 }
 
 QString defaultRowLines(int index) {
-    return u"<tr><td width=150 align=center bgcolor=#050000>L"_s + QString::number(index) + u"</td>\n" +
-           u"<td bgcolor=#050000>B"_s + QString::number(index) + u"</td></tr>"_s;
+    return u"<tr><td width=150 align=center bgcolor=#FFFFFF>L"_s + QString::number(index) + u"</td>\n" +
+           u"<td bgcolor=#FFFFFF>B"_s + QString::number(index) + u"</td></tr>"_s;
 }
 
 } // namespace
@@ -72,6 +72,8 @@ private Q_SLOTS:
     void lines();
     void bodyBreaks_data();
     void bodyBreaks();
+    void imageAddressBlanks_data();
+    void imageAddressBlanks();
     void bytes_data();
     void bytes();
     void everyLineEndsInCrLf();
@@ -86,9 +88,18 @@ void TestHtmlLines::rgbToHtml_data() {
     QTest::newRow("green") << 32768 << u"#008000"_s;
     QTest::newRow("0A0B0C: blue, green, red reversed") << 658188 << u"#0C0B0A"_s;
     QTest::newRow("white") << 16777215 << u"#FFFFFF"_s;
-    QTest::newRow("window-background reference") << -2147483643 << u"#050000"_s;
+    QTest::newRow("explicit 5 is a red of 5") << 5 << u"#050000"_s;
+    QTest::newRow("window-background reference: white") << -2147483643 << u"#FFFFFF"_s;
+    QTest::newRow("button-face reference") << -2147483633 << u"#F0F0F0"_s;
+    QTest::newRow("highlight reference: blue in the last byte") << int(0x8000000D) << u"#0078D7"_s;
+    QTest::newRow("tooltip-background reference") << int(0x80000018) << u"#FFFFE1"_s;
+    QTest::newRow("window-text reference") << int(0x80000008) << u"#000000"_s;
+    QTest::newRow("menu-bar reference, the last index") << int(0x8000001E) << u"#F0F0F0"_s;
+    QTest::newRow("index 25 is no system colour: window background") << int(0x80000019) << u"#FFFFFF"_s;
+    QTest::newRow("index past the last: window background") << int(0x8000001F) << u"#FFFFFF"_s;
     QTest::newRow("top byte ignored") << 0x12345678 << u"#785634"_s;
-    QTest::newRow("all bits set") << -1 << u"#FFFFFF"_s;
+    QTest::newRow("top byte 7F is still explicit") << 0x7F0000C8 << u"#C80000"_s;
+    QTest::newRow("all bits set: no such index") << -1 << u"#FFFFFF"_s;
     QTest::newRow("single digits get a leading zero") << 0x000A0B01 << u"#010B0A"_s;
 }
 
@@ -125,8 +136,8 @@ void TestHtmlLines::lines_data() {
                            Center,
                            EmptyTable,
                            EmptyTitleRow,
-                           u"<tr><td width= align=center bgcolor=#050000>L0</td>"_s,
-                           u"<td bgcolor=#050000>B0</td></tr>"_s,
+                           u"<tr><td width= align=center bgcolor=#FFFFFF>L0</td>"_s,
+                           u"<td bgcolor=#FFFFFF>B0</td></tr>"_s,
                            EndTable,
                            Br,
                            Footer,
@@ -187,9 +198,9 @@ void TestHtmlLines::lines_data() {
                            u"<a href=http://booth.test/jp/booth/><img src=http://x.test/a.jpg?a=1&b=2 "
                            u"border=0 /></a><br><br>"_s,
                            u"<table width=\"90%\" border=0 cellspacing=1 cellpadding=<x> bgcolor=#000000>"_s,
-                           u"<tr><td colspan=2 align=center bgcolor=#050000>A & B < C</td></tr>"_s,
-                           u"<tr><td width= 20  align=center bgcolor=#050000><b>新品</b></td>"_s,
-                           u"<td bgcolor=#050000>&amp; <i>x</i> &</td></tr>"_s,
+                           u"<tr><td colspan=2 align=center bgcolor=#FFFFFF>A & B < C</td></tr>"_s,
+                           u"<tr><td width= 20  align=center bgcolor=#FFFFFF><b>新品</b></td>"_s,
+                           u"<td bgcolor=#FFFFFF>&amp; <i>x</i> &</td></tr>"_s,
                            EndTable,
                            Br,
                            Footer,
@@ -212,7 +223,7 @@ void TestHtmlLines::lines_data() {
                            u"<a href=http://booth.test/jp/booth/><img src=http://x.test/1.jpg border=0 "
                            u"/></a><br><br>"_s,
                            u"<a href=http://booth.test/jp/booth/><img src= border=0 /></a><br><br>"_s,
-                           u"<a href=http://booth.test/jp/booth/><img src=\u3000 border=0 /></a><br><br>"_s,
+                           u"<a href=http://booth.test/jp/booth/><img src= border=0 /></a><br><br>"_s,
                            EmptyTable,
                            EmptyTitleRow,
                            EndTable,
@@ -302,9 +313,38 @@ void TestHtmlLines::bodyBreaks() {
     l.rows[0].body = body;
     l.rows[0].included = Ticked;
     const QStringList lines = HtmlLines(l, noSettings());
-    QCOMPARE(lines.at(3), u"<tr><td colspan=2 align=center bgcolor=#050000>t\r\nt</td></tr>"_s);
-    QCOMPARE(lines.at(4), u"<tr><td width= align=center bgcolor=#050000>c\r\nc</td>"_s);
-    QCOMPARE(lines.at(5), u"<td bgcolor=#050000>"_s + cell + u"</td></tr>"_s);
+    QCOMPARE(lines.at(3), u"<tr><td colspan=2 align=center bgcolor=#FFFFFF>t\r\nt</td></tr>"_s);
+    QCOMPARE(lines.at(4), u"<tr><td width= align=center bgcolor=#FFFFFF>c\r\nc</td>"_s);
+    QCOMPARE(lines.at(5), u"<td bgcolor=#FFFFFF>"_s + cell + u"</td></tr>"_s);
+}
+
+void TestHtmlLines::imageAddressBlanks_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("src");
+
+    QTest::newRow("ideographic space before, space after")
+        << u"\u3000http://a/b.jpg "_s << u"http://a/b.jpg"_s;
+    QTest::newRow("several of each kind, tabs too")
+        << u" \t\u3000 http://a/b.jpg\u3000\u3000\t "_s << u"http://a/b.jpg"_s;
+    QTest::newRow("blanks inside stay")
+        << u"\u3000http://a/b c\u3000d.jpg "_s << u"http://a/b c\u3000d.jpg"_s;
+    QTest::newRow("only blanks: empty") << u" \u3000 "_s << QString();
+    QTest::newRow("markup kept") << u" http://a/b.jpg width=100\u3000"_s << u"http://a/b.jpg width=100"_s;
+    QTest::newRow("a line break is not a blank") << u"\nhttp://a/b.jpg"_s << u"\nhttp://a/b.jpg"_s;
+}
+
+void TestHtmlLines::imageAddressBlanks() {
+    QFETCH(QString, url);
+    QFETCH(QString, src);
+
+    Listing l;
+    l.images[3].url = url;
+    l.images[3].included = Ticked;
+    l.title = url; // other texts keep their blanks
+    const QStringList lines = HtmlLines(l, noSettings());
+    QCOMPARE(lines.at(2),
+             u"<a href=http://booth.test/jp/booth/><img src="_s + src + u" border=0 /></a><br><br>"_s);
+    QCOMPARE(lines.at(4), u"<tr><td colspan=2 align=center bgcolor=#FFFFFF>"_s + url + u"</td></tr>"_s);
 }
 
 void TestHtmlLines::bytes_data() {
@@ -326,7 +366,7 @@ void TestHtmlLines::bytes() {
     l.title = title;
     const QByteArray bytes = HtmlBytes(l, noSettings());
     const QByteArray titleLine =
-        "<tr><td colspan=2 align=center bgcolor=#050000>" + encoded + "</td></tr>\r\n";
+        "<tr><td colspan=2 align=center bgcolor=#FFFFFF>" + encoded + "</td></tr>\r\n";
     QVERIFY2(bytes.contains(titleLine), bytes.constData());
     // The footer's marks and full-width punctuation are double-byte characters as well.
     QVERIFY(bytes.contains("<font size=2>\x81\x9F\x81\x9F\x81\x9F"));

@@ -132,26 +132,42 @@ void TestStatusTexts::pasteOutcome_data() {
     QTest::addColumn<bool>("formFound");
     QTest::addColumn<int>("filled");
     QTest::addColumn<QStringList>("missed");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("lookedAt");
     QTest::addColumn<QString>("text");
-    QTest::newRow("every field") << true << 42 << QStringList() << u"貼り付け 42/42 項目"_s;
+    QTest::newRow("every field, the window named")
+        << true << 42 << QStringList() << u"出品フォーム - オークション"_s << 2
+        << u"貼り付け 42/42 項目 — 出品フォーム - オークション"_s;
     QTest::newRow("three missing")
-        << true << 39 << QStringList{u"数量"_s, u"市区町村"_s, u"最低落札価格"_s}
-        << u"貼り付け 39/42 項目 — 入力できなかった項目: 数量, 市区町村, 最低落札価格"_s;
-    QTest::newRow("no target") << false << 0 << QStringList()
-                               << u"貼り付け: 出品フォームが見つかりませんでした"_s;
-    QTest::newRow("a page without the form")
-        << true << 0 << QStringList{u"タイトル"_s} << u"貼り付け: 出品フォームが見つかりませんでした"_s;
+        << true << 39 << QStringList{u"数量"_s, u"市区町村"_s, u"最低落札価格"_s} << u"出品"_s << 1
+        << u"貼り付け 39/42 項目 — 出品 — 入力できなかった項目: 数量, 市区町村, 最低落札価格"_s;
+    QTest::newRow("the form took nothing: no list of all 42")
+        << true << 0 << QStringList{u"タイトル"_s, u"説明"_s} << u"出品"_s << 1
+        << u"貼り付け 0/42 項目 — 出品"_s;
+    QTest::newRow("three windows without the form")
+        << false << 0 << QStringList() << QString() << 3
+        << u"貼り付け: 出品フォームが見つかりませんでした（ウィンドウ 3 個を調べました）"_s;
+    QTest::newRow("one window without the form")
+        << false << 0 << QStringList() << QString() << 1
+        << u"貼り付け: 出品フォームが見つかりませんでした（ウィンドウ 1 個を調べました）"_s;
+    QTest::newRow("no window at all")
+        << false << 0 << QStringList() << QString() << 0
+        << u"貼り付け: 出品フォームが見つかりませんでした（ブラウザーのウィンドウがありません）"_s;
 }
 
 void TestStatusTexts::pasteOutcome() {
     QFETCH(bool, formFound);
     QFETCH(int, filled);
     QFETCH(QStringList, missed);
+    QFETCH(QString, window);
+    QFETCH(int, lookedAt);
     PasteReport report;
     report.formFound = formFound;
-    report.rows = 42;
+    report.rows = formFound ? 42 : 0;
     report.filled = filled;
     report.missed = missed;
+    report.windowTitle = window;
+    report.windowsLookedAt = lookedAt;
     QTEST(pasteOutcomeText(report), "text");
 }
 

@@ -312,12 +312,13 @@ void TestWindowStatus::pasteOutcome_data() {
     QTest::addColumn<QStringList>("missed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("warning");
-    QTest::newRow("a full form") << true << 42 << QStringList() << u"貼り付け 42/42 項目"_s << false;
+    QTest::newRow("a full form") << true << 42 << QStringList() << u"貼り付け 42/42 項目 — 出品"_s << false;
     QTest::newRow("a partial form")
         << true << 39 << QStringList{u"数量"_s, u"市区町村"_s, u"最低落札価格"_s}
-        << u"貼り付け 39/42 項目 — 入力できなかった項目: 数量, 市区町村, 最低落札価格"_s << true;
-    QTest::newRow("no form") << false << 0 << QStringList()
-                             << u"貼り付け: 出品フォームが見つかりませんでした"_s << true;
+        << u"貼り付け 39/42 項目 — 出品 — 入力できなかった項目: 数量, 市区町村, 最低落札価格"_s << true;
+    QTest::newRow("no form")
+        << false << 0 << QStringList()
+        << u"貼り付け: 出品フォームが見つかりませんでした（ウィンドウ 2 個を調べました）"_s << true;
 }
 
 void TestWindowStatus::pasteOutcome() {
@@ -335,6 +336,8 @@ void TestWindowStatus::pasteOutcome() {
     report.rows = 42;
     report.filled = filled;
     report.missed = missed;
+    report.windowTitle = formFound ? u"出品"_s : QString();
+    report.windowsLookedAt = 2;
     const QStringList seen = answering({}, [&] { f.window().showPasteReport(report); });
     QVERIFY2(seen.isEmpty(), qPrintable(seen.join(u", "))); // no dialog
     QLabel* part = statusPart(f, u"貼り付け");
