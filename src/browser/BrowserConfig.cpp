@@ -23,6 +23,7 @@ BrowserConfig BrowserConfig::read(const Settings& settings, const ProgramPaths& 
     config.port = isNumber && port > 0 && port <= 65535 ? port : 0;
     config.arguments = values.at(2);
     config.profileFolder = paths.browserProfileFolder();
+    config.firefoxProfileFolder = paths.firefoxProfileFolder();
     config.settingsPath = settings.path();
     return config;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/BrowserTypes.h"
+#include "browser/FillScript.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -76,15 +77,14 @@ QJsonObject callOn(const QString& objectId, const QString& functionSource, const
 // or an exception thrown by the script).
 BrowserResult<QJsonObject> runtimeResult(const QJsonObject& result);
 
-// `this` = document; (writes) -> one Boolean per write, each write guarded on its own (see
-// BrowserDriver::applyWrites), with its arguments as JSON.
-extern const QString ApplyWritesFunction;
+// The fill script and its arguments, shared with the other drivers (FillScript.h).
+using lw::ApplyWritesFunction;
+using lw::writesToJson;
 
 // An expression that is true once a page's document has loaded and is no longer the initial
 // blank one that a new window shows before its address.
 extern const QString LoadedExpression;
 
-QJsonArray writesToJson(const QList<ElementWrite>& writes);
 // One Boolean per write from the by-value result of ApplyWritesFunction; fails when the answer is
 // not an array of `count` Booleans.
 BrowserResult<QList<bool>> parseWriteOutcomes(const QJsonObject& runtimeResultObject, qsizetype count);
