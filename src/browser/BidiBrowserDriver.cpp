@@ -372,6 +372,15 @@ void BidiBrowserDriver::endSession() {
 
 // --- the interface ---------------------------------------------------------------------------------
 
+void BidiBrowserDriver::findBrowser(BrowserCallback<bool> done) {
+    withSession(false, [done](Reach reach, bool, const BrowserStatus& failure) {
+        if (reach == Reach::Failed)
+            done(BrowserResult<bool>::failureOf(failure));
+        else
+            done(BrowserResult<bool>::success(reach == Reach::Session));
+    });
+}
+
 void BidiBrowserDriver::openWindow(const QString& address, BrowserCallback<Done> done) {
     const QString url = Cdp::addressFor(address);
     withSession(true, [this, url, done](Reach reach, bool launched, const BrowserStatus& failure) {

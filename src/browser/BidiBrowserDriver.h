@@ -44,6 +44,12 @@ public:
                      BrowserCallback<QList<bool>> done) override;
     void release(const BrowserDocument& document) override;
 
+    // Whether the browser answers and takes a session (Lotwright's own Firefox on its profile, or
+    // a Firefox on the fixed port); never starts one. The session is then held for the calls made
+    // straight from `done`. Fails with the seller's message when a browser answers but cannot be
+    // used (a session left by another connection, another program on the fixed port).
+    void findBrowser(BrowserCallback<bool> done);
+
     // Bounds for one command (and for a new window to load its page) and for a browser to come up
     // after it was started.
     void setTimeouts(int commandMs, int startMs);

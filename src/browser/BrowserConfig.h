@@ -22,11 +22,9 @@ struct BrowserConfig {
     static BrowserConfig read(const Settings& settings, const ProgramPaths& paths);
 };
 
-// The browsers tried, in order, when "BrowserPath" is empty.
-const QStringList& knownBrowserPrograms();
-
 // The absolute path of the browser program: the setting itself when it is a path, a program name
-// looked up on PATH, or with an empty setting the first known browser on PATH. Empty when nothing
+// looked up on PATH, or with an empty setting the desktop's default browser when Lotwright can
+// drive it, else the first known browser on PATH (platform/KnownBrowsers.h). Empty when nothing
 // executable is found.
 QString resolveBrowserProgram(const QString& programSetting);
 

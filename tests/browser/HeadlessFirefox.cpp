@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <signal.h>
+
 using namespace Qt::StringLiterals;
 
 namespace lw::test {
@@ -88,6 +90,14 @@ void HeadlessFirefox::stop() {
             m_process.waitForFinished(Patience);
         }
     }
+}
+
+void HeadlessFirefox::stopBrowser(const QString& profileFolder) {
+    const QString lock = QFile::symLinkTarget(QDir(profileFolder).filePath(u"lock"_s));
+    const pid_t pid = pid_t(lock.mid(lock.lastIndexOf(u'+') + 1).toLongLong());
+    if (pid <= 0 || ::kill(pid, SIGTERM) != 0)
+        return;
+    QTest::qWaitFor([&] { return ::kill(pid, 0) != 0; }, Patience);
 }
 
 bool HeadlessFirefox::inSession(const std::function<void(const Caller&)>& steps) {
@@ -203,6 +213,16 @@ QJsonValue HeadlessFirefox::evaluate(int window, const QString& expression) {
     }
     return Bidi::fromRemoteValue(answer->value(u"result"_s).toObject())
         .value_or(QJsonValue(QJsonValue::Undefined));
+}
+
+bool HeadlessFirefox::close(int window) {
+    bool closed = false;
+    inSession([&](const Caller& caller) {
+        closed = caller(u"browsingContext.close"_s,
+                        {{u"context"_s, contextAt(caller, window).value(u"context"_s)}})
+                     .has_value();
+    });
+    return closed;
 }
 
 void HeadlessFirefox::closeAllPages() {

@@ -32,6 +32,9 @@ public:
     void attachToPort(int port) { m_port = port; }
     // Ends the browser and waits for it.
     void stop();
+    // Ends a browser that someone else started on `profileFolder` (the process its lock names) and
+    // waits for it.
+    static void stopBrowser(const QString& profileFolder);
     QString error() const { return m_error; }
     int port() const { return m_port; }
     qint64 pid() const { return m_process.processId(); }
@@ -54,6 +57,7 @@ public:
     int open(const QString& url);
     // The value of `expression` in the page (awaited when a promise), or undefined on failure.
     QJsonValue evaluate(int window, const QString& expression);
+    bool close(int window);
     // Leaves one blank window.
     void closeAllPages();
     QString windowState(int window);

@@ -2,6 +2,7 @@
 // home pages open, what Paste writes into fixture forms, and how the browser is found or started.
 #include "HeadlessChromium.h"
 #include "LoopbackHttpServer.h"
+#include "browser/AnyBrowserDriver.h"
 #include "browser/BrowserCommands.h"
 #include "browser/CdpBrowserDriver.h"
 #include "browser/FillTable.h"
@@ -834,6 +835,25 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(fresh.paths.browserProfileFolder()));
         if (flooding)
             QVERIFY2(flooding->sent < 4 * 1024 * 1024, qPrintable(QString::number(flooding->sent)));
+    }
+
+    void windowDriverPicksTheChromiumThatAnswers() {
+        // The window's driver on the same program folder: the program named says Firefox, but a
+        // Chromium answers on the profile, and that is the one driven.
+        m_lotwright->settings->write(lw::SettingsKey::BrowserPath, u"/usr/bin/firefox-esr"_s);
+        lw::AnyBrowserDriver driver(*m_lotwright->settings, m_lotwright->paths);
+        lw::BrowserCommands commands(*m_lotwright->settings, m_lotwright->paths, driver);
+        const QString form = m_chromium.open(fixtureUrl(u"form.html"_s));
+        QVERIFY(!form.isEmpty());
+        QSignalSpy pasted(&commands, &lw::BrowserCommands::pasted);
+        QSignalSpy failed(&commands, &lw::BrowserCommands::failed);
+        commands.paste(sampleListing());
+        QVERIFY(pasted.wait(Patience));
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(pasted.at(0).at(0).value<lw::PasteReport>().filled, 42);
+        QVERIFY(driver.current() == &driver.devTools());
+        QCOMPARE(valueOf(formState(m_chromium, form), u"city"_s), u"横浜市 中区"_s);
+        QVERIFY(!QFile::exists(m_lotwright->paths.firefoxProfileFolder()));
     }
 
     void browserProblemsAreExplained_data() {

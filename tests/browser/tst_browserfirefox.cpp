@@ -3,6 +3,7 @@
 // and always ended, and how Lotwright's own Firefox is found, checked and started.
 #include "HeadlessFirefox.h"
 #include "LoopbackHttpServer.h"
+#include "browser/AnyBrowserDriver.h"
 #include "browser/BidiBrowserDriver.h"
 #include "browser/BrowserCommands.h"
 #include "browser/FillTable.h"
@@ -35,16 +36,23 @@ namespace {
 constexpr int Patience = 30000;
 
 struct Lotwright {
-    explicit Lotwright(const QString& folder) {
+    // `any`: the window's driver, which picks the browser that answers; else the BiDi driver.
+    explicit Lotwright(const QString& folder, bool any = false) {
         paths.executablePath = folder + u"/lotwright"_s;
         paths.programFolder = folder + u"/"_s;
         paths.settingsPath = folder + u"/lotwright.ini"_s;
         settings = std::make_unique<lw::Settings>(paths.settingsPath);
         settings->write(lw::SettingsKey::BrowserPath, u"/usr/bin/firefox-esr"_s);
         settings->write(lw::SettingsKey::BrowserArguments, HeadlessFirefox::standardSwitches().join(u' '));
-        driver = std::make_unique<lw::BidiBrowserDriver>(*settings, paths);
-        driver->setTimeouts(10000, 2 * Patience);
-        commands = std::make_unique<lw::BrowserCommands>(*settings, paths, *driver);
+        if (any) {
+            anyDriver = std::make_unique<lw::AnyBrowserDriver>(*settings, paths);
+            anyDriver->setTimeouts(10000, 2 * Patience);
+        } else {
+            driver = std::make_unique<lw::BidiBrowserDriver>(*settings, paths);
+            driver->setTimeouts(10000, 2 * Patience);
+        }
+        commands = std::make_unique<lw::BrowserCommands>(
+            *settings, paths, any ? static_cast<lw::BrowserDriver&>(*anyDriver) : *driver);
     }
 
     bool run(const std::function<void(lw::BrowserCommands&)>& command, int count = 1) {
@@ -61,7 +69,8 @@ struct Lotwright {
             reports.append(signal.at(0).value<lw::PasteReport>());
         report = reports.isEmpty() ? std::nullopt : std::optional(reports.last());
         // The session is ended once the command is: the browser takes the next one.
-        return ended && QTest::qWaitFor([&] { return !driver->holdsSession(); }, Patience);
+        const lw::BidiBrowserDriver& bidi = driver ? *driver : anyDriver->bidi();
+        return ended && QTest::qWaitFor([&] { return !bidi.holdsSession(); }, Patience);
     }
 
     QString description() const {
@@ -73,6 +82,7 @@ struct Lotwright {
     lw::ProgramPaths paths;
     std::unique_ptr<lw::Settings> settings;
     std::unique_ptr<lw::BidiBrowserDriver> driver;
+    std::unique_ptr<lw::AnyBrowserDriver> anyDriver;
     std::unique_ptr<lw::BrowserCommands> commands;
     QStringList messages;
     QList<lw::PasteReport> reports;
@@ -345,6 +355,50 @@ private Q_SLOTS:
         QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
         QVERIFY(m_lotwright->report);
         QCOMPARE(m_lotwright->report->filled, 42);
+    }
+
+    void windowDriverPicksFirefox_data() {
+        QTest::addColumn<bool>(
+            "fixedPort"); // the test's Firefox on "BrowserPort", else one of Lotwright's own
+        QTest::newRow("own Firefox through a launcher") << false;
+        QTest::newRow("a running Firefox on a fixed port") << true;
+    }
+
+    void windowDriverPicksFirefox() {
+        QFETCH(bool, fixedPort);
+        lw::test::TempFolder folder;
+        Lotwright fresh(folder.path(), true);
+        HeadlessFirefox own;
+        HeadlessFirefox& firefox = fixedPort ? m_firefox : own;
+        if (fixedPort) {
+            fresh.settings->write(lw::SettingsKey::BrowserPort, QString::number(m_firefox.port()));
+            fresh.settings->write(lw::SettingsKey::BrowserPath,
+                                  u"/usr/bin/chromium"_s); // what answers counts
+        } else {
+            // A program whose name says nothing: what it starts decides.
+            const QString path =
+                folder.write(u"launchers/my browser"_s, "#!/bin/sh\nexec /usr/bin/firefox-esr \"$@\"\n");
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            fresh.settings->write(lw::SettingsKey::BrowserPath, path);
+            QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+            QVERIFY2(fresh.messages.isEmpty(), qPrintable(fresh.messages.join(u'\n')));
+            QVERIFY2(own.attach(fresh.paths.firefoxProfileFolder()), qPrintable(own.error()));
+        }
+        int form = firefox.open(fixtureUrl(u"form.html"_s));
+        QVERIFY(form >= 0);
+        if (!fixedPort) {
+            // The preview's window comes first: Paste looks at the form alone.
+            QVERIFY(firefox.close(0));
+            --form;
+        }
+        QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
+        QVERIFY2(fresh.messages.isEmpty(), qPrintable(fresh.messages.join(u'\n')));
+        QVERIFY(fresh.anyDriver->current() == &fresh.anyDriver->bidi());
+        QVERIFY(fresh.report);
+        QCOMPARE(fresh.report->filled, 42);
+        QCOMPARE(valueOf(parsed(firefox.evaluate(form, FormState)), u"city"_s), u"横浜市 中区"_s);
+        if (!fixedPort)
+            own.stopBrowser(fresh.paths.firefoxProfileFolder());
     }
 
     // Lotwright's own Firefox, started, killed and started again; a port file that names another
