@@ -116,6 +116,7 @@ private:
     void openOrSave(int index);
     std::optional<QString> askFileName(bool save);
     void openOptions();
+    void openBrowserSettings();
     void showAbout();
 
     void applyTopMost(bool on);
