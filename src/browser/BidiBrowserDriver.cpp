@@ -462,7 +462,13 @@ void BidiBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<
             this, [done] { done(BrowserStatus::failure(u"no window"_s)); }, Qt::QueuedConnection);
         return;
     }
+    // Firefox holds back a script sent while it answers this (by some 40 ms): the document is
+    // asked for once the answer is in.
+    ++m_windowQuestions;
     call(u"browser.getClientWindows"_s, {}, [this, clientWindow, done](BrowserResult<QJsonObject> windows) {
+        --m_windowQuestions;
+        for (const std::function<void()>& next : std::exchange(m_afterWindowQuestions, {}))
+            next();
         if (!windows.ok()) {
             done(BrowserStatus::failureOf(windows));
             return;
@@ -484,6 +490,10 @@ void BidiBrowserDriver::document(const BrowserWindow& window, BrowserCallback<Br
         QMetaObject::invokeMethod(
             this, [done] { done(BrowserResult<BrowserDocument>::failure(u"no session"_s)); },
             Qt::QueuedConnection);
+        return;
+    }
+    if (m_windowQuestions > 0) {
+        m_afterWindowQuestions.append([this, window, done] { document(window, done); });
         return;
     }
     call(u"script.evaluate"_s, Bidi::evaluateDocumentParams(window.targetId),

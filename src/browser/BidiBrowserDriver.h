@@ -94,7 +94,9 @@ private:
     int m_startTimeoutMs = 30000;
     int m_heldDocuments = 0;
     bool m_idleCheckQueued = false;
-    QHash<QString, QString> m_clientWindows; // context id -> its client window, of this session
+    int m_windowQuestions = 0;                           // browser.getClientWindows awaiting their answer
+    QList<std::function<void()>> m_afterWindowQuestions; // what waits for those answers
+    QHash<QString, QString> m_clientWindows;             // context id -> its client window, of this session
 };
 
 } // namespace lw
