@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <signal.h>
@@ -158,7 +159,9 @@ void BidiBrowserDriver::openSession(bool startIfNone) {
             this, [found] { found(Reach::NoBrowser, BrowserStatus::success({})); }, Qt::QueuedConnection);
         return;
     }
-    connectAndStart(config, endpointOn(port), m_commandTimeoutMs, found);
+    // A session asked for and left unanswered would lock the browser once the connection drops:
+    // session.new gets the time of a start-up, which is when it is slow.
+    connectAndStart(config, endpointOn(port), std::max(m_commandTimeoutMs, m_startTimeoutMs), found);
 }
 
 void BidiBrowserDriver::connectAndStart(const BrowserConfig& config, const QUrl& endpoint,

@@ -51,10 +51,14 @@ HeadlessFirefox::~HeadlessFirefox() {
 }
 
 bool HeadlessFirefox::start(const QString& profileFolder) {
+    return start(profileFolder, Bidi::profilePreferences());
+}
+
+bool HeadlessFirefox::start(const QString& profileFolder, const QByteArray& preferences) {
     QDir().mkpath(profileFolder);
     QFile::remove(QDir(profileFolder).filePath(u"WebDriverBiDiServer.json"_s));
     QFile prefs(QDir(profileFolder).filePath(u"user.js"_s));
-    if (!prefs.open(QIODevice::WriteOnly) || prefs.write(Bidi::profilePreferences()) < 0)
+    if (!prefs.open(QIODevice::WriteOnly) || prefs.write(preferences) < 0)
         return false;
     prefs.close();
     QStringList arguments = standardSwitches();

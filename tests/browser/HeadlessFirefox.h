@@ -27,6 +27,8 @@ public:
     // Starts firefox-esr on `profileFolder` (with Lotwright's user.js) and waits until it takes a
     // session.
     bool start(const QString& profileFolder);
+    // The same with a user.js of the test's own.
+    bool start(const QString& profileFolder, const QByteArray& preferences);
     // Connects to a browser that someone else started on `profileFolder`.
     bool attach(const QString& profileFolder, int timeoutMs = 30000);
     void attachToPort(int port) { m_port = port; }

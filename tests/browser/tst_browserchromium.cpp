@@ -837,6 +837,24 @@ private Q_SLOTS:
             QVERIFY2(flooding->sent < 4 * 1024 * 1024, qPrintable(QString::number(flooding->sent)));
     }
 
+    void secondPasteRightAfterTheFirst() {
+        const QString form = m_chromium.open(fixtureUrl(u"form.html"_s));
+        QVERIFY(!form.isEmpty());
+        lw::Listing second = sampleListing();
+        second.city = u"札幌市"_s;
+        QSignalSpy finished(m_lotwright->commands.get(), &lw::BrowserCommands::finished);
+        QSignalSpy pasted(m_lotwright->commands.get(), &lw::BrowserCommands::pasted);
+        QSignalSpy failed(m_lotwright->commands.get(), &lw::BrowserCommands::failed);
+        m_lotwright->commands->paste(sampleListing());
+        m_lotwright->commands->paste(second);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, Patience);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(pasted.count(), 2);
+        for (const QList<QVariant>& report : std::as_const(pasted))
+            QCOMPARE(report.at(0).value<lw::PasteReport>().filled, 42);
+        QCOMPARE(valueOf(formState(m_chromium, form), u"city"_s), u"札幌市"_s);
+    }
+
     void windowDriverPicksTheChromiumThatAnswers() {
         // The window's driver on the same program folder: the program named says Firefox, but a
         // Chromium answers on the profile, and that is the one driven.

@@ -5,6 +5,7 @@
 #include "LoopbackHttpServer.h"
 #include "browser/AnyBrowserDriver.h"
 #include "browser/BidiBrowserDriver.h"
+#include "browser/BidiProtocol.h"
 #include "browser/BrowserCommands.h"
 #include "browser/FillTable.h"
 #include "storage/Cp932Codec.h"
@@ -466,6 +467,46 @@ private Q_SLOTS:
              {"browser.safebrowsing.malware.enabled", "browser.safebrowsing.phishing.enabled",
               "dom.disable_open_during_load", "signon.rememberSignons"})
             QVERIFY2(!written.contains(pref), pref);
+    }
+
+    void portFileNamingAnotherProgramIsNotTrusted() {
+        lw::test::TempFolder folder;
+        lw::test::LoopbackHttpServer squatter("<html><body>router login</body></html>");
+        QVERIFY(squatter.start());
+        folder.write(u"firefox-profile/WebDriverBiDiServer.json"_s,
+                     u"{\"ws_host\": \"127.0.0.1\", \"ws_port\": %1}"_s.arg(squatter.port()).toUtf8());
+        Lotwright fresh(folder.path());
+        QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+        QVERIFY2(fresh.messages.isEmpty(), qPrintable(fresh.messages.join(u'\n')));
+        // It was asked for a WebSocket and nothing else; the preview is in a Firefox of the profile.
+        for (const QByteArray& line : squatter.requestLines())
+            QCOMPARE(line, QByteArray("GET /session HTTP/1.1"));
+        HeadlessFirefox started;
+        QVERIFY2(started.attach(fresh.paths.firefoxProfileFolder()), qPrintable(started.error()));
+        QVERIFY(started.port() != squatter.port());
+        QCOMPARE(started.contexts().value(0).value(u"url"_s).toString(),
+                 QUrl::fromLocalFile(fresh.paths.previewPath()).toString());
+        fresh.commands.reset();
+        fresh.driver.reset();
+        HeadlessFirefox::stopBrowser(fresh.paths.firefoxProfileFolder());
+    }
+
+    void withoutItsUserJsFirefoxTurnsTheSafetySettingsOff() {
+        // What the check above guards against: the same run on a profile whose user.js lacks the
+        // one line leaves the settings off in prefs.js.
+        lw::test::TempFolder folder;
+        QByteArray preferences = lw::Bidi::profilePreferences();
+        preferences.replace("user_pref(\"remote.prefs.recommended\", false);", "");
+        HeadlessFirefox firefox;
+        QVERIFY2(firefox.start(folder.path(), preferences), qPrintable(firefox.error()));
+        QVERIFY(firefox.sessionFree());
+        firefox.stop();
+        QFile prefs(folder.path() + u"/prefs.js"_s);
+        QVERIFY(prefs.open(QIODevice::ReadOnly));
+        const QByteArray written = prefs.readAll();
+        QVERIFY2(written.contains("user_pref(\"browser.safebrowsing.malware.enabled\", false);") ||
+                     written.contains("user_pref(\"dom.disable_open_during_load\", false);"),
+                 written.left(3000).constData());
     }
 };
 
