@@ -65,6 +65,15 @@ void AnyBrowserDriver::openWindow(const QString& address, BrowserCallback<Done> 
             // None runs: the program to start says which driver starts it.
             const BrowserConfig config = BrowserConfig::read(m_settings, m_paths);
             const QString program = resolveBrowserProgram(config.programSetting);
+            if (program.isEmpty() && config.programSetting.isEmpty()) {
+                done(BrowserStatus::failure(
+                    u"ブラウザーが見つかりません。Firefox、Chromium、Google Chrome、Microsoft Edge、Brave "
+                    u"のどれかを"
+                    u"インストールするか、ツール → "
+                    u"ブラウザーの設定でブラウザーのプログラムを選んでください（設定ファイル"
+                    u"「%1」の BrowserPath）。"_s.arg(config.settingsPath)));
+                return;
+            }
             driver = !program.isEmpty() && browserKindOf(program) == BrowserKind::Bidi
                          ? static_cast<BrowserDriver*>(&m_bidi)
                          : static_cast<BrowserDriver*>(&m_cdp);

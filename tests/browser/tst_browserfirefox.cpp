@@ -469,6 +469,22 @@ private Q_SLOTS:
             QVERIFY2(!written.contains(pref), pref);
     }
 
+    void noBrowserInstalledIsExplained() {
+        lw::test::TempFolder folder;
+        Lotwright fresh(folder.path(), true);
+        fresh.settings->write(lw::SettingsKey::BrowserPath, QString());
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", folder.path().toLocal8Bit()); // no browser and no xdg-settings on it
+        const bool ran = fresh.run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); });
+        qputenv("PATH", path);
+        QVERIFY(ran);
+        QCOMPARE(fresh.messages.size(), 1);
+        QVERIFY2(fresh.messages.at(0).contains(u"Firefox、Chromium"_s) &&
+                     fresh.messages.at(0).contains(u"ブラウザーの設定"_s) &&
+                     fresh.messages.at(0).contains(fresh.paths.settingsPath),
+                 qPrintable(fresh.messages.at(0)));
+    }
+
     void portFileNamingAnotherProgramIsNotTrusted() {
         lw::test::TempFolder folder;
         lw::test::LoopbackHttpServer squatter("<html><body>router login</body></html>");
