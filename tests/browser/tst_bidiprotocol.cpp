@@ -209,6 +209,7 @@ private Q_SLOTS:
                         [&](lw::BrowserStatus status) { elsewhere = status; });
         QTRY_VERIFY(elsewhere.has_value());
         QCOMPARE(elsewhere->kind, lw::BrowserError::OtherProgram);
+        qDeleteAll(clients);
     }
 };
 
