@@ -104,17 +104,24 @@ BidiBrowserDriver::BidiBrowserDriver(const Settings& settings, ProgramPaths path
     , m_settings(settings)
     , m_paths(std::move(paths)) {
     connect(&m_connection, &BidiConnection::closed, this, [this] {
-        if (m_state == State::Active)
-            m_state = State::None;
         m_heldDocuments = 0;
         m_clientWindows.clear();
+        if (m_state != State::Active)
+            return;
+        // The browser went away: calls that waited for the session look for it afresh.
+        m_state = State::None;
+        if (!m_waiting.isEmpty())
+            openSession(std::any_of(m_waiting.begin(), m_waiting.end(),
+                                    [](const Waiter& waiter) { return waiter.startIfNone; }));
     });
 }
 
 BidiBrowserDriver::~BidiBrowserDriver() {
-    // The browser takes no other session until this one is ended.
+    // The browser takes no other session until this one is ended; answers that come meanwhile go
+    // to callers that are still there, not to this driver's own bookkeeping.
+    m_connection.disconnect(this);
     if (m_state != State::None)
-        m_connection.sendFinal(u"session.end"_s, {});
+        m_connection.callAndWait(u"session.end"_s, {}, EndTimeoutMs);
 }
 
 void BidiBrowserDriver::setTimeouts(int commandMs, int startMs) {

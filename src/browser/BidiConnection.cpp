@@ -2,6 +2,7 @@
 
 #include "browser/BidiProtocol.h"
 
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QNetworkProxy>
 #include <QTimer>
@@ -105,11 +106,17 @@ void BidiConnection::call(const QString& method, const QJsonObject& params, int 
     m_socket.sendTextMessage(QString::fromUtf8(Bidi::command(id, method, params)));
 }
 
-void BidiConnection::sendFinal(const QString& method, const QJsonObject& params) {
+void BidiConnection::callAndWait(const QString& method, const QJsonObject& params, int timeoutMs) {
     if (!isOpen())
         return;
-    m_socket.sendTextMessage(QString::fromUtf8(Bidi::command(m_nextId++, method, params)));
-    m_socket.flush();
+    QEventLoop loop;
+    bool answered = false;
+    call(method, params, timeoutMs, [&](BrowserResult<QJsonObject>) {
+        answered = true;
+        loop.quit();
+    });
+    if (!answered)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void BidiConnection::onText(const QString& text) {

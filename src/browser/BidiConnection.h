@@ -37,9 +37,10 @@ public:
     // <message>".
     void call(const QString& method, const QJsonObject& params, int timeoutMs,
               BrowserCallback<QJsonObject> done);
-    // Sends one last command without waiting for its answer, and makes sure it leaves before the
-    // connection closes.
-    void sendFinal(const QString& method, const QJsonObject& params);
+    // Sends one last command and waits for its answer (or `timeoutMs`) before it returns, running
+    // the event loop meanwhile: for the end of a session when the connection's owner goes, as the
+    // browser ends no session whose connection closes first.
+    void callAndWait(const QString& method, const QJsonObject& params, int timeoutMs);
 
     // How many commands wait for their answer.
     qsizetype pendingCount() const { return m_pending.size(); }

@@ -469,6 +469,25 @@ private Q_SLOTS:
             QVERIFY2(!written.contains(pref), pref);
     }
 
+    void sessionEndsWhenTheDriverGoes() {
+        // A driver destroyed while it holds a document (the window program closing mid-Paste).
+        QVERIFY(m_firefox.open(fixtureUrl(u"form.html"_s)) >= 0);
+        auto driver = std::make_unique<lw::BidiBrowserDriver>(*m_lotwright->settings, m_lotwright->paths);
+        std::optional<lw::BrowserResult<lw::BrowserDocument>> taken;
+        driver->listWindows([&](lw::BrowserResult<QList<lw::BrowserWindow>> windows) {
+            QVERIFY(windows.ok() && !windows.value.isEmpty());
+            driver->document(windows.value.first(),
+                             [&](lw::BrowserResult<lw::BrowserDocument> document) { taken = document; });
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(taken.has_value(), Patience);
+        QVERIFY(taken->ok());
+        QTest::qWait(100);
+        QVERIFY(driver->holdsSession());
+        QVERIFY(!m_firefox.sessionFree()); // the browser's one session is taken
+        driver.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(m_firefox.sessionFree(), 5000);
+    }
+
     void noBrowserInstalledIsExplained() {
         lw::test::TempFolder folder;
         Lotwright fresh(folder.path(), true);
