@@ -10,12 +10,14 @@ struct ProgramPaths;
 
 // How Lotwright finds and starts its browser, read from the settings file at every use.
 struct BrowserConfig {
-    QString programSetting;       // "BrowserPath": a path or a program name; empty: look on PATH
-    int port = 0;                 // "BrowserPort": 0 lets the browser choose and report it
-    QString arguments;            // "BrowserArguments": extra words for the browser's command line
-    QString profileFolder;        // the browser profile Lotwright starts its browser with
-    QString firefoxProfileFolder; // the same for Firefox, which keeps profiles of its own form
-    QString settingsPath;         // named in the messages that tell the seller what to fix
+    QString programSetting; // "BrowserPath": a path or a program name; empty: look on PATH
+    int port = 0;           // "BrowserPort": 0 lets the browser choose and report it
+    QString arguments;      // "BrowserArguments": extra words for the browser's command line
+    QString profileFolder;  // the browser profile Lotwright starts its browser with
+    QString settingsPath;   // named in the messages that tell the seller what to fix
+
+    // The profile Lotwright starts its Firefox with, which keeps profiles of its own form.
+    QString firefoxProfileFolder;
 
     // Reads "BrowserPath", "BrowserPort" and "BrowserArguments"; a port that is not a number in
     // 1-65535 counts as 0. Never fails.
