@@ -1,8 +1,8 @@
 // lotwright-browser.so: the browser layer of the window program, loaded on its first browser
 // command (see BrowserPlugin.h).
 #include "app/BrowserPlugin.h"
+#include "browser/AnyBrowserDriver.h"
 #include "browser/BrowserCommands.h"
-#include "browser/CdpBrowserDriver.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -96,7 +96,7 @@ private:
     FocusKeeper m_focus;
     QList<bool> m_running; // the commands given and not yet finished, in order: true for a Paste
     // The commands go before the driver they use.
-    CdpBrowserDriver m_driver;
+    AnyBrowserDriver m_driver;
     BrowserCommands m_commands;
 };
 

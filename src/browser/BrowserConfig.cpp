@@ -1,5 +1,6 @@
 #include "browser/BrowserConfig.h"
 
+#include "platform/KnownBrowsers.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
@@ -23,25 +24,16 @@ BrowserConfig BrowserConfig::read(const Settings& settings, const ProgramPaths& 
     config.port = isNumber && port > 0 && port <= 65535 ? port : 0;
     config.arguments = values.at(2);
     config.profileFolder = paths.browserProfileFolder();
+    config.firefoxProfileFolder = paths.firefoxProfileFolder();
     config.settingsPath = settings.path();
     return config;
 }
 
-const QStringList& knownBrowserPrograms() {
-    static const QStringList programs{u"chromium"_s, u"google-chrome"_s, u"google-chrome-stable"_s,
-                                      u"microsoft-edge"_s, u"brave-browser"_s};
-    return programs;
-}
-
 QString resolveBrowserProgram(const QString& programSetting) {
-    if (programSetting.isEmpty()) {
-        for (const QString& name : knownBrowserPrograms()) {
-            const QString found = QStandardPaths::findExecutable(name);
-            if (!found.isEmpty())
-                return found;
-        }
-        return QString();
-    }
+    if (programSetting.isEmpty())
+        return defaultBrowserProgram(desktopDefaultBrowser(), [](const QString& name) {
+            return QStandardPaths::findExecutable(name);
+        });
     if (programSetting.contains(u'/')) {
         const QFileInfo info(programSetting);
         return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();

@@ -16,16 +16,17 @@ struct BrowserConfig {
     QString profileFolder;  // the browser profile Lotwright starts its browser with
     QString settingsPath;   // named in the messages that tell the seller what to fix
 
+    // The profile Lotwright starts its Firefox with, which keeps profiles of its own form.
+    QString firefoxProfileFolder;
+
     // Reads "BrowserPath", "BrowserPort" and "BrowserArguments"; a port that is not a number in
     // 1-65535 counts as 0. Never fails.
     static BrowserConfig read(const Settings& settings, const ProgramPaths& paths);
 };
 
-// The browsers tried, in order, when "BrowserPath" is empty.
-const QStringList& knownBrowserPrograms();
-
 // The absolute path of the browser program: the setting itself when it is a path, a program name
-// looked up on PATH, or with an empty setting the first known browser on PATH. Empty when nothing
+// looked up on PATH, or with an empty setting the desktop's default browser when Lotwright can
+// drive it, else the first known browser on PATH (platform/KnownBrowsers.h). Empty when nothing
 // executable is found.
 QString resolveBrowserProgram(const QString& programSetting);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/BrowserTypes.h"
+#include "browser/FillScript.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -82,16 +83,14 @@ QJsonObject callOn(const QString& objectId, const QString& functionSource, const
 // or an exception thrown by the script).
 BrowserResult<QJsonObject> runtimeResult(const QJsonObject& result);
 
-// `this` = document; (writes, formName) -> null, with no write made, when the document holds no
-// element named formName; else one Boolean per write, each write guarded on its own (see
-// BrowserDriver::applyWrites), with its arguments as JSON.
-extern const QString ApplyWritesFunction;
+// The fill script and its arguments, shared with the other drivers (FillScript.h).
+using lw::ApplyWritesFunction;
+using lw::writesToJson;
 
 // An expression that is true once a page's document has loaded and is no longer the initial
 // blank one that a new window shows before its address.
 extern const QString LoadedExpression;
 
-QJsonArray writesToJson(const QList<ElementWrite>& writes);
 // The by-value result of ApplyWritesFunction: null gives formFound false; otherwise one Boolean
 // per write. Fails when the answer is neither null nor an array of `count` Booleans.
 BrowserResult<WriteOutcomes> parseWriteOutcomes(const QJsonObject& runtimeResultObject, qsizetype count);

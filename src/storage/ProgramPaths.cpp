@@ -19,6 +19,10 @@ QString ProgramPaths::browserProfileFolder() const {
     return programFolder + u"browser-profile"_s;
 }
 
+QString ProgramPaths::firefoxProfileFolder() const {
+    return programFolder + u"firefox-profile"_s;
+}
+
 ProgramPaths ProgramPaths::forExecutable(const QString& executablePath) {
     const QFileInfo exe(executablePath);
     const QString exeFolder = exe.absolutePath();

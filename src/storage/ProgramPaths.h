@@ -21,6 +21,9 @@ struct ProgramPaths {
     // The browser profile folder that Lotwright's own browser runs with: programFolder +
     // "browser-profile". Not created here: whoever starts the browser creates it (mode 0700).
     QString browserProfileFolder() const;
+    // The Firefox profile folder that Lotwright's own Firefox runs with: programFolder +
+    // "firefox-profile". Not created here either.
+    QString firefoxProfileFolder() const;
 
     // Never fails. In the per-user case it creates the two per-user folders, so that the first
     // settings write and the first description can succeed; it never creates the settings file.

@@ -13,6 +13,7 @@
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
 #include "ui/AccessibleNames.h"
+#include "ui/BrowserSettingsDialog.h"
 #include "ui/Controls.h"
 #include "ui/EditTarget.h"
 #include "ui/FrameCaptionStyle.h"
@@ -240,6 +241,7 @@ void MainWindow::connectCommands() {
     connect(m_ui->mnuF_Open_1, &QAction::triggered, this, &MainWindow::saveFileAs);
     connect(m_ui->mnuFileExit, &QAction::triggered, this, &QWidget::close);
     connect(m_ui->mnuT_Option, &QAction::triggered, this, &MainWindow::openOptions);
+    connect(m_ui->mnuT_Browser, &QAction::triggered, this, &MainWindow::openBrowserSettings);
     connect(m_ui->mnuT_TopMost, &QAction::triggered, this, [this] {
         // The action has already flipped its own mark; ToggleTopMost flips it, so undo first.
         m_ui->mnuT_TopMost->setChecked(!m_ui->mnuT_TopMost->isChecked());
@@ -610,6 +612,14 @@ void MainWindow::openOptions() {
     m_options->show();
     m_options->raise();
     m_options->activateWindow();
+}
+
+void MainWindow::openBrowserSettings() {
+    // The browser layer reads the two keys afresh at its next command.
+    auto* dialog =
+        new BrowserSettingsDialog(m_settings, BrowserSettingsDialog::browsersOnThisMachine(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void MainWindow::showAbout() {

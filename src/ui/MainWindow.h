@@ -151,6 +151,7 @@ private:
     void writeRecoveryCopy();
     void offerRecovery();
     void openOptions();
+    void openBrowserSettings();
     void showAbout();
 
     void applyTopMost(bool on);

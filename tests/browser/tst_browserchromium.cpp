@@ -2,6 +2,7 @@
 // home pages open, what Paste writes into fixture forms, and how the browser is found or started.
 #include "HeadlessChromium.h"
 #include "LoopbackHttpServer.h"
+#include "browser/AnyBrowserDriver.h"
 #include "browser/BrowserCommands.h"
 #include "browser/CdpBrowserDriver.h"
 #include "browser/FillTable.h"
@@ -979,6 +980,43 @@ private Q_SLOTS:
             QVERIFY2(hostile->sent < 4 * 1024 * 1024, qPrintable(QString::number(hostile->sent)));
         if (kind == 2)
             QVERIFY(hostile->answering && hostile->sent > 0); // it did drip before it was left
+    }
+
+    void secondPasteRightAfterTheFirst() {
+        const QString form = m_chromium.open(fixtureUrl(u"form.html"_s));
+        QVERIFY(!form.isEmpty());
+        lw::Listing second = sampleListing();
+        second.city = u"札幌市"_s;
+        QSignalSpy finished(m_lotwright->commands.get(), &lw::BrowserCommands::finished);
+        QSignalSpy pasted(m_lotwright->commands.get(), &lw::BrowserCommands::pasted);
+        QSignalSpy failed(m_lotwright->commands.get(), &lw::BrowserCommands::failed);
+        m_lotwright->commands->paste(sampleListing());
+        m_lotwright->commands->paste(second);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, Patience);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(pasted.count(), 2);
+        for (const QList<QVariant>& report : std::as_const(pasted))
+            QCOMPARE(report.at(0).value<lw::PasteReport>().filled, 42);
+        QCOMPARE(valueOf(formState(m_chromium, form), u"city"_s), u"札幌市"_s);
+    }
+
+    void windowDriverPicksTheChromiumThatAnswers() {
+        // The window's driver on the same program folder: the program named says Firefox, but a
+        // Chromium answers on the profile, and that is the one driven.
+        m_lotwright->settings->write(lw::SettingsKey::BrowserPath, u"/usr/bin/firefox-esr"_s);
+        lw::AnyBrowserDriver driver(*m_lotwright->settings, m_lotwright->paths);
+        lw::BrowserCommands commands(*m_lotwright->settings, m_lotwright->paths, driver);
+        const QString form = m_chromium.open(fixtureUrl(u"form.html"_s));
+        QVERIFY(!form.isEmpty());
+        QSignalSpy pasted(&commands, &lw::BrowserCommands::pasted);
+        QSignalSpy failed(&commands, &lw::BrowserCommands::failed);
+        commands.paste(sampleListing());
+        QVERIFY(pasted.wait(Patience));
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(pasted.at(0).at(0).value<lw::PasteReport>().filled, 42);
+        QVERIFY(driver.current() == &driver.devTools());
+        QCOMPARE(valueOf(formState(m_chromium, form), u"city"_s), u"横浜市 中区"_s);
+        QVERIFY(!QFile::exists(m_lotwright->paths.firefoxProfileFolder()));
     }
 
     void browserProblemsAreExplained_data() {

@@ -7,6 +7,7 @@
 #include "storage/Cp932Codec.h"
 #include "storage/ListingFile.h"
 #include "storage/ProfileFile.h"
+#include "ui/BrowserSettingsDialog.h"
 #include "ui/Contrast.h"
 #include "ui/OptionsDialog.h"
 #include "ui/WidgetValues.h"
@@ -343,6 +344,7 @@ void TestMainWindow::menus_data() {
     QTest::newRow("mnuFileExit") << u"mnuFileExit"_s << u"終了(&X)"_s;
     QTest::newRow("mnuT") << u"mnuT"_s << u"ツール(&T)"_s;
     QTest::newRow("mnuT_Option") << u"mnuT_Option"_s << u"オプション(&O)"_s;
+    QTest::newRow("mnuT_Browser") << u"mnuT_Browser"_s << u"ブラウザーの設定(&B)…"_s;
     QTest::newRow("mnuT_TopMost") << u"mnuT_TopMost"_s << u"常に手前に表示(&T)"_s;
     QTest::newRow("mnuT_Website") << u"mnuT_Website"_s << u"Lotwrightホームページ(&W)"_s;
     QTest::newRow("mnuH_About") << u"mnuH_About"_s << u"バージョン情報(&A)"_s;
@@ -371,12 +373,19 @@ void TestMainWindow::menus() {
     if (object.startsWith(u"mnuF_"))
         QVERIFY(!action->shortcut().isEmpty());
     QCOMPARE(action->isCheckable(), object == u"mnuT_TopMost"_s);
-    // The File menu holds Open, Save, Save As, a separator and Exit; the Tools menu its five lines.
+    // The File menu holds Open, Save, Save As, a separator and Exit; the Tools menu its six lines.
     const QList<QAction*> file = f.find<QMenu>(u"mnuF"_s)->actions();
     QCOMPARE(file.size(), 5);
     QCOMPARE(file.at(1)->objectName(), u"mnuF_Save"_s);
     QVERIFY(file.at(3)->isSeparator());
-    QCOMPARE(f.find<QMenu>(u"mnuT"_s)->actions().size(), 5);
+    QCOMPARE(f.find<QMenu>(u"mnuT"_s)->actions().size(), 6);
+    if (object == u"mnuT_Browser"_s) {
+        // The line opens the browser settings over the window.
+        action->trigger();
+        auto* dialog = f.window().findChild<lw::BrowserSettingsDialog*>();
+        QVERIFY(dialog && dialog->isVisible());
+        dialog->reject();
+    }
 }
 
 // ---- navigation

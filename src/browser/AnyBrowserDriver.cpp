@@ -1,0 +1,118 @@
+#include "browser/AnyBrowserDriver.h"
+
+#include "browser/BrowserConfig.h"
+#include "platform/KnownBrowsers.h"
+#include "storage/Settings.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace lw {
+
+AnyBrowserDriver::AnyBrowserDriver(const Settings& settings, ProgramPaths paths, QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_paths(paths)
+    , m_cdp(settings, paths)
+    , m_bidi(settings, paths) {}
+
+void AnyBrowserDriver::setTimeouts(int commandMs, int startMs) {
+    m_cdp.setTimeouts(commandMs, startMs);
+    m_bidi.setTimeouts(commandMs, startMs);
+}
+
+void AnyBrowserDriver::findAnswering(std::function<void(BrowserDriver*, const BrowserStatus&)> done) {
+    const BrowserConfig config = BrowserConfig::read(m_settings, m_paths);
+    m_endpoint.locate(config, [this, config, done](BrowserResult<QUrl> devTools) {
+        if (devTools.ok()) {
+            done(&m_cdp, BrowserStatus::success({}));
+            return;
+        }
+        // With port 0 a Firefox of Lotwright's own leaves its port file in its profile.
+        if (config.port == 0 &&
+            !QFile::exists(QDir(config.firefoxProfileFolder).filePath(u"WebDriverBiDiServer.json"_s))) {
+            done(nullptr, BrowserStatus::success({}));
+            return;
+        }
+        m_bidi.findBrowser([this, config, devTools, done](BrowserResult<bool> bidi) {
+            if (!bidi.ok()) {
+                done(nullptr, BrowserStatus::failureOf(bidi));
+                return;
+            }
+            if (bidi.value) {
+                done(&m_bidi, BrowserStatus::success({}));
+                return;
+            }
+            // Something that is neither answers on the fixed port: the DevTools driver says so.
+            if (config.port != 0 && devTools.kind == BrowserError::OtherProgram) {
+                done(&m_cdp, BrowserStatus::success({}));
+                return;
+            }
+            done(nullptr, BrowserStatus::success({}));
+        });
+    });
+}
+
+void AnyBrowserDriver::openWindow(const QString& address, BrowserCallback<Done> done) {
+    findAnswering([this, address, done](BrowserDriver* driver, const BrowserStatus& failure) {
+        if (!failure.ok()) {
+            done(failure);
+            return;
+        }
+        if (!driver) {
+            // None runs: the program to start says which driver starts it.
+            const BrowserConfig config = BrowserConfig::read(m_settings, m_paths);
+            const QString program = resolveBrowserProgram(config.programSetting);
+            if (program.isEmpty() && config.programSetting.isEmpty()) {
+                done(BrowserStatus::failure(
+                    u"ブラウザーが見つかりません。Firefox、Chromium、Google Chrome、Microsoft Edge、Brave "
+                    u"のどれかを"
+                    u"インストールするか、ツール → "
+                    u"ブラウザーの設定でブラウザーのプログラムを選んでください（設定ファイル"
+                    u"「%1」の BrowserPath）。"_s.arg(config.settingsPath)));
+                return;
+            }
+            driver = !program.isEmpty() && browserKindOf(program) == BrowserKind::Bidi
+                         ? static_cast<BrowserDriver*>(&m_bidi)
+                         : static_cast<BrowserDriver*>(&m_cdp);
+        }
+        m_current = driver;
+        driver->openWindow(address, done);
+    });
+}
+
+void AnyBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done) {
+    findAnswering([this, done](BrowserDriver* driver, const BrowserStatus& failure) {
+        if (!failure.ok()) {
+            done(BrowserResult<QList<BrowserWindow>>::failureOf(failure));
+            return;
+        }
+        if (!driver) {
+            done(BrowserResult<QList<BrowserWindow>>::success({}));
+            return;
+        }
+        m_current = driver;
+        driver->listWindows(done);
+    });
+}
+
+void AnyBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<Done> done) {
+    (m_current ? m_current : &m_cdp)->showWindow(window, std::move(done));
+}
+
+void AnyBrowserDriver::document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) {
+    (m_current ? m_current : &m_cdp)->document(window, std::move(done));
+}
+
+void AnyBrowserDriver::applyWrites(const BrowserDocument& document, const QString& formName,
+                                   const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) {
+    (m_current ? m_current : &m_cdp)->applyWrites(document, formName, writes, std::move(done));
+}
+
+void AnyBrowserDriver::release(const BrowserDocument& document) {
+    (m_current ? m_current : &m_cdp)->release(document);
+}
+
+} // namespace lw

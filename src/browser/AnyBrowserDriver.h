@@ -1,0 +1,58 @@
+#pragma once
+
+#include "browser/BidiBrowserDriver.h"
+#include "browser/BrowserDriver.h"
+#include "browser/CdpBrowserDriver.h"
+#include "browser/DevToolsEndpoint.h"
+#include "storage/ProgramPaths.h"
+
+#include <QObject>
+
+#include <functional>
+
+namespace lw {
+
+class Settings;
+
+// The browser driver of the window: drives whichever browser answers, a Chromium-family browser
+// through the DevTools driver or Firefox through the WebDriver BiDi driver. The kind comes from
+// what answers (a DevTools /json/version, a BiDi session), never from the program's name, so a
+// launcher of the seller's own works with either; only a browser that is still to be started is
+// told apart by its program (platform/KnownBrowsers.h). The calls on a window or document go to
+// the driver that listed that window.
+class AnyBrowserDriver : public QObject, public BrowserDriver {
+    Q_OBJECT
+public:
+    // `settings` must outlive the driver.
+    AnyBrowserDriver(const Settings& settings, ProgramPaths paths, QObject* parent = nullptr);
+
+    void openWindow(const QString& address, BrowserCallback<Done> done) override;
+    void listWindows(BrowserCallback<QList<BrowserWindow>> done) override;
+    void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) override;
+    void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) override;
+    void applyWrites(const BrowserDocument& document, const QString& formName,
+                     const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) override;
+    void release(const BrowserDocument& document) override;
+
+    void setTimeouts(int commandMs, int startMs);
+
+    // The driver that answered last (for the tests): the DevTools or the BiDi one.
+    const BrowserDriver* current() const { return m_current; }
+    const CdpBrowserDriver& devTools() const { return m_cdp; }
+    const BidiBrowserDriver& bidi() const { return m_bidi; }
+
+private:
+    // The driver of the browser that answers, or nullptr with none; a failure is the seller's to
+    // see. A BiDi session found is held for the calls made straight from `done`.
+    void findAnswering(std::function<void(BrowserDriver* driver, const BrowserStatus& failure)> done);
+
+    const Settings& m_settings;
+    ProgramPaths m_paths;
+    DevToolsEndpoint m_endpoint;
+    // Declared before the drivers that may call back into them.
+    CdpBrowserDriver m_cdp;
+    BidiBrowserDriver m_bidi;
+    BrowserDriver* m_current = nullptr;
+};
+
+} // namespace lw

@@ -1,0 +1,549 @@
+#include "browser/BidiBrowserDriver.h"
+
+#include "browser/BidiProtocol.h"
+#include "browser/CdpProtocol.h"
+#include "browser/DevToolsEndpoint.h"
+#include "browser/FillScript.h"
+#include "storage/ReplaceFile.h"
+#include "storage/Settings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QProcess>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <signal.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace lw {
+
+namespace {
+
+constexpr int PollIntervalMs = 100;
+constexpr int EndTimeoutMs = 2000;
+constexpr qint64 MaxServerFile = 4096;
+
+QString serverFilePath(const BrowserConfig& config) {
+    return QDir(config.firefoxProfileFolder).filePath(u"WebDriverBiDiServer.json"_s);
+}
+
+// The port that Lotwright's own Firefox wrote into its profile; 0 when there is none.
+int serverFilePort(const BrowserConfig& config) {
+    QFile file(serverFilePath(config));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return Bidi::parseServerFile(file.read(MaxServerFile)).value_or(0);
+}
+
+QUrl endpointOn(int port) {
+    QUrl url;
+    url.setScheme(u"ws"_s);
+    url.setHost(u"127.0.0.1"_s);
+    url.setPort(port);
+    url.setPath(u"/session"_s);
+    return url;
+}
+
+bool sameFolder(const QString& a, const QString& b) {
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
+}
+
+// Whether a Firefox runs on the profile: its lock (a link to "<address>:+<pid>") names a live
+// process. A lock left by a killed browser names none.
+bool profileInUse(const QString& profileFolder) {
+    const QString link = QFile::symLinkTarget(QDir(profileFolder).filePath(u"lock"_s));
+    const qsizetype plus = link.lastIndexOf(u'+');
+    bool isNumber = false;
+    const qint64 pid = plus < 0 ? 0 : link.mid(plus + 1).toLongLong(&isNumber);
+    if (!isNumber || pid <= 0)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// A started browser that did not answer in time is ended with what it started.
+void endStarted(qint64 pid) {
+    if (pid <= 0)
+        return;
+    const pid_t group = getpgid(static_cast<pid_t>(pid));
+    if (group > 0 && group != getpgrp())
+        kill(-group, SIGTERM);
+    else
+        kill(static_cast<pid_t>(pid), SIGTERM);
+}
+
+QString noProgramMessage(const BrowserConfig& config) {
+    return u"設定ファイル「%1」の BrowserPath に書かれたブラウザー「%2」が見つからないか、実行できません。"
+           u"ブラウザーのプログラムの正しいパスを書いてください。"_s.arg(config.settingsPath,
+                                                                         config.programSetting);
+}
+
+QString profileInUseMessage(const BrowserConfig& config) {
+    return u"Lotwright の Firefox（プロファイル「%1」）はすでに動いていますが、応答しません。その Firefox "
+           u"のウィンドウをすべて閉じてから、もう一度試してください。"_s.arg(config.firefoxProfileFolder);
+}
+
+// A new browser shows one start page in one window, which the first address takes.
+bool isStartPage(const QString& url) {
+    return url == u"about:blank"_s || url == u"about:home"_s || url == u"about:newtab"_s ||
+           url == u"about:welcome"_s;
+}
+
+} // namespace
+
+BidiBrowserDriver::BidiBrowserDriver(const Settings& settings, ProgramPaths paths, QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_paths(std::move(paths)) {
+    connect(&m_connection, &BidiConnection::closed, this, [this] {
+        m_heldDocuments = 0;
+        m_clientWindows.clear();
+        if (m_state != State::Active)
+            return;
+        // The browser went away: calls that waited for the session look for it afresh.
+        m_state = State::None;
+        if (!m_waiting.isEmpty())
+            openSession(std::any_of(m_waiting.begin(), m_waiting.end(),
+                                    [](const Waiter& waiter) { return waiter.startIfNone; }));
+    });
+}
+
+BidiBrowserDriver::~BidiBrowserDriver() {
+    // The browser takes no other session until this one is ended; answers that come meanwhile go
+    // to callers that are still there, not to this driver's own bookkeeping.
+    m_connection.disconnect(this);
+    if (m_state != State::None)
+        m_connection.callAndWait(u"session.end"_s, {}, EndTimeoutMs);
+}
+
+void BidiBrowserDriver::setTimeouts(int commandMs, int startMs) {
+    m_commandTimeoutMs = commandMs;
+    m_startTimeoutMs = startMs;
+}
+
+QString BidiBrowserDriver::sessionTakenMessage(const BrowserConfig& config) {
+    const QString which =
+        config.port == 0 ? u"Lotwright の Firefox"_s : u"ポート %1 の Firefox"_s.arg(config.port);
+    return u"%1は、前の接続が途切れたままで、ほかの接続を受け付けません。その Firefox "
+           u"をいったん終了してから、"
+           u"もう一度試してください。"_s.arg(which);
+}
+
+// --- the session -----------------------------------------------------------------------------------
+
+void BidiBrowserDriver::withSession(bool startIfNone, SessionCallback done) {
+    if (m_state == State::Active && m_connection.isOpen()) {
+        done(Reach::Session, false, BrowserStatus::success({}));
+        return;
+    }
+    m_waiting.append({startIfNone, std::move(done)});
+    if (m_state == State::None)
+        openSession(startIfNone);
+}
+
+void BidiBrowserDriver::openSession(bool startIfNone) {
+    m_state = State::Opening;
+    const BrowserConfig config = BrowserConfig::read(m_settings, m_paths);
+    auto found = [this, config, startIfNone](Reach reach, const BrowserStatus& failure) {
+        if (reach == Reach::NoBrowser && startIfNone) {
+            launch(config,
+                   [this](Reach started, const BrowserStatus& why) { sessionOpened(started, true, why); });
+            return;
+        }
+        sessionOpened(reach, false, failure);
+    };
+    const int port = config.port != 0 ? config.port : serverFilePort(config);
+    if (port == 0) {
+        QMetaObject::invokeMethod(
+            this, [found] { found(Reach::NoBrowser, BrowserStatus::success({})); }, Qt::QueuedConnection);
+        return;
+    }
+    // A session asked for and left unanswered would lock the browser once the connection drops:
+    // session.new gets the time of a start-up, which is when it is slow.
+    connectAndStart(config, endpointOn(port), std::max(m_commandTimeoutMs, m_startTimeoutMs), found);
+}
+
+void BidiBrowserDriver::connectAndStart(const BrowserConfig& config, const QUrl& endpoint,
+                                        int sessionTimeoutMs,
+                                        std::function<void(Reach, const BrowserStatus&)> done) {
+    // On Lotwright's own profile, whatever is not its browser is a port file left behind: a new
+    // browser is started. On a fixed port it is the seller's to fix.
+    auto notOurs = [this, config, done](const QString& reason) {
+        m_connection.close();
+        if (config.port == 0)
+            done(Reach::NoBrowser, BrowserStatus::success({}));
+        else
+            done(Reach::Failed,
+                 BrowserStatus::failure(DevToolsEndpoint::portTakenMessage(config) + u"（%1）"_s.arg(reason),
+                                        BrowserError::OtherProgram));
+    };
+    m_connection.open(endpoint, m_commandTimeoutMs, [=, this](BrowserStatus opened) {
+        if (!opened.ok()) {
+            if (opened.kind == BrowserError::NothingListens)
+                done(Reach::NoBrowser, BrowserStatus::success({}));
+            else
+                notOurs(opened.error);
+            return;
+        }
+        m_connection.call(u"session.new"_s, Bidi::newSessionParams(), sessionTimeoutMs,
+                          [=, this](BrowserResult<QJsonObject> answer) {
+                              if (!answer.ok()) {
+                                  if (Bidi::isSessionTaken(answer.error)) {
+                                      m_connection.close();
+                                      done(Reach::Failed, BrowserStatus::failure(sessionTakenMessage(config),
+                                                                                 BrowserError::OtherProgram));
+                                      return;
+                                  }
+                                  notOurs(answer.error);
+                                  return;
+                              }
+                              const BrowserResult<Bidi::SessionInfo> session =
+                                  Bidi::parseNewSession(answer.value);
+                              if (!session.ok()) {
+                                  notOurs(session.error);
+                                  return;
+                              }
+                              if (config.port == 0 &&
+                                  !sameFolder(session.value.profileFolder, config.firefoxProfileFolder)) {
+                                  // Another Firefox took the port: its session is ended before anything else.
+                                  m_connection.call(u"session.end"_s, {}, EndTimeoutMs,
+                                                    [notOurs](BrowserResult<QJsonObject>) {
+                                                        notOurs(u"another profile"_s);
+                                                    });
+                                  return;
+                              }
+                              done(Reach::Session, BrowserStatus::success({}));
+                          });
+    });
+}
+
+void BidiBrowserDriver::launch(const BrowserConfig& config,
+                               std::function<void(Reach, const BrowserStatus&)> done) {
+    auto fail = [this, done](QString message) {
+        QMetaObject::invokeMethod(
+            this,
+            [done, message = std::move(message)] {
+                done(Reach::Failed, BrowserStatus::failure(message, BrowserError::OtherProgram));
+            },
+            Qt::QueuedConnection);
+    };
+    const QString program = resolveBrowserProgram(config.programSetting);
+    if (program.isEmpty()) {
+        fail(noProgramMessage(config));
+        return;
+    }
+    const QString profile = config.firefoxProfileFolder;
+    if (config.port == 0 && profileInUse(profile)) {
+        fail(profileInUseMessage(config));
+        return;
+    }
+    if (!QDir().mkpath(profile) ||
+        !QFile::setPermissions(profile,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        fail(
+            u"ブラウザーのプロファイルのフォルダー「%1」を作れません。フォルダーに書き込めるか確かめてください。"_s
+                .arg(profile));
+        return;
+    }
+    const WriteResult written =
+        ReplaceFile(QDir(profile).filePath(u"user.js"_s), Bidi::profilePreferences(), Durability::NotSynced);
+    if (!written) {
+        fail(u"ブラウザーのプロファイルのファイル「%1」を書き込めませんでした（%2）。"_s.arg(
+            QDir(profile).filePath(u"user.js"_s), written.errorString));
+        return;
+    }
+    if (config.port == 0)
+        QFile::remove(serverFilePath(config));
+    QStringList arguments{u"--profile"_s, profile, u"--remote-debugging-port"_s,
+                          QString::number(config.port)};
+    arguments += QProcess::splitCommand(config.arguments);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(profile);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (!process.startDetached(&pid)) {
+        fail(
+            u"ブラウザー「%1」を起動できませんでした。設定ファイル「%2」の BrowserPath と BrowserArguments を"
+            u"確かめてください。"_s.arg(program, config.settingsPath));
+        return;
+    }
+    waitForStart(config, program, pid, QDateTime::currentMSecsSinceEpoch() + m_startTimeoutMs,
+                 std::move(done));
+}
+
+void BidiBrowserDriver::waitForStart(const BrowserConfig& config, const QString& program, qint64 pid,
+                                     qint64 deadline, std::function<void(Reach, const BrowserStatus&)> done) {
+    auto again = [this, config, program, pid, deadline, done] {
+        if (QDateTime::currentMSecsSinceEpoch() >= deadline) {
+            m_connection.close();
+            endStarted(pid);
+            const QString where = config.port == 0 ? QString() : u"ポート %1 で"_s.arg(config.port);
+            done(Reach::Failed,
+                 BrowserStatus::failure(u"ブラウザー「%1」を起動しましたが、%"
+                                        u"2応答がありません。設定ファイル「%3」の BrowserPath、"
+                                        u"BrowserPort、BrowserArguments を確かめてください。"_s.arg(
+                                            program, where, config.settingsPath),
+                                        BrowserError::OtherProgram));
+            return;
+        }
+        QTimer::singleShot(PollIntervalMs, this, [this, config, program, pid, deadline, done] {
+            waitForStart(config, program, pid, deadline, done);
+        });
+    };
+    const int port = config.port != 0 ? config.port : serverFilePort(config);
+    if (port == 0) {
+        again();
+        return;
+    }
+    // The browser answers session.new once its start-up has finished.
+    const int remaining =
+        int(std::max<qint64>(deadline - QDateTime::currentMSecsSinceEpoch(), m_commandTimeoutMs));
+    connectAndStart(config, endpointOn(port), remaining,
+                    [again, done](Reach reach, const BrowserStatus& failure) {
+                        if (reach == Reach::NoBrowser)
+                            again();
+                        else
+                            done(reach, failure);
+                    });
+}
+
+void BidiBrowserDriver::sessionOpened(Reach reach, bool launched, const BrowserStatus& failure) {
+    QList<Waiter> waiting = std::exchange(m_waiting, {});
+    if (reach == Reach::Session) {
+        m_state = State::Active;
+        for (const Waiter& waiter : waiting)
+            waiter.done(Reach::Session, launched, failure);
+        endWhenIdle();
+        return;
+    }
+    m_state = State::None;
+    bool startWanted = false;
+    for (Waiter& waiter : waiting) {
+        if (reach == Reach::NoBrowser && waiter.startIfNone) {
+            m_waiting.append(std::move(waiter));
+            startWanted = true;
+            continue;
+        }
+        waiter.done(reach, false, failure);
+    }
+    if (startWanted && m_state == State::None)
+        openSession(true);
+}
+
+void BidiBrowserDriver::call(const QString& method, const QJsonObject& params,
+                             BrowserCallback<QJsonObject> done, int timeoutMs) {
+    m_connection.call(method, params, timeoutMs > 0 ? timeoutMs : m_commandTimeoutMs,
+                      [this, done](BrowserResult<QJsonObject> answer) {
+                          done(std::move(answer));
+                          endWhenIdle();
+                      });
+}
+
+void BidiBrowserDriver::endWhenIdle() {
+    if (m_idleCheckQueued)
+        return;
+    m_idleCheckQueued = true;
+    // After the caller's next steps, which are asked for straight from the answer.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_idleCheckQueued = false;
+            if (m_state == State::Active && m_connection.pendingCount() == 0 && m_heldDocuments == 0)
+                endSession();
+        },
+        Qt::QueuedConnection);
+}
+
+void BidiBrowserDriver::endSession() {
+    m_state = State::Ending;
+    m_connection.call(u"session.end"_s, {}, EndTimeoutMs, [this](BrowserResult<QJsonObject>) {
+        m_connection.close();
+        m_state = State::None;
+        m_clientWindows.clear();
+        if (!m_waiting.isEmpty()) {
+            const bool start = std::any_of(m_waiting.begin(), m_waiting.end(),
+                                           [](const Waiter& waiter) { return waiter.startIfNone; });
+            openSession(start);
+        }
+    });
+}
+
+// --- the interface ---------------------------------------------------------------------------------
+
+void BidiBrowserDriver::findBrowser(BrowserCallback<bool> done) {
+    withSession(false, [done](Reach reach, bool, const BrowserStatus& failure) {
+        if (reach == Reach::Failed)
+            done(BrowserResult<bool>::failureOf(failure));
+        else
+            done(BrowserResult<bool>::success(reach == Reach::Session));
+    });
+}
+
+void BidiBrowserDriver::openWindow(const QString& address, BrowserCallback<Done> done) {
+    const QString url = Cdp::addressFor(address);
+    withSession(true, [this, url, done](Reach reach, bool launched, const BrowserStatus& failure) {
+        if (reach != Reach::Session) {
+            done(failure.ok() ? BrowserStatus::failure(u"no browser answers"_s) : failure);
+            return;
+        }
+        auto create = [this, url, done] {
+            call(u"browsingContext.create"_s, {{u"type"_s, u"window"_s}},
+                 [this, url, done](BrowserResult<QJsonObject> created) {
+                     const QString context =
+                         created.ok() ? Bidi::parseCreatedContext(created.value) : QString();
+                     if (context.isEmpty()) {
+                         done(BrowserStatus::failure(
+                             u"ブラウザーで新しいウィンドウを開けませんでした（%1）。"_s.arg(
+                                 created.ok() ? u"no window"_s : created.error)));
+                         return;
+                     }
+                     navigate(context, url, done);
+                 });
+        };
+        if (!launched) {
+            create();
+            return;
+        }
+        // A browser started just now shows its start page in one window: the address goes there.
+        call(u"browsingContext.getTree"_s, {{u"maxDepth"_s, 0}},
+             [this, url, done, create](BrowserResult<QJsonObject> tree) {
+                 const QList<Bidi::Context> contexts =
+                     tree.ok() ? Bidi::parseTree(tree.value) : QList<Bidi::Context>();
+                 if (contexts.size() == 1 && isStartPage(contexts.first().url))
+                     navigate(contexts.first().id, url, done);
+                 else
+                     create();
+             });
+    });
+}
+
+void BidiBrowserDriver::navigate(const QString& context, const QString& url, BrowserCallback<Done> done) {
+    // The window is open; a page that fails or is slow to load still shows there when it comes.
+    call(
+        u"browsingContext.navigate"_s, {{u"context"_s, context}, {u"url"_s, url}, {u"wait"_s, u"complete"_s}},
+        [done](BrowserResult<QJsonObject>) { done(BrowserStatus::success({})); }, m_commandTimeoutMs);
+}
+
+void BidiBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done) {
+    using Windows = BrowserResult<QList<BrowserWindow>>;
+    withSession(false, [this, done](Reach reach, bool, const BrowserStatus& failure) {
+        if (reach == Reach::NoBrowser) {
+            done(Windows::success({}));
+            return;
+        }
+        if (reach == Reach::Failed) {
+            done(Windows::failureOf(failure));
+            return;
+        }
+        call(u"browsingContext.getTree"_s, {{u"maxDepth"_s, 0}},
+             [this, done](BrowserResult<QJsonObject> tree) {
+                 if (!tree.ok()) {
+                     done(Windows::failureOf(tree));
+                     return;
+                 }
+                 // The tree lists the windows in the order they were opened and knows no later
+                 // use: the newest comes first, as near as this protocol gets to "used last".
+                 QList<BrowserWindow> windows;
+                 m_clientWindows.clear();
+                 const QList<Bidi::Context> contexts = Bidi::parseTree(tree.value);
+                 for (const Bidi::Context& context : contexts) {
+                     m_clientWindows.insert(context.id, context.clientWindow);
+                     BrowserWindow window;
+                     window.targetId = context.id;
+                     window.windowId = int(windows.size()) + 1;
+                     window.url = context.url;
+                     windows.prepend(window);
+                 }
+                 done(Windows::success(windows));
+             });
+    });
+}
+
+void BidiBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<Done> done) {
+    const QString clientWindow = m_clientWindows.value(window.targetId);
+    if (m_state != State::Active || clientWindow.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this, [done] { done(BrowserStatus::failure(u"no window"_s)); }, Qt::QueuedConnection);
+        return;
+    }
+    // Firefox holds back a script sent while it answers this (by some 40 ms): the document is
+    // asked for once the answer is in.
+    ++m_windowQuestions;
+    call(u"browser.getClientWindows"_s, {}, [this, clientWindow, done](BrowserResult<QJsonObject> windows) {
+        --m_windowQuestions;
+        for (const std::function<void()>& next : std::exchange(m_afterWindowQuestions, {}))
+            next();
+        if (!windows.ok()) {
+            done(BrowserStatus::failureOf(windows));
+            return;
+        }
+        if (Bidi::parseClientWindowState(windows.value, clientWindow) != u"minimized"_s) {
+            done(BrowserStatus::success({}));
+            return;
+        }
+        call(u"browser.setClientWindowState"_s,
+             {{u"clientWindow"_s, clientWindow}, {u"state"_s, u"normal"_s}},
+             [done](BrowserResult<QJsonObject> restored) {
+                 done(restored.ok() ? BrowserStatus::success({}) : BrowserStatus::failureOf(restored));
+             });
+    });
+}
+
+void BidiBrowserDriver::document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) {
+    if (m_state != State::Active) {
+        QMetaObject::invokeMethod(
+            this, [done] { done(BrowserResult<BrowserDocument>::failure(u"no session"_s)); },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (m_windowQuestions > 0) {
+        m_afterWindowQuestions.append([this, window, done] { document(window, done); });
+        return;
+    }
+    call(u"script.evaluate"_s, Bidi::evaluateDocumentParams(window.targetId),
+         [this, done](BrowserResult<QJsonObject> answer) {
+             const BrowserResult<BrowserDocument> found =
+                 answer.ok() ? Bidi::parseDocument(answer.value)
+                             : BrowserResult<BrowserDocument>::failureOf(answer);
+             if (found.ok())
+                 ++m_heldDocuments;
+             done(found);
+         });
+}
+
+void BidiBrowserDriver::applyWrites(const BrowserDocument& document, const QString& formName,
+                                    const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) {
+    const qsizetype count = writes.size();
+    // The realm is the document's: after a reload it is gone, and the call fails instead of writing
+    // into a page the seller no longer sees.
+    call(u"script.callFunction"_s,
+         Bidi::callFunctionParams(document.sessionId, document.objectId, ApplyWritesFunction,
+                                  QJsonArray{QJsonValue(writesToJson(writes)), formName}),
+         [done, count](BrowserResult<QJsonObject> answer) {
+             const BrowserResult<QJsonValue> value = answer.ok()
+                                                         ? Bidi::parseCallResult(answer.value)
+                                                         : BrowserResult<QJsonValue>::failureOf(answer);
+             done(value.ok() ? Bidi::parseWriteOutcomes(value.value, count)
+                             : BrowserResult<WriteOutcomes>::failureOf(value));
+         });
+}
+
+void BidiBrowserDriver::release(const BrowserDocument&) {
+    if (m_heldDocuments > 0)
+        --m_heldDocuments;
+    endWhenIdle();
+}
+
+} // namespace lw

@@ -1,0 +1,132 @@
+#include "platform/KnownBrowsers.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace lw {
+
+const QList<KnownBrowser>& knownBrowsers() {
+    using K = BrowserKind;
+    static const QList<KnownBrowser> browsers{
+        {u"Firefox",
+         K::Bidi,
+         {u"firefox-esr", u"firefox"},
+         {u"firefox-esr", u"firefox", u"org.mozilla.firefox"}},
+        {u"Chromium",
+         K::DevTools,
+         {u"chromium", u"chromium-browser"},
+         {u"chromium", u"chromium-browser", u"org.chromium.chromium"}},
+        {u"Google Chrome",
+         K::DevTools,
+         {u"google-chrome", u"google-chrome-stable"},
+         {u"google-chrome", u"google-chrome-stable", u"com.google.chrome"}},
+        {u"Microsoft Edge",
+         K::DevTools,
+         {u"microsoft-edge", u"microsoft-edge-stable"},
+         {u"microsoft-edge", u"microsoft-edge-stable", u"com.microsoft.edge"}},
+        {u"Brave", K::DevTools, {u"brave-browser", u"brave"}, {u"brave-browser", u"com.brave.browser"}},
+    };
+    return browsers;
+}
+
+namespace {
+
+QString firstProgram(const KnownBrowser& browser, const FindProgram& find) {
+    for (const QStringView program : browser.programs) {
+        const QString found = find(program.toString());
+        if (!found.isEmpty())
+            return found;
+    }
+    return QString();
+}
+
+std::optional<KnownBrowser> browserNamed(const QString& fileName) {
+    for (const KnownBrowser& browser : knownBrowsers()) {
+        if (std::any_of(browser.programs.begin(), browser.programs.end(),
+                        [&](QStringView program) { return fileName == program; }))
+            return browser;
+    }
+    return std::nullopt;
+}
+
+std::optional<KnownBrowser> browserOfProgram(const QString& program) {
+    if (const std::optional<KnownBrowser> named = browserNamed(QFileInfo(program).fileName()))
+        return named;
+    const QString target = QFileInfo(program).canonicalFilePath();
+    return target.isEmpty() ? std::nullopt : browserNamed(QFileInfo(target).fileName());
+}
+
+} // namespace
+
+QList<FoundBrowser> foundBrowsers(const FindProgram& find) {
+    QList<FoundBrowser> found;
+    for (const KnownBrowser& browser : knownBrowsers()) {
+        const QString program = firstProgram(browser, find);
+        if (!program.isEmpty())
+            found.append({browser.name.toString(), program, browser.kind});
+    }
+    return found;
+}
+
+QString defaultBrowserProgram(const QString& defaultDesktopId, const FindProgram& find) {
+    QString id = defaultDesktopId.trimmed().toLower();
+    if (id.endsWith(u".desktop"_s))
+        id.chop(8);
+    for (const KnownBrowser& browser : knownBrowsers()) {
+        if (id.isEmpty() || !std::any_of(browser.desktopIds.begin(), browser.desktopIds.end(),
+                                         [&](QStringView known) { return id == known; }))
+            continue;
+        const QString program = firstProgram(browser, find);
+        if (!program.isEmpty())
+            return program;
+    }
+    const QList<FoundBrowser> found = foundBrowsers(find);
+    return found.isEmpty() ? QString() : found.first().program;
+}
+
+QString desktopDefaultBrowser() {
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(u"xdg-settings"_s, {u"get"_s, u"default-web-browser"_s});
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return QString();
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput().left(256)).trimmed();
+}
+
+BrowserKind browserKindByName(const QString& program, BrowserKind fallback) {
+    const std::optional<KnownBrowser> browser = browserOfProgram(program);
+    return browser ? browser->kind : fallback;
+}
+
+bool isKnownBrowserProgram(const QString& program) {
+    return browserOfProgram(program).has_value();
+}
+
+BrowserKind browserKindOf(const QString& program) {
+    if (const std::optional<KnownBrowser> browser = browserOfProgram(program))
+        return browser->kind;
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, {u"--version"_s});
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return BrowserKind::DevTools;
+    }
+    const QByteArray said = process.readAllStandardOutput().left(4096);
+    return said.contains("Firefox") ? BrowserKind::Bidi : BrowserKind::DevTools;
+}
+
+} // namespace lw

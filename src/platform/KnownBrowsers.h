@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+
+namespace lw {
+
+// How Lotwright drives a browser.
+enum class BrowserKind {
+    DevTools, // the Chrome DevTools Protocol: Chromium and the browsers built on it
+    Bidi,     // WebDriver BiDi: Firefox
+};
+
+// One browser Lotwright can drive, as the desktop knows it.
+struct KnownBrowser {
+    QStringView name; // as the seller reads it: "Firefox", "Chromium", …
+    BrowserKind kind;
+    QList<QStringView> programs;   // program names on PATH, the usual first
+    QList<QStringView> desktopIds; // desktop entries without ".desktop", in lower case
+};
+
+// Firefox, Chromium, Google Chrome, Microsoft Edge, Brave: the order in which they are tried when
+// the desktop names no default browser Lotwright can drive.
+const QList<KnownBrowser>& knownBrowsers();
+
+// Looks a program name up on PATH; an absolute path, or empty when it is not there.
+using FindProgram = std::function<QString(const QString& name)>;
+
+// One browser found on the machine.
+struct FoundBrowser {
+    QString name;
+    QString program; // absolute path
+    BrowserKind kind;
+};
+
+// The known browsers that `find` finds, in the order of knownBrowsers(), each once. Pure.
+QList<FoundBrowser> foundBrowsers(const FindProgram& find);
+
+// The browser to use when "BrowserPath" is empty: the desktop's default browser
+// (`defaultDesktopId`, the answer of `xdg-settings get default-web-browser`) when it is a known
+// one found by `find`, else the first known browser found. Empty when none is found. Pure.
+QString defaultBrowserProgram(const QString& defaultDesktopId, const FindProgram& find);
+
+// The desktop's answer to `xdg-settings get default-web-browser` (e.g. "firefox-esr.desktop"),
+// empty when xdg-settings is missing, fails or takes longer than a moment.
+QString desktopDefaultBrowser();
+
+// The kind of the known browser whose program is `program` (its name, or the name of the file a
+// link leads to); `fallback` when the name is not one of them.
+BrowserKind browserKindByName(const QString& program, BrowserKind fallback);
+// Whether the name of `program` (or of the file a link leads to) is one of a known browser.
+bool isKnownBrowserProgram(const QString& program);
+
+// The kind of browser `program` starts: by its name when it is a known one, else (a launcher of
+// the seller's own) by what its "--version" prints, waited for a few seconds at most; DevTools when
+// that does not name Firefox.
+BrowserKind browserKindOf(const QString& program);
+
+} // namespace lw

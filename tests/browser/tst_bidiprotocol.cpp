@@ -1,0 +1,224 @@
+// The WebDriver BiDi messages and answers Lotwright reads, the profile's preferences, and the
+// connection's own guarantees (a bound on every answer's size and time), without a browser.
+#include "browser/BidiConnection.h"
+#include "browser/BidiProtocol.h"
+#include "browser/FillScript.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// JSON written with single quotes, for readable fixtures.
+QByteArray q(const char* text) {
+    return QByteArray(text).replace('\'', '"');
+}
+
+QJsonObject json(const QByteArray& text) {
+    return QJsonDocument::fromJson(text).object();
+}
+
+} // namespace
+
+class BidiProtocolTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void serverFile_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("port"); // 0: not used
+        QTest::newRow("as Firefox writes it")
+            << QByteArray("{\n  \"ws_host\": \"127.0.0.1\",\n  \"ws_port\": 46691\n}") << 46691;
+        QTest::newRow("localhost") << q("{'ws_host':'localhost','ws_port':9222}") << 9222;
+        QTest::newRow("another host") << q("{'ws_host':'192.168.1.5','ws_port':9222}") << 0;
+        QTest::newRow("every address") << q("{'ws_host':'0.0.0.0','ws_port':9222}") << 0;
+        QTest::newRow("port as text") << q("{'ws_host':'127.0.0.1','ws_port':'9222'}") << 0;
+        QTest::newRow("port out of range") << q("{'ws_host':'127.0.0.1','ws_port':70000}") << 0;
+        QTest::newRow("port with a fraction") << q("{'ws_host':'127.0.0.1','ws_port':92.5}") << 0;
+        QTest::newRow("cut off by a kill") << q("{'ws_host':'127.0.0.1','ws_p") << 0;
+        QTest::newRow("empty") << QByteArray() << 0;
+    }
+
+    void serverFile() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, port);
+        QCOMPARE(lw::Bidi::parseServerFile(bytes).value_or(0), port);
+    }
+
+    void messages() {
+        const auto success = lw::Bidi::parseMessage(q("{'type':'success','id':3,'result':{'a':1}}"));
+        QVERIFY(success && success->id == 3 && success->error.isEmpty());
+        QCOMPARE(success->result.value(u"a"_s).toInt(), 1);
+        const auto error =
+            lw::Bidi::parseMessage(q("{'type':'error','id':4,'error':'session not "
+                                     "created','message':'Maximum number of active sessions'}"));
+        QVERIFY(error && error->id == 4);
+        QVERIFY(lw::Bidi::isSessionTaken(error->error + u": "_s + error->errorMessage));
+        QVERIFY(!lw::Bidi::isSessionTaken(u"unknown error: something else"_s));
+        const auto event =
+            lw::Bidi::parseMessage(q("{'type':'event','method':'log.entryAdded','params':{}}"));
+        QVERIFY(event && event->id == 0 && event->method == u"log.entryAdded"_s);
+        QVERIFY(!lw::Bidi::parseMessage(q("{'type':'success','id':0}")));
+        QVERIFY(!lw::Bidi::parseMessage(q("{'id':5,'result':{}}"))); // no type: not BiDi
+        QVERIFY(!lw::Bidi::parseMessage("[1,2]"));
+
+        const QJsonObject created =
+            QJsonDocument::fromJson(lw::Bidi::command(7, u"session.new"_s, lw::Bidi::newSessionParams()))
+                .object();
+        QCOMPARE(created.value(u"id"_s).toInt(), 7);
+        QCOMPARE(created.value(u"params"_s)
+                     .toObject()
+                     .value(u"capabilities"_s)
+                     .toObject()
+                     .value(u"alwaysMatch"_s)
+                     .toObject()
+                     .value(u"unhandledPromptBehavior"_s)
+                     .toObject()
+                     .value(u"default"_s)
+                     .toString(),
+                 u"ignore"_s);
+    }
+
+    void sessionAnswer() {
+        const auto session =
+            lw::Bidi::parseNewSession(json(q("{'sessionId':'s1','capabilities':{'browserName':'firefox','moz:"
+                                             "profile':'/p/firefox-profile'}}")));
+        QVERIFY(session.ok());
+        QCOMPARE(session.value.profileFolder, u"/p/firefox-profile"_s);
+        QCOMPARE(session.value.browserName, u"firefox"_s);
+        QVERIFY(!lw::Bidi::parseNewSession(json(q("{'capabilities':{}}"))).ok());
+    }
+
+    void windowsAndStates() {
+        const QList<lw::Bidi::Context> contexts =
+            lw::Bidi::parseTree(json(q("{'contexts':[{'context':'a','url':'about:blank','clientWindow':'w1','"
+                                       "children':null},                             {'url':'no "
+                                       "id'},{'context':'b','url':'file:///f.html','clientWindow':'w2'}]}")));
+        QCOMPARE(contexts.size(), 2);
+        QCOMPARE(contexts.at(1).id, u"b"_s);
+        QCOMPARE(contexts.at(1).clientWindow, u"w2"_s);
+        const QJsonObject windows = json(q("{'clientWindows':[{'clientWindow':'w1','state':'normal'},{'"
+                                           "clientWindow':'w2','state':'minimized'}]}"));
+        QCOMPARE(lw::Bidi::parseClientWindowState(windows, u"w2"_s), u"minimized"_s);
+        QCOMPARE(lw::Bidi::parseClientWindowState(windows, u"w9"_s), QString());
+        QCOMPARE(lw::Bidi::parseClientWindowState(windows, QString()), QString());
+    }
+
+    void documentAnswer() {
+        const auto found = lw::Bidi::parseDocument(json(q("{'type':'success','realm':'r1','result':{'type':'"
+                                                          "node','sharedId':'d1','value':{'nodeType':9}}}")));
+        QVERIFY(found.ok());
+        QCOMPARE(found.value.sessionId, u"r1"_s);
+        QCOMPARE(found.value.objectId, u"d1"_s);
+        QVERIFY(!lw::Bidi::parseDocument(json(q("{'type':'success','realm':'r1','result':{'type':'node','"
+                                                "sharedId':'e1','value':{'nodeType':1}}}")))
+                     .ok());
+        QVERIFY(
+            !lw::Bidi::parseDocument(json(q("{'type':'exception','exceptionDetails':{'text':'x'}}"))).ok());
+    }
+
+    void sellerTextIsDataNotScript() {
+        // Every write goes as a local value, never spliced into the script.
+        const QList<lw::ElementWrite> writes{
+            {u"Title"_s, 0, lw::ElementWrite::Property::Value, u"'); alert(1); ('"_s, false},
+            {u"aspj1"_s, 0, lw::ElementWrite::Property::Checked, QString(), true}};
+        const QJsonObject params = lw::Bidi::callFunctionParams(
+            u"r1"_s, u"d1"_s, lw::ApplyWritesFunction, QJsonArray{QJsonValue(lw::writesToJson(writes))});
+        QCOMPARE(params.value(u"functionDeclaration"_s).toString(), lw::ApplyWritesFunction);
+        QCOMPARE(params.value(u"target"_s).toObject().value(u"realm"_s).toString(), u"r1"_s);
+        QCOMPARE(params.value(u"this"_s).toObject().value(u"sharedId"_s).toString(), u"d1"_s);
+        const QJsonObject argument = params.value(u"arguments"_s).toArray().at(0).toObject();
+        QCOMPARE(argument.value(u"type"_s).toString(), u"array"_s);
+        // The local value reads back as the JSON it came from.
+        const QJsonObject asRemote = argument; // the same shape for plain data
+        QCOMPARE(lw::Bidi::fromRemoteValue(asRemote).value_or(QJsonValue()),
+                 QJsonValue(lw::writesToJson(writes)));
+    }
+
+    void callResults() {
+        const auto outcomes =
+            lw::Bidi::parseCallResult(json(q("{'type':'success','result':{'type':'array','value':[{'type':'"
+                                             "boolean','value':true},{'type':'boolean','value':false}]}}")));
+        QVERIFY(outcomes.ok());
+        const auto written = lw::Bidi::parseWriteOutcomes(outcomes.value, 2);
+        QVERIFY(written.ok() && written.value.formFound);
+        QCOMPARE(written.value.written, (QList<bool>{true, false}));
+        QVERIFY(!lw::Bidi::parseWriteOutcomes(outcomes.value, 3).ok());
+        // The script's null: the document holds no form, and nothing was written.
+        const auto noForm = lw::Bidi::parseCallResult(json(q("{'type':'success','result':{'type':'null'}}")));
+        QVERIFY(noForm.ok());
+        const auto nothing = lw::Bidi::parseWriteOutcomes(noForm.value, 2);
+        QVERIFY(nothing.ok() && !nothing.value.formFound && nothing.value.written.isEmpty());
+        QVERIFY(
+            !lw::Bidi::parseCallResult(json(q("{'type':'success','result':{'type':'node','sharedId':'x'}}")))
+                 .ok());
+        const auto thrown = lw::Bidi::parseCallResult(
+            json(q("{'type':'exception','exceptionDetails':{'text':'TypeError: x is null\nmore'}}")));
+        QCOMPARE(thrown.error, u"TypeError: x is null"_s);
+    }
+
+    void profilePreferencesKeepTheSafetySettings() {
+        const QByteArray prefs = lw::Bidi::profilePreferences();
+        QVERIFY(prefs.contains("user_pref(\"remote.prefs.recommended\", false);"));
+        QVERIFY(prefs.contains("user_pref(\"browser.shell.checkDefaultBrowser\", false);"));
+        QVERIFY(prefs.contains("user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);"));
+        QVERIFY(prefs.contains("user_pref(\"app.shield.optoutstudies.enabled\", false);"));
+        QVERIFY(!prefs.contains("safebrowsing"));
+        QVERIFY(!prefs.contains("disable_open_during_load"));
+    }
+
+    void connectionBoundsAnswers() {
+        // A server on loopback that answers the first command with more than the bound, the second
+        // not at all.
+        QWebSocketServer server(u"test"_s, QWebSocketServer::NonSecureMode);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        QList<QWebSocket*> clients;
+        connect(&server, &QWebSocketServer::newConnection, this, [&] {
+            QWebSocket* client = server.nextPendingConnection();
+            clients.append(client);
+            connect(client, &QWebSocket::textMessageReceived, client, [client](const QString& text) {
+                const QJsonObject command = QJsonDocument::fromJson(text.toUtf8()).object();
+                if (command.value(u"method"_s).toString() == u"big"_s)
+                    client->sendTextMessage(u"{\"type\":\"success\",\"id\":%1,\"result\":{\"x\":\""_s.arg(
+                                                command.value(u"id"_s).toInt()) +
+                                            QString(lw::BidiConnection::MaxMessage + 10, u'x') + u"\"}}"_s);
+            });
+        });
+        lw::BidiConnection connection;
+        std::optional<lw::BrowserStatus> opened;
+        connection.open(QUrl(u"ws://127.0.0.1:%1/session"_s.arg(server.serverPort())), 5000,
+                        [&](lw::BrowserStatus status) { opened = status; });
+        QTRY_VERIFY(opened.has_value());
+        QVERIFY(opened->ok());
+
+        std::optional<lw::BrowserResult<QJsonObject>> silent;
+        connection.call(u"silent"_s, {}, 300,
+                        [&](lw::BrowserResult<QJsonObject> answer) { silent = answer; });
+        QTRY_VERIFY(silent.has_value());
+        QVERIFY(silent->error.contains(u"in time"_s));
+
+        std::optional<lw::BrowserResult<QJsonObject>> big;
+        connection.call(u"big"_s, {}, 10000, [&](lw::BrowserResult<QJsonObject> answer) { big = answer; });
+        QTRY_VERIFY_WITH_TIMEOUT(big.has_value(), 10000);
+        QVERIFY(!big->ok());
+        QVERIFY(!connection.isOpen());
+
+        // Nothing but loopback.
+        std::optional<lw::BrowserStatus> elsewhere;
+        connection.open(QUrl(u"ws://192.0.2.1:9222/session"_s), 5000,
+                        [&](lw::BrowserStatus status) { elsewhere = status; });
+        QTRY_VERIFY(elsewhere.has_value());
+        QCOMPARE(elsewhere->kind, lw::BrowserError::OtherProgram);
+        qDeleteAll(clients);
+    }
+};
+
+QTEST_GUILESS_MAIN(BidiProtocolTest)
+#include "tst_bidiprotocol.moc"

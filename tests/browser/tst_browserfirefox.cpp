@@ -1,0 +1,549 @@
+// The WebDriver BiDi driver against one real headless Firefox on loopback: what Preview, the
+// booth and home pages open, what Paste writes into the fixture forms, how the session is held
+// and always ended, and how Lotwright's own Firefox is found, checked and started.
+#include "HeadlessFirefox.h"
+#include "LoopbackHttpServer.h"
+#include "browser/AnyBrowserDriver.h"
+#include "browser/BidiBrowserDriver.h"
+#include "browser/BidiProtocol.h"
+#include "browser/BrowserCommands.h"
+#include "browser/FillTable.h"
+#include "storage/Cp932Codec.h"
+#include "storage/Settings.h"
+#include "storage/SettingsKeys.h"
+#include "storage/TextHelpers.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+#include <signal.h>
+
+using namespace Qt::StringLiterals;
+using lw::test::HeadlessFirefox;
+
+namespace {
+
+constexpr int Patience = 30000;
+
+struct Lotwright {
+    // `any`: the window's driver, which picks the browser that answers; else the BiDi driver.
+    explicit Lotwright(const QString& folder, bool any = false) {
+        paths.executablePath = folder + u"/lotwright"_s;
+        paths.programFolder = folder + u"/"_s;
+        paths.settingsPath = folder + u"/lotwright.ini"_s;
+        settings = std::make_unique<lw::Settings>(paths.settingsPath);
+        settings->write(lw::SettingsKey::BrowserPath, u"/usr/bin/firefox-esr"_s);
+        settings->write(lw::SettingsKey::BrowserArguments, HeadlessFirefox::standardSwitches().join(u' '));
+        if (any) {
+            anyDriver = std::make_unique<lw::AnyBrowserDriver>(*settings, paths);
+            anyDriver->setTimeouts(10000, 2 * Patience);
+        } else {
+            driver = std::make_unique<lw::BidiBrowserDriver>(*settings, paths);
+            driver->setTimeouts(10000, 2 * Patience);
+        }
+        commands = std::make_unique<lw::BrowserCommands>(
+            *settings, paths, any ? static_cast<lw::BrowserDriver&>(*anyDriver) : *driver);
+    }
+
+    bool run(const std::function<void(lw::BrowserCommands&)>& command, int count = 1) {
+        QSignalSpy finished(commands.get(), &lw::BrowserCommands::finished);
+        QSignalSpy failed(commands.get(), &lw::BrowserCommands::failed);
+        QSignalSpy pasted(commands.get(), &lw::BrowserCommands::pasted);
+        command(*commands);
+        const bool ended = QTest::qWaitFor([&] { return finished.count() >= count; }, 3 * Patience);
+        messages.clear();
+        for (const QList<QVariant>& signal : std::as_const(failed))
+            messages.append(signal.at(0).toString());
+        reports.clear();
+        for (const QList<QVariant>& signal : std::as_const(pasted))
+            reports.append(signal.at(0).value<lw::PasteReport>());
+        report = reports.isEmpty() ? std::nullopt : std::optional(reports.last());
+        // The session is ended once the command is: the browser takes the next one.
+        const lw::BidiBrowserDriver& bidi = driver ? *driver : anyDriver->bidi();
+        return ended && QTest::qWaitFor([&] { return !bidi.holdsSession(); }, Patience);
+    }
+
+    QString description() const {
+        QFile file(paths.previewPath());
+        return file.open(QIODevice::ReadOnly) ? lw::TrimAtNul(lw::Cp932Codec::decode(file.readAll()))
+                                              : QString();
+    }
+
+    lw::ProgramPaths paths;
+    std::unique_ptr<lw::Settings> settings;
+    std::unique_ptr<lw::BidiBrowserDriver> driver;
+    std::unique_ptr<lw::AnyBrowserDriver> anyDriver;
+    std::unique_ptr<lw::BrowserCommands> commands;
+    QStringList messages;
+    QList<lw::PasteReport> reports;
+    std::optional<lw::PasteReport> report;
+};
+
+lw::Listing sampleListing() {
+    lw::Listing listing;
+    listing.title = u"𠮷の<b>タイトル</b> & \"引用\""_s;
+    listing.amounts = {u"1000"_s, QString(), u"300"_s, u"5000"_s, u"800"_s};
+    listing.city = u"横浜市 中区"_s;
+    listing.choices = {2, 5, 23, 3, 47, 8, 0};
+    listing.flags[0] = lw::Ticked;
+    listing.flags[1] = lw::Greyed;
+    listing.flags[2] = lw::Ticked;
+    listing.flags[23] = lw::Ticked;
+    listing.flags[24] = lw::Ticked;
+    listing.shippingPayer = 1;
+    listing.shipTiming = 0;
+    listing.rows[0].included = lw::Ticked;
+    listing.rows[0].label = u"状態"_s;
+    listing.rows[0].body = u"𠮷野家\r\n①新品"_s;
+    return listing;
+}
+
+const QString FormState = uR"js(JSON.stringify(Object.fromEntries(
+  [...new Set([...document.querySelectorAll('[name]')].map((e) => e.getAttribute('name')))].map((n) =>
+    [n, [...document.getElementsByName(n)].map((e) => ({ value: e.value === undefined ? null : e.value,
+                                                         checked: !!e.checked }))]))))js"_s;
+
+QJsonObject parsed(const QJsonValue& text) {
+    return QJsonDocument::fromJson(text.toString().toUtf8()).object();
+}
+
+QString valueOf(const QJsonObject& state, const QString& name, int position = 0) {
+    return state.value(name).toArray().at(position).toObject().value(u"value"_s).toString();
+}
+
+bool checkedOf(const QJsonObject& state, const QString& name, int position = 0) {
+    return state.value(name).toArray().at(position).toObject().value(u"checked"_s).toBool();
+}
+
+QString fixtureUrl(const QString& name) {
+    return QUrl::fromLocalFile(QFileInfo(lw::test::fixturePath(u"browser/"_s + name)).canonicalFilePath())
+        .toString();
+}
+
+// The values the form shows after a Paste of sampleListing().
+QList<std::pair<QString, QString>> expectedValues(const QString& description) {
+    QString shown = description;
+    shown.replace(u"\r\n"_s, u"\n"_s);
+    return {
+        {u"Title"_s, u"𠮷の<b>タイトル</b> & \"引用\""_s},
+        {u"Description"_s, shown},
+        {u"Quantity"_s, u"3"_s},
+        {u"StartPrice"_s, u"1000"_s},
+        {u"Duration"_s, u"7"_s},
+        {u"BidOrBuyPrice"_s, QString()},
+        {u"numResubmit"_s, u"3"_s},
+        {u"ClosingTime"_s, u"23"_s},
+        {u"loc_cd"_s, u"48"_s},
+        {u"city"_s, u"横浜市 中区"_s},
+        {u"giftSelected"_s, u"8"_s},
+        {u"featuredAmount"_s, u"300"_s},
+        {u"JpBuyNowPrice"_s, u"5000"_s},
+        {u"ReservePrice"_s, u"800"_s},
+    };
+}
+
+// The page of controlled inputs, served with React from the system's packages.
+struct ReactSite {
+    lw::test::LoopbackHttpServer site;
+    bool start() {
+        QFile page(lw::test::fixturePath(u"browser/form-react.html"_s));
+        QFile react(u"/usr/share/nodejs/react/umd/react.production.min.js"_s);
+        QFile reactDom(u"/usr/share/nodejs/react-dom/umd/react-dom.production.min.js"_s);
+        if (!page.open(QIODevice::ReadOnly) || !react.open(QIODevice::ReadOnly) ||
+            !reactDom.open(QIODevice::ReadOnly))
+            return false;
+        site.addFile("/form", page.readAll(), "text/html; charset=utf-8");
+        site.addFile("/react.js", react.readAll(), "text/javascript");
+        site.addFile("/react-dom.js", reactDom.readAll(), "text/javascript");
+        return site.start();
+    }
+    QString url() const {
+        return u"http://127.0.0.1:%1/form?ticked=1&shipping=a&shiptime=b"_s.arg(site.port());
+    }
+};
+
+} // namespace
+
+class BrowserFirefoxTest : public QObject {
+    Q_OBJECT
+
+    lw::test::TempFolder m_root;
+    HeadlessFirefox m_firefox;
+    std::unique_ptr<Lotwright> m_lotwright;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(m_firefox.start(m_root.path() + u"/firefox-profile"_s), qPrintable(m_firefox.error()));
+        m_lotwright = std::make_unique<Lotwright>(m_root.path());
+    }
+
+    void cleanupTestCase() {
+        m_lotwright.reset();
+        m_firefox.stop();
+    }
+
+    void init() { m_firefox.closeAllPages(); }
+
+    void previewShowsTheDescription() {
+        lw::Listing listing = sampleListing();
+        listing.title = u"一度目のプレビュー"_s;
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(listing); }));
+        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
+        const QList<QJsonObject> contexts = m_firefox.contexts();
+        QCOMPARE(contexts.size(), 2); // the blank window, then the preview's own
+        QCOMPARE(contexts.at(1).value(u"url"_s).toString(),
+                 QUrl::fromLocalFile(m_lotwright->paths.previewPath()).toString());
+        const QString text = m_firefox.evaluate(1, u"document.body.innerText"_s).toString();
+        QVERIFY2(text.contains(u"一度目のプレビュー"_s), qPrintable(text.left(300) + m_firefox.error()));
+        QVERIFY(text.contains(u"?野家"_s)); // decoded from Shift_JIS as written
+        QVERIFY(text.contains(u"①新品"_s));
+        QVERIFY(text.contains(u"◆◆◆フォーム自動入力機能付き！Lotwrightとは？◆◆◆"_s));
+    }
+
+    void boothAndHomePages() {
+        lw::test::LoopbackHttpServer site;
+        QVERIFY(site.start());
+        const QString origin = u"http://127.0.0.1:%1"_s.arg(site.port());
+        m_lotwright->settings->write(lw::SettingsKey::AuctionSiteOrigin, origin);
+        m_lotwright->settings->write(lw::SettingsKey::HomePageOrigin, origin);
+        m_lotwright->settings->setSellerId(u"出品 者"_s);
+        QFile::remove(m_lotwright->paths.previewPath());
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.openBoothPage(sampleListing()); }));
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.openHomePage(); }));
+        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
+        QVERIFY(site.requestLines().contains("GET /jp/booth/%E5%87%BA%E5%93%81%20%E8%80%85 HTTP/1.1"));
+        QVERIFY(site.requestLines().contains("GET /qlx/ HTTP/1.1"));
+        QVERIFY(m_lotwright->description().contains(u"<b>タイトル</b>"_s));
+    }
+
+    void pasteFillsTheForm_data() {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("plain form") << u"form.html"_s;
+        QTest::newRow("React form") << u"react"_s;
+    }
+
+    void pasteFillsTheForm() {
+        QFETCH(QString, page);
+        ReactSite react;
+        const bool isReact = page == u"react"_s;
+        if (isReact)
+            QVERIFY(react.start());
+        const int form = m_firefox.open(isReact ? react.url() : fixtureUrl(page));
+        QVERIFY2(form >= 0, qPrintable(m_firefox.error()));
+        if (isReact)
+            QTRY_VERIFY_WITH_TIMEOUT(m_firefox.evaluate(form, u"!!window.formState"_s).toBool(), Patience);
+        else
+            m_firefox.evaluate(form, u"document.getElementsByName('shipping')[0].checked = true;"
+                                     u"document.getElementsByName('shiptime')[1].checked = true; 0"_s);
+
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
+        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
+        QVERIFY(m_lotwright->report && m_lotwright->report->formFound);
+        QCOMPARE(m_lotwright->report->missed, QStringList());
+        QCOMPARE(m_lotwright->report->filled, 42);
+
+        const QJsonObject shown = parsed(m_firefox.evaluate(form, FormState));
+        const QJsonObject model =
+            isReact ? parsed(m_firefox.evaluate(form, u"new Promise((r) => setTimeout(() => "
+                                                      u"r(JSON.stringify(window.formState)), 100))"_s))
+                    : QJsonObject();
+        for (const auto& [name, value] : expectedValues(m_lotwright->description())) {
+            QVERIFY2(valueOf(shown, name) == value, qPrintable(name + u": "_s + valueOf(shown, name)));
+            if (isReact)
+                QVERIFY2(model.value(name).toString() == value, qPrintable(name));
+        }
+        const lw::Listing listing = sampleListing();
+        for (const lw::FillRow& row : lw::fillTable()) {
+            if (row.kind != lw::FillKind::Flag)
+                continue;
+            const QString name = row.name.toString();
+            const bool ticked = listing.flags.at(row.index) == lw::Ticked;
+            QVERIFY2(checkedOf(shown, name) == ticked, qPrintable(name));
+            if (isReact)
+                QVERIFY2(model.value(name).toBool() == ticked, qPrintable(name));
+        }
+        QVERIFY(!checkedOf(shown, u"shipping"_s, 0) && checkedOf(shown, u"shipping"_s, 1));
+        QVERIFY(checkedOf(shown, u"shiptime"_s, 0) && !checkedOf(shown, u"shiptime"_s, 1));
+        if (isReact) {
+            QCOMPARE(model.value(u"shipping"_s).toString(), u"b"_s);
+            QCOMPARE(model.value(u"shiptime"_s).toString(), u"a"_s);
+        }
+        QVERIFY(m_firefox.evaluate(form, u"window.submitted === undefined"_s).toBool());
+    }
+
+    void pasteReportsWhatTheFormTook_data() {
+        QTest::addColumn<QString>("page"); // a fixture; empty: the preview of the listing
+        QTest::addColumn<bool>("formFound");
+        QTest::addColumn<int>("filled");
+        QTest::addColumn<QStringList>("missed");
+        QTest::newRow("partial form")
+            << u"form-partial.html"_s << true << 37
+            << QStringList{u"タイトル"_s, u"開始価格"_s, u"終了時間"_s, u"銀行振込"_s, u"送料"_s};
+        QTest::newRow("no form") << u"about:blank"_s << false << 0 << QStringList{};
+    }
+
+    void pasteReportsWhatTheFormTook() {
+        QFETCH(QString, page);
+        QFETCH(bool, formFound);
+        QFETCH(int, filled);
+        QFETCH(QStringList, missed);
+        if (page != u"about:blank"_s)
+            QVERIFY(m_firefox.open(fixtureUrl(page)) >= 0);
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
+        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
+        QVERIFY(m_lotwright->report);
+        QCOMPARE(m_lotwright->report->formFound, formFound);
+        QCOMPARE(m_lotwright->report->filled, filled);
+        QCOMPARE(m_lotwright->report->missed, missed);
+    }
+
+    void minimisedFormWindowIsRestored() {
+        const int form = m_firefox.open(fixtureUrl(u"form.html"_s));
+        QVERIFY(form >= 0);
+        if (!m_firefox.setWindowState(form, u"minimized"_s) || m_firefox.windowState(form) != u"minimized"_s)
+            QSKIP("this Firefox cannot minimise its windows (headless)");
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
+        QCOMPARE(m_lotwright->report->filled, 42);
+        QCOMPARE(m_firefox.windowState(form), u"normal"_s);
+    }
+
+    void secondPasteRightAfterTheFirst() {
+        const int form = m_firefox.open(fixtureUrl(u"form.html"_s));
+        QVERIFY(form >= 0);
+        lw::Listing second = sampleListing();
+        second.city = u"札幌市"_s;
+        QVERIFY(m_lotwright->run(
+            [&](lw::BrowserCommands& c) {
+                c.paste(sampleListing());
+                c.paste(second);
+            },
+            2));
+        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
+        QCOMPARE(m_lotwright->reports.size(), 2);
+        for (const lw::PasteReport& report : std::as_const(m_lotwright->reports))
+            QCOMPARE(report.filled, 42);
+        QCOMPARE(valueOf(parsed(m_firefox.evaluate(form, FormState)), u"city"_s), u"札幌市"_s);
+    }
+
+    void sessionEndsAfterAnError() {
+        const int form = m_firefox.open(fixtureUrl(u"form.html"_s));
+        QVERIFY(form >= 0);
+        // The page's own script keeps the fill busy for longer than a command may take.
+        m_firefox.evaluate(form, u"document.getElementsByName('Title')[0].addEventListener('input', () => {"
+                                 u" const t = Date.now(); while (Date.now() - t < 3000); }); 0"_s);
+        m_lotwright->driver->setTimeouts(1000, 2 * Patience);
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
+        m_lotwright->driver->setTimeouts(10000, 2 * Patience);
+        QVERIFY(m_lotwright->report);
+        QVERIFY(!m_lotwright->report->formFound);
+        // The next session starts: the first was ended, not left to lock the browser.
+        QTest::qWait(2500);
+        QVERIFY2(m_firefox.sessionFree(), qPrintable(m_firefox.error()));
+        m_firefox.evaluate(form, u"location.reload(); 0"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_firefox.evaluate(form, u"document.readyState"_s).toString() == u"complete"_s, Patience);
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
+        QVERIFY(m_lotwright->report);
+        QCOMPARE(m_lotwright->report->filled, 42);
+    }
+
+    void windowDriverPicksFirefox_data() {
+        QTest::addColumn<bool>(
+            "fixedPort"); // the test's Firefox on "BrowserPort", else one of Lotwright's own
+        QTest::newRow("own Firefox through a launcher") << false;
+        QTest::newRow("a running Firefox on a fixed port") << true;
+    }
+
+    void windowDriverPicksFirefox() {
+        QFETCH(bool, fixedPort);
+        lw::test::TempFolder folder;
+        Lotwright fresh(folder.path(), true);
+        HeadlessFirefox own;
+        HeadlessFirefox& firefox = fixedPort ? m_firefox : own;
+        if (fixedPort) {
+            fresh.settings->write(lw::SettingsKey::BrowserPort, QString::number(m_firefox.port()));
+            fresh.settings->write(lw::SettingsKey::BrowserPath,
+                                  u"/usr/bin/chromium"_s); // what answers counts
+        } else {
+            // A program whose name says nothing: what it starts decides.
+            const QString path =
+                folder.write(u"launchers/my browser"_s, "#!/bin/sh\nexec /usr/bin/firefox-esr \"$@\"\n");
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            fresh.settings->write(lw::SettingsKey::BrowserPath, path);
+            QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+            QVERIFY2(fresh.messages.isEmpty(), qPrintable(fresh.messages.join(u'\n')));
+            QVERIFY2(own.attach(fresh.paths.firefoxProfileFolder()), qPrintable(own.error()));
+        }
+        int form = firefox.open(fixtureUrl(u"form.html"_s));
+        QVERIFY(form >= 0);
+        if (!fixedPort) {
+            // The preview's window comes first: Paste looks at the form alone.
+            QVERIFY(firefox.close(0));
+            --form;
+        }
+        QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
+        QVERIFY2(fresh.messages.isEmpty(), qPrintable(fresh.messages.join(u'\n')));
+        QVERIFY(fresh.anyDriver->current() == &fresh.anyDriver->bidi());
+        QVERIFY(fresh.report);
+        QCOMPARE(fresh.report->filled, 42);
+        QCOMPARE(valueOf(parsed(firefox.evaluate(form, FormState)), u"city"_s), u"横浜市 中区"_s);
+        if (!fixedPort)
+            own.stopBrowser(fresh.paths.firefoxProfileFolder());
+    }
+
+    // Lotwright's own Firefox, started, killed and started again; a port file that names another
+    // browser is not trusted; a browser locked by a lost session is reported at once.
+    void ownFirefoxIsStartedCheckedAndReported() {
+        lw::test::TempFolder folder;
+        Lotwright fresh(folder.path());
+        const QString profile = fresh.paths.firefoxProfileFolder();
+        // A port file left behind that names the port of another browser (the test's own).
+        QDir().mkpath(profile);
+        QVERIFY(folder
+                    .write(u"firefox-profile/WebDriverBiDiServer.json"_s,
+                           u"{\"ws_host\": \"127.0.0.1\", \"ws_port\": %1}"_s.arg(m_firefox.port()).toUtf8())
+                    .size());
+        const qsizetype otherWindows = m_firefox.contexts().size();
+
+        QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+        QVERIFY2(fresh.messages.isEmpty(), qPrintable(fresh.messages.join(u'\n')));
+        QCOMPARE(m_firefox.contexts().size(), otherWindows);
+        HeadlessFirefox started;
+        QVERIFY2(started.attach(profile), qPrintable(started.error()));
+        QVERIFY(started.port() != m_firefox.port());
+        QList<QJsonObject> contexts = started.contexts();
+        QCOMPARE(contexts.size(), 1); // the start page took the preview
+        QCOMPARE(contexts.at(0).value(u"url"_s).toString(),
+                 QUrl::fromLocalFile(fresh.paths.previewPath()).toString());
+        QVERIFY(QFile::exists(profile + u"/user.js"_s));
+
+        // Killed: its port file stays behind, naming a port where nothing answers.
+        const QString lock = QFile::symLinkTarget(profile + u"/lock"_s);
+        const qint64 pid = lock.mid(lock.lastIndexOf(u'+') + 1).toLongLong();
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(pid), 0) != 0, Patience);
+        QVERIFY(QFile::exists(profile + u"/WebDriverBiDiServer.json"_s));
+        QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
+        QVERIFY(fresh.messages.isEmpty());
+        QVERIFY(fresh.report && !fresh.report->formFound); // no browser, nothing started
+        QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+        QVERIFY2(fresh.messages.isEmpty(), qPrintable(fresh.messages.join(u'\n')));
+        HeadlessFirefox again;
+        QVERIFY2(again.attach(profile), qPrintable(again.error()));
+
+        // A client that lost its session locks the browser: Paste says so at once.
+        QVERIFY(again.loseSession());
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(fresh.messages.size(), 1);
+        QVERIFY2(fresh.messages.at(0).contains(u"いったん終了"_s), qPrintable(fresh.messages.at(0)));
+
+        // The profile keeps the browser's safety settings.
+        const QString newLock = QFile::symLinkTarget(profile + u"/lock"_s);
+        ::kill(pid_t(newLock.mid(newLock.lastIndexOf(u'+') + 1).toLongLong()), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QFileInfo(profile + u"/lock"_s).isSymLink() ||
+                ::kill(pid_t(newLock.mid(newLock.lastIndexOf(u'+') + 1).toLongLong()), 0) != 0,
+            Patience);
+        QFile prefs(profile + u"/prefs.js"_s);
+        QVERIFY(prefs.open(QIODevice::ReadOnly));
+        const QByteArray written = prefs.readAll();
+        QVERIFY(!written.isEmpty());
+        for (const char* pref :
+             {"browser.safebrowsing.malware.enabled", "browser.safebrowsing.phishing.enabled",
+              "dom.disable_open_during_load", "signon.rememberSignons"})
+            QVERIFY2(!written.contains(pref), pref);
+    }
+
+    void sessionEndsWhenTheDriverGoes() {
+        // A driver destroyed while it holds a document (the window program closing mid-Paste).
+        QVERIFY(m_firefox.open(fixtureUrl(u"form.html"_s)) >= 0);
+        auto driver = std::make_unique<lw::BidiBrowserDriver>(*m_lotwright->settings, m_lotwright->paths);
+        std::optional<lw::BrowserResult<lw::BrowserDocument>> taken;
+        driver->listWindows([&](lw::BrowserResult<QList<lw::BrowserWindow>> windows) {
+            QVERIFY(windows.ok() && !windows.value.isEmpty());
+            driver->document(windows.value.first(),
+                             [&](lw::BrowserResult<lw::BrowserDocument> document) { taken = document; });
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(taken.has_value(), Patience);
+        QVERIFY(taken->ok());
+        QTest::qWait(100);
+        QVERIFY(driver->holdsSession());
+        QVERIFY(!m_firefox.sessionFree()); // the browser's one session is taken
+        driver.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(m_firefox.sessionFree(), 5000);
+    }
+
+    void noBrowserInstalledIsExplained() {
+        lw::test::TempFolder folder;
+        Lotwright fresh(folder.path(), true);
+        fresh.settings->write(lw::SettingsKey::BrowserPath, QString());
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", folder.path().toLocal8Bit()); // no browser and no xdg-settings on it
+        const bool ran = fresh.run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); });
+        qputenv("PATH", path);
+        QVERIFY(ran);
+        QCOMPARE(fresh.messages.size(), 1);
+        QVERIFY2(fresh.messages.at(0).contains(u"Firefox、Chromium"_s) &&
+                     fresh.messages.at(0).contains(u"ブラウザーの設定"_s) &&
+                     fresh.messages.at(0).contains(fresh.paths.settingsPath),
+                 qPrintable(fresh.messages.at(0)));
+    }
+
+    void portFileNamingAnotherProgramIsNotTrusted() {
+        lw::test::TempFolder folder;
+        lw::test::LoopbackHttpServer squatter("<html><body>router login</body></html>");
+        QVERIFY(squatter.start());
+        folder.write(u"firefox-profile/WebDriverBiDiServer.json"_s,
+                     u"{\"ws_host\": \"127.0.0.1\", \"ws_port\": %1}"_s.arg(squatter.port()).toUtf8());
+        Lotwright fresh(folder.path());
+        QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+        QVERIFY2(fresh.messages.isEmpty(), qPrintable(fresh.messages.join(u'\n')));
+        // It was asked for a WebSocket and nothing else; the preview is in a Firefox of the profile.
+        for (const QByteArray& line : squatter.requestLines())
+            QCOMPARE(line, QByteArray("GET /session HTTP/1.1"));
+        HeadlessFirefox started;
+        QVERIFY2(started.attach(fresh.paths.firefoxProfileFolder()), qPrintable(started.error()));
+        QVERIFY(started.port() != squatter.port());
+        QCOMPARE(started.contexts().value(0).value(u"url"_s).toString(),
+                 QUrl::fromLocalFile(fresh.paths.previewPath()).toString());
+        fresh.commands.reset();
+        fresh.driver.reset();
+        HeadlessFirefox::stopBrowser(fresh.paths.firefoxProfileFolder());
+    }
+
+    void withoutItsUserJsFirefoxTurnsTheSafetySettingsOff() {
+        // What the check above guards against: the same run on a profile whose user.js lacks the
+        // one line leaves the settings off in prefs.js.
+        lw::test::TempFolder folder;
+        QByteArray preferences = lw::Bidi::profilePreferences();
+        preferences.replace("user_pref(\"remote.prefs.recommended\", false);", "");
+        HeadlessFirefox firefox;
+        QVERIFY2(firefox.start(folder.path(), preferences), qPrintable(firefox.error()));
+        QVERIFY(firefox.sessionFree());
+        firefox.stop();
+        QFile prefs(folder.path() + u"/prefs.js"_s);
+        QVERIFY(prefs.open(QIODevice::ReadOnly));
+        const QByteArray written = prefs.readAll();
+        QVERIFY2(written.contains("user_pref(\"browser.safebrowsing.malware.enabled\", false);") ||
+                     written.contains("user_pref(\"dom.disable_open_during_load\", false);"),
+                 written.left(3000).constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(BrowserFirefoxTest)
+#include "tst_browserfirefox.moc"
