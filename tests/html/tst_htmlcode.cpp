@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace lw;
@@ -161,7 +163,9 @@ void TestHtmlCode::unwritable_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("folder missing") << u"missing"_s;
     QTest::newRow("path is a folder") << u"folder"_s;
-    QTest::newRow("read-only folder, old file kept") << u"readonly"_s;
+#ifdef Q_OS_UNIX
+    QTest::newRow("read-only folder, old file kept") << u"readonly"_s; // POSIX folder modes
+#endif
 }
 
 void TestHtmlCode::unwritable() {
@@ -175,8 +179,10 @@ void TestHtmlCode::unwritable() {
         preview = temp.file(u"temp.html"_s);
         QVERIFY(QDir().mkpath(preview + u"/inside"_s));
     } else {
+#ifdef Q_OS_UNIX
         if (::geteuid() == 0)
             QSKIP("root writes into read-only folders");
+#endif
         preview = temp.write(u"ro/temp.html"_s, "old description");
         QVERIFY(QFile::setPermissions(temp.file(u"ro"_s), QFile::ReadOwner | QFile::ExeOwner));
     }

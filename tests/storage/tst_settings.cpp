@@ -10,7 +10,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +38,9 @@ private Q_SLOTS:
 
     void programFolderBesideWritableExecutable_data();
     void programFolderBesideWritableExecutable();
+#ifdef Q_OS_UNIX
     void perUserFoldersWhenExecutableFolderIsReadOnly();
+#endif
 };
 
 void TestSettings::trimAtNul_data() {
@@ -198,6 +202,7 @@ void TestSettings::programFolderBesideWritableExecutable() {
     QVERIFY(!QFile::exists(p.browserProfileFolder()));
 }
 
+#ifdef Q_OS_UNIX
 void TestSettings::perUserFoldersWhenExecutableFolderIsReadOnly() {
     // /proc/self is read-only even for root; for others a folder without write permission does.
     lw::test::TempFolder dir;
@@ -218,6 +223,7 @@ void TestSettings::perUserFoldersWhenExecutableFolderIsReadOnly() {
     QFile::remove(p.settingsPath);
     QFile::setPermissions(dir.file(u"bin"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
+#endif
 
 QTEST_GUILESS_MAIN(TestSettings)
 #include "tst_settings.moc"
