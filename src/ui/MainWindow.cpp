@@ -62,7 +62,14 @@ QString MainWindow::argumentText(const QStringList& arguments) {
 QFont MainWindow::windowFont() {
     // The places are those of a 9-point Japanese interface font: Noto Sans CJK at that size,
     // slightly condensed, keeps every caption inside its control.
+#ifdef Q_OS_WIN
+    // Windows' own Japanese interface fonts, the newest first (Windows 10 and later, Vista, XP);
+    // then the font the places were made with, where it is installed (Wine).
+    QFont font;
+    font.setFamilies({u"Yu Gothic UI"_s, u"Meiryo UI"_s, u"MS UI Gothic"_s, u"Noto Sans CJK JP"_s});
+#else
     QFont font(u"Noto Sans CJK JP"_s);
+#endif
     font.setPixelSize(12);
     font.setStretch(88);
     return font;

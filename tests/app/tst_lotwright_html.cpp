@@ -154,8 +154,8 @@ void TestLotwrightHtml::sellerIdOption() {
 // Without --settings the command reads lotwright.ini beside it, the window's settings file.
 void TestLotwrightHtml::defaultSettingsBesideTheWindow() {
     const test::TempFolder temp;
-    const QString copy = temp.file(u"lotwright-html"_s);
-    QVERIFY(QFile::copy(program(), copy));
+    const QString copy = test::copyProgram(u"lotwright-html"_s, temp.path());
+    QVERIFY(!copy.isEmpty());
     QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QString folder = fixtureFolder(u"full"_s);
     QVERIFY(QFile::copy(folder + u"/settings.ini"_s, temp.file(u"lotwright.ini"_s)));

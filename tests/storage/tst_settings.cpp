@@ -38,9 +38,7 @@ private Q_SLOTS:
 
     void programFolderBesideWritableExecutable_data();
     void programFolderBesideWritableExecutable();
-#ifdef Q_OS_UNIX
     void perUserFoldersWhenExecutableFolderIsReadOnly();
-#endif
 };
 
 void TestSettings::trimAtNul_data() {
@@ -202,16 +200,18 @@ void TestSettings::programFolderBesideWritableExecutable() {
     QVERIFY(!QFile::exists(p.browserProfileFolder()));
 }
 
-#ifdef Q_OS_UNIX
 void TestSettings::perUserFoldersWhenExecutableFolderIsReadOnly() {
-    // /proc/self is read-only even for root; for others a folder without write permission does.
+    // /proc/self is read-only even for root (under Wine too, as Z:\proc\self, which Qt on Windows
+    // calls writable); for others a folder without write permission does.
     lw::test::TempFolder dir;
     QString folder = u"/proc/self"_s;
+#ifdef Q_OS_UNIX
     if (geteuid() != 0) {
         folder = dir.file(u"bin"_s);
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
+#endif
     const lw::ProgramPaths p = lw::ProgramPaths::forExecutable(folder + u"/lotwright"_s);
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -223,7 +223,6 @@ void TestSettings::perUserFoldersWhenExecutableFolderIsReadOnly() {
     QFile::remove(p.settingsPath);
     QFile::setPermissions(dir.file(u"bin"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
-#endif
 
 QTEST_GUILESS_MAIN(TestSettings)
 #include "tst_settings.moc"
