@@ -1,5 +1,5 @@
 # Thin wrappers over the CMake presets. `make run` and `make test` work on a fresh Debian 12 machine.
-.PHONY: run test bench build deps deb fuzz screenshots format format-check clean
+.PHONY: run test bench build deps deb fuzz screenshots format format-check clean windows windows-test
 
 FUZZ_SECONDS ?= 20
 
@@ -20,6 +20,18 @@ test: format-check build
 	cmake --build --preset asan
 	ctest --preset asan
 	$(MAKE) --no-print-directory fuzz
+
+# build-windows/Lotwright-<version>-windows-x64.zip: the Windows programs, cross-built with MinGW-w64
+# against the Qt that scripts/build-qt-mingw builds once per machine (about 5 minutes on 15 cores,
+# 25 on 2; kept in ~/.cache/lotwright).
+windows: deps
+	scripts/build-qt-mingw
+	cmake --preset windows
+	cmake --build --preset windows --target all windows-zip
+
+# The Windows test programs under Wine, and the Windows programs checked against the Linux build.
+windows-test: windows
+	ctest --preset windows
 
 # build/lotwright_<version>_<arch>.deb; install it with `sudo apt install ./build/lotwright_*.deb`.
 deb: build
@@ -43,4 +55,4 @@ format-check: deps
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-windows

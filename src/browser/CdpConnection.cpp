@@ -3,7 +3,6 @@
 #include "browser/CdpProtocol.h"
 
 #include <QMetaObject>
-#include <QNetworkProxy>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -12,17 +11,15 @@ namespace lw {
 
 CdpConnection::CdpConnection(QObject* parent)
     : QObject(parent) {
-    m_socket.setProxy(QNetworkProxy::NoProxy);
     // A whole document or a long description fits in one message.
     m_socket.setMaxAllowedIncomingMessageSize(256 * 1024 * 1024);
-    connect(&m_socket, &QWebSocket::textMessageReceived, this, &CdpConnection::onText);
-    connect(&m_socket, &QWebSocket::disconnected, this, &CdpConnection::onDisconnected);
-    connect(&m_socket, &QWebSocket::connected, this, [this] { finishOpen(QString()); });
-    connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-            [this](QAbstractSocket::SocketError) {
-                if (m_opening)
-                    finishOpen(m_socket.errorString());
-            });
+    connect(&m_socket, &WebSocketClient::textMessageReceived, this, &CdpConnection::onText);
+    connect(&m_socket, &WebSocketClient::disconnected, this, &CdpConnection::onDisconnected);
+    connect(&m_socket, &WebSocketClient::connected, this, [this] { finishOpen(QString()); });
+    connect(&m_socket, &WebSocketClient::errorOccurred, this, [this] {
+        if (m_opening)
+            finishOpen(m_socket.errorString());
+    });
 }
 
 CdpConnection::~CdpConnection() {

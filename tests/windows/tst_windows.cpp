@@ -1,0 +1,126 @@
+// What only the Windows build does, run under Wine: where the browser is found, how a path
+// becomes the address Preview opens, and the window's fonts.
+#include "browser/BrowserConfig.h"
+#include "browser/CdpProtocol.h"
+#include "support/TempFolder.h"
+#include "ui/MainWindow.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString AppPaths = u"HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\"_s;
+
+// A stand-in browser program: any file will do, the search only looks for it.
+QString makeBrowser(const lw::test::TempFolder& folder, const QString& relativePath) {
+    return folder.write(relativePath, "MZ");
+}
+
+} // namespace
+
+class TestWindows : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        for (const QString& name : {u"chrome.exe"_s, u"msedge.exe"_s, u"brave.exe"_s, u"chromium.exe"_s})
+            QSettings(AppPaths + name, QSettings::NativeFormat).remove(QString());
+        m_localAppData = qEnvironmentVariable("LOCALAPPDATA");
+    }
+
+    void cleanup() {
+        init();
+        qputenv("LOCALAPPDATA", m_localAppData.toLocal8Bit());
+    }
+
+    // The browser registered under App Paths (as its installer registers it, quoted or not) comes
+    // first; then the per-user install in LocalAppData; Chrome before Edge before Brave.
+    void browserSearch_data() {
+        QTest::addColumn<QStringList>("registered"); // program=relative path, under App Paths
+        QTest::addColumn<QStringList>("perUser");    // relative paths under LocalAppData
+        QTest::addColumn<QString>("found");          // relative path of the one found, or empty
+        QTest::newRow("Chrome under App Paths") << QStringList{u"chrome.exe=apps/Chrome/chrome.exe"_s}
+                                                << QStringList{} << u"apps/Chrome/chrome.exe"_s;
+        QTest::newRow("Edge under App Paths, quoted")
+            << QStringList{u"msedge.exe=\"apps/Edge dir/msedge.exe\""_s} << QStringList{}
+            << u"apps/Edge dir/msedge.exe"_s;
+        QTest::newRow("Brave for this user only")
+            << QStringList{} << QStringList{u"local/BraveSoftware/Brave-Browser/Application/brave.exe"_s}
+            << u"local/BraveSoftware/Brave-Browser/Application/brave.exe"_s;
+        QTest::newRow("Chrome before Edge") << QStringList{u"msedge.exe=apps/msedge.exe"_s}
+                                            << QStringList{u"local/Google/Chrome/Application/chrome.exe"_s}
+                                            << u"local/Google/Chrome/Application/chrome.exe"_s;
+        QTest::newRow("App Paths naming a missing file")
+            << QStringList{u"chrome.exe=apps/gone/chrome.exe!"_s} << QStringList{} << QString();
+    }
+
+    void browserSearch() {
+        QFETCH(QStringList, registered);
+        QFETCH(QStringList, perUser);
+        QFETCH(QString, found);
+        const lw::test::TempFolder folder;
+        qputenv("LOCALAPPDATA", QDir::toNativeSeparators(folder.file(u"local"_s)).toLocal8Bit());
+        for (const QString& entry : registered) {
+            const QString program = entry.section(u'=', 0, 0);
+            QString path = entry.section(u'=', 1);
+            const bool quoted = path.startsWith(u'"');
+            path.remove(u'"');
+            const bool missing = path.endsWith(u'!');
+            path.remove(u'!');
+            if (!missing)
+                makeBrowser(folder, path);
+            const QString native = QDir::toNativeSeparators(folder.file(path));
+            QSettings(AppPaths + program, QSettings::NativeFormat)
+                .setValue(u"Default"_s, quoted ? u'"' + native + u'"' : native);
+        }
+        for (const QString& path : perUser)
+            makeBrowser(folder, path);
+
+        const QString result = lw::resolveBrowserProgram(QString());
+        if (found.isEmpty())
+            QCOMPARE(result, QString());
+        else
+            QCOMPARE(QDir::cleanPath(result), folder.file(found));
+    }
+
+    // A BrowserPath with Windows separators is a path, not a name to look up.
+    void browserPathWithBackslashes() {
+        const lw::test::TempFolder folder;
+        const QString program = makeBrowser(folder, u"My Browser/browser.exe"_s);
+        QCOMPARE(QDir::cleanPath(lw::resolveBrowserProgram(QDir::toNativeSeparators(program))), program);
+    }
+
+    // Preview opens the description by its file:// address, whatever the form of its path.
+    void previewAddress_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("drive letter")
+            << u"C:/users/me/Lotwright/temp.html"_s << u"file:///C:/users/me/Lotwright/temp.html"_s;
+        QTest::newRow("backslashes") << u"C:\\Program Files\\Lotwright\\temp.html"_s
+                                     << u"file:///C:/Program%20Files/Lotwright/temp.html"_s;
+        QTest::newRow("share") << u"//server/share/temp.html"_s << u"file://server/share/temp.html"_s;
+        QTest::newRow("an address stays") << u"https://example.com/a"_s << u"https://example.com/a"_s;
+    }
+
+    void previewAddress() {
+        QFETCH(QString, given);
+        QFETCH(QString, opened);
+        QCOMPARE(lw::Cdp::addressFor(given), opened);
+    }
+
+    // The window asks for Windows' own Japanese interface fonts, the newest first.
+    void windowFont() {
+        const QStringList families = lw::MainWindow::windowFont().families();
+        QCOMPARE(families.mid(0, 3), (QStringList{u"Yu Gothic UI"_s, u"Meiryo UI"_s, u"MS UI Gothic"_s}));
+    }
+
+private:
+    QString m_localAppData;
+};
+
+QTEST_MAIN(TestWindows)
+#include "tst_windows.moc"
