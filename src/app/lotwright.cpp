@@ -4,6 +4,7 @@
 #include "model/ProgramInfo.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
+#include "ui/Icons.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -93,7 +94,7 @@ int main(int argc, char* argv[]) {
     // window with; on X11 the entry's StartupWMClass matches the window class "Lotwright".
     QGuiApplication::setDesktopFileName(QStringLiteral(LOTWRIGHT_APP_ID));
     QApplication::setApplicationName(lw::programTitle());
-    QApplication::setWindowIcon(QIcon(u":/icons/lotwright.svg"_s));
+    QApplication::setWindowIcon(lw::Icons::picture(u"lotwright"_s));
     QApplication::setFont(lw::MainWindow::windowFont());
 
     // Qt's own dialogs (file, colour, message box buttons) in Japanese, like the rest of the window:

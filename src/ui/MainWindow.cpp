@@ -1,5 +1,7 @@
 #include "ui/MainWindow.h"
 
+#include "ui/Icons.h"
+
 #include "ui_ListingPage1.h"
 #include "ui_ListingPage2.h"
 #include "ui_ListingPage3.h"
@@ -87,7 +89,7 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     // The program's icon comes from the application when main() has set it (every window then
     // shares one copy); a window made on its own carries it itself.
     if (QGuiApplication::windowIcon().isNull())
-        setWindowIcon(QIcon(u":/icons/lotwright.svg"_s));
+        setWindowIcon(Icons::picture(u"lotwright"_s));
     // Movable, minimisable, closable; neither resizable nor maximisable.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
