@@ -13,13 +13,15 @@ build: deps
 run: build
 	./build/lotwright
 
-# The default tests include building the Debian package and checking it (tests/package).
+# The default tests include building the Debian package and checking it (tests/package); the
+# Windows part builds the Windows programs and runs their tests under Wine.
 test: format-check build
 	ctest --preset default
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
 	$(MAKE) --no-print-directory fuzz
+	$(MAKE) --no-print-directory windows-test
 
 # build-windows/Lotwright-<version>-windows-x64.zip: the Windows programs, cross-built with MinGW-w64
 # against the Qt that scripts/build-qt-mingw builds once per machine (about 5 minutes on 15 cores,
