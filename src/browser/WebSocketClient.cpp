@@ -80,6 +80,9 @@ void WebSocketClient::abort() {
     if (protocol && protocol->connection) {
         protocol->connection->set_write_handler({});
         protocol->connection->set_shutdown_handler({});
+        // Ends the read the connection waits for: that read holds the connection itself, which
+        // would otherwise never be freed. What its handlers queue now is not delivered.
+        protocol->connection->fatal_error();
     }
     protocol.reset();
     m_tcp->abort();
