@@ -1,7 +1,8 @@
 // What only the Windows build does, run under Wine: where the browser is found, how a path
-// becomes the address Preview opens, and the window's fonts.
+// becomes the address Preview opens, the .qlx type in the registry, and the window's fonts.
 #include "browser/BrowserConfig.h"
 #include "browser/CdpProtocol.h"
+#include "platform/FileTypeAssociation.h"
 #include "support/TempFolder.h"
 #include "ui/MainWindow.h"
 
@@ -110,6 +111,28 @@ private Q_SLOTS:
         QFETCH(QString, given);
         QFETCH(QString, opened);
         QCOMPARE(lw::Cdp::addressFor(given), opened);
+    }
+
+    // Ticked, ".qlx" opens with this program in the user's classes; unticked, the extension is
+    // removed again (its subkeys too) and the program's own key is left.
+    void qlxTypeRegisteredAndRemoved() {
+        const QString classes = u"HKEY_CURRENT_USER\\Software\\Classes\\"_s;
+        const QString program = u"C:/Program Files/Lotwright/lotwright.exe"_s;
+        const auto association = lw::FileTypeAssociation::forProgram(program, QString());
+        QVERIFY(association->apply(lw::FileTypeAction::Register).ok);
+        QCOMPARE(QSettings(classes + u".qlx"_s, QSettings::NativeFormat).value(u"Default"_s).toString(),
+                 u"qlxfile"_s);
+        QCOMPARE(QSettings(classes + u"qlxfile\\shell\\open\\command"_s, QSettings::NativeFormat)
+                     .value(u"Default"_s)
+                     .toString(),
+                 u"\"C:\\Program Files\\Lotwright\\lotwright.exe\" %1"_s);
+        QSettings(classes + u".qlx\\OpenWithProgids"_s, QSettings::NativeFormat)
+            .setValue(u"qlxfile"_s, QString());
+
+        QVERIFY(association->apply(lw::FileTypeAction::Remove).ok);
+        QVERIFY(!QSettings(classes, QSettings::NativeFormat).childGroups().contains(u".qlx"_s));
+        QVERIFY(QSettings(classes, QSettings::NativeFormat).childGroups().contains(u"qlxfile"_s));
+        QSettings(classes + u"qlxfile"_s, QSettings::NativeFormat).remove(QString());
     }
 
     // The window asks for Windows' own Japanese interface fonts, the newest first.
