@@ -5,7 +5,9 @@
 // and copy OUT/icons/<size>.png to src/ui/pictures/<name>-<size>.png.
 #include "ui/Icons.h"
 
+#include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QTest>
@@ -46,6 +48,31 @@ private Q_SLOTS:
         // The program's icon offers that size as it is.
         QCOMPARE(lw::Icons::picture(name).pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32),
                  kept);
+    }
+
+    // The Windows program's icon (src/app/lotwright.ico) is the program icon's PNG files, each
+    // size as it is, in one .ico file (PNG entries, as Windows Vista and later read them).
+    void windowsIconIsThePngFiles() {
+        const QList<int> sizes = lw::Icons::pictureSizes(u"lotwright"_s);
+        QByteArray made;
+        QDataStream out(&made, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out << quint16(0) << quint16(1) << quint16(sizes.size());
+        QList<QByteArray> files;
+        quint32 offset = 6 + 16 * quint32(sizes.size());
+        for (const int size : sizes) {
+            QFile png(u":/pictures/lotwright-%1.png"_s.arg(size));
+            QVERIFY(png.open(QIODevice::ReadOnly));
+            files.append(png.readAll());
+            out << quint8(size % 256) << quint8(size % 256) << quint8(0) << quint8(0) << quint16(1)
+                << quint16(32) << quint32(files.last().size()) << offset;
+            offset += quint32(files.last().size());
+        }
+        for (const QByteArray& file : files)
+            made += file;
+        QFile ico(qEnvironmentVariable("LOTWRIGHT_SOURCE_DIR") + u"/src/app/lotwright.ico"_s);
+        QVERIFY(ico.open(QIODevice::ReadOnly));
+        QVERIFY2(ico.readAll() == made, "src/app/lotwright.ico is not the PNG files of src/ui/pictures");
     }
 };
 
