@@ -2,13 +2,19 @@
 // becomes the address Preview opens, the .qlx type in the registry, and the window's fonts.
 #include "browser/BrowserConfig.h"
 #include "browser/CdpProtocol.h"
+#include "browser/DevToolsEndpoint.h"
 #include "platform/FileTypeAssociation.h"
 #include "support/TempFolder.h"
 #include "ui/MainWindow.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTest>
+
+#include <optional>
+
+#include <windows.h>
 
 using namespace Qt::StringLiterals;
 
@@ -133,6 +139,37 @@ private Q_SLOTS:
         QVERIFY(!QSettings(classes, QSettings::NativeFormat).childGroups().contains(u".qlx"_s));
         QVERIFY(QSettings(classes, QSettings::NativeFormat).childGroups().contains(u"qlxfile"_s));
         QSettings(classes + u"qlxfile"_s, QSettings::NativeFormat).remove(QString());
+    }
+
+    // A started browser that does not answer in time is ended with what it started: its job.
+    void unansweringBrowserEndedWithItsChildren() {
+        const lw::test::TempFolder folder;
+        const QString pidsFile = folder.file(u"pids.txt"_s);
+        qputenv("LOTWRIGHT_PIDS_FILE", QDir::toNativeSeparators(pidsFile).toLocal8Bit());
+        lw::BrowserConfig config;
+        config.programSetting = qEnvironmentVariable("LOTWRIGHT_NEVER_ANSWERS");
+        config.profileFolder = folder.file(u"profile"_s);
+        config.settingsPath = folder.file(u"lotwright.ini"_s);
+        lw::DevToolsEndpoint endpoint;
+        endpoint.setStartTimeout(3000);
+        std::optional<lw::BrowserResult<lw::DevToolsEndpoint::Launched>> result;
+        endpoint.launch(config, QString(),
+                        [&](lw::BrowserResult<lw::DevToolsEndpoint::Launched> r) { result = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
+        QVERIFY(!result->ok());
+
+        QFile pids(pidsFile);
+        QVERIFY(pids.open(QIODevice::ReadOnly));
+        const QList<QByteArray> ids = pids.readAll().trimmed().split(' ');
+        QCOMPARE(ids.size(), 2);
+        for (const QByteArray& id : ids) {
+            HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, DWORD(id.toULong()));
+            if (!process)
+                continue; // gone already
+            const DWORD waited = ::WaitForSingleObject(process, 10000);
+            ::CloseHandle(process);
+            QVERIFY2(waited == WAIT_OBJECT_0, id.constData());
+        }
     }
 
     // The window asks for Windows' own Japanese interface fonts, the newest first.
