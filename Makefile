@@ -24,8 +24,8 @@ test: format-check build
 	$(MAKE) --no-print-directory windows-test
 
 # build-windows/Lotwright-<version>-windows-x64.zip: the Windows programs, cross-built with MinGW-w64
-# against the Qt that scripts/build-qt-mingw builds once per machine (about 5 minutes on 15 cores,
-# 25 on 2; kept in ~/.cache/lotwright).
+# against the Qt that scripts/build-qt-mingw builds once per machine (about 4 minutes on 15 cores,
+# 18 on 2; kept in ~/.cache/lotwright).
 windows: deps
 	scripts/build-qt-mingw
 	cmake --preset windows
