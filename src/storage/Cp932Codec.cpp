@@ -27,10 +27,14 @@ bool isTrailByte(std::uint8_t b) {
 }
 
 #ifdef Q_OS_WIN
+// Windows' own code page 932 needs nothing opened.
+struct Converter {};
+
 // Decodes the codes of `width` bytes laid end to end in `codes` with Windows' own code page 932,
 // calling store(index, unit) for each one the code page has and skipping the others. One code per
 // call: a call with a code the code page lacks fails whole.
-template <typename Store> void decodeEach(QByteArrayView codes, qsizetype width, Store store) {
+template <typename Store>
+void decodeEach(const Converter&, QByteArrayView codes, qsizetype width, Store store) {
     for (qsizetype index = 0; (index + 1) * width <= codes.size(); ++index) {
         wchar_t units[2];
         const int n = ::MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, codes.data() + index * width,
@@ -40,14 +44,25 @@ template <typename Store> void decodeEach(QByteArrayView codes, qsizetype width,
     }
 }
 #else
+// glibc's CP932 converter, open while the tables are made.
+struct Converter {
+    iconv_t toUnicode = iconv_open("UTF-16LE", "CP932");
+    Converter() {
+        if (toUnicode == reinterpret_cast<iconv_t>(-1))
+            qFatal("glibc's CP932 converter is missing");
+    }
+    ~Converter() { iconv_close(toUnicode); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+};
+
 // Decodes the codes of `width` bytes laid end to end in `codes`, calling store(index, unit) for
 // each one the code page has and skipping the others. Each character of the code page is one
 // UTF-16 unit, so the units of one converter call belong to its codes in order: one call converts
 // a whole run of assigned codes.
-template <typename Store> void decodeEach(QByteArrayView codes, qsizetype width, Store store) {
-    iconv_t toUnicode = iconv_open("UTF-16LE", "CP932");
-    if (toUnicode == reinterpret_cast<iconv_t>(-1))
-        qFatal("glibc's CP932 converter is missing");
+template <typename Store>
+void decodeEach(const Converter& converter, QByteArrayView codes, qsizetype width, Store store) {
+    const iconv_t toUnicode = converter.toUnicode;
     std::array<char16_t, 256> units; // a run is at most one lead byte's 188 codes
     char* in = const_cast<char*>(codes.data());
     size_t inLeft = size_t(codes.size());
@@ -69,7 +84,6 @@ template <typename Store> void decodeEach(QByteArrayView codes, qsizetype width,
             ++index;
         }
     }
-    iconv_close(toUnicode);
 }
 #endif
 
@@ -88,6 +102,7 @@ struct Tables {
         twin.fill(Replacement);
         encoded.fill(Unmapped);
 
+        const Converter converter;
         for (int b = 0; b < 0x80; ++b)
             single[std::size_t(b)] = static_cast<char16_t>(b);
         std::array<char, 2 * 188> codes; // one lead byte's pairs, or the single bytes
@@ -96,7 +111,7 @@ struct Tables {
             if (!isLeadByte(static_cast<std::uint8_t>(b)))
                 codes[std::size_t(size++)] = static_cast<char>(b);
         }
-        decodeEach(QByteArrayView(codes.data(), size), 1, [&](qsizetype i, char16_t unit) {
+        decodeEach(converter, QByteArrayView(codes.data(), size), 1, [&](qsizetype i, char16_t unit) {
             single[static_cast<std::uint8_t>(codes[std::size_t(i)])] = unit;
         });
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
@@ -109,7 +124,7 @@ struct Tables {
                     codes[std::size_t(size++)] = static_cast<char>(trail);
                 }
             }
-            decodeEach(QByteArrayView(codes.data(), size), 2, [&](qsizetype i, char16_t unit) {
+            decodeEach(converter, QByteArrayView(codes.data(), size), 2, [&](qsizetype i, char16_t unit) {
                 const auto trail = static_cast<std::uint8_t>(codes[std::size_t(2 * i + 1)]);
                 twin[std::size_t(lead << 8 | trail)] = unit;
             });
