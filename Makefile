@@ -1,5 +1,5 @@
 # Thin wrappers over the CMake presets. `make run` and `make test` work on a fresh Debian 12 machine.
-.PHONY: run test bench build deps deb fuzz screenshots format format-check clean
+.PHONY: run test bench build deps deb fuzz screenshots format format-check clean windows windows-test
 
 FUZZ_SECONDS ?= 20
 
@@ -13,13 +13,27 @@ build: deps
 run: build
 	./build/lotwright
 
-# The default tests include building the Debian package and checking it (tests/package).
+# The default tests include building the Debian package and checking it (tests/package); the
+# Windows part builds the Windows programs and runs their tests under Wine.
 test: format-check build
 	ctest --preset default
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
 	$(MAKE) --no-print-directory fuzz
+	$(MAKE) --no-print-directory windows-test
+
+# build-windows/Lotwright-<version>-windows-x64.zip: the Windows programs, cross-built with MinGW-w64
+# against the Qt that scripts/build-qt-mingw builds once per machine (about 4 minutes on 15 cores,
+# 18 on 2; kept in ~/.cache/lotwright).
+windows: deps
+	scripts/build-qt-mingw
+	cmake --preset windows
+	cmake --build --preset windows --target all windows-zip
+
+# The Windows test programs under Wine, and the Windows programs checked against the Linux build.
+windows-test: windows
+	ctest --preset windows
 
 # build/lotwright_<version>_<arch>.deb; install it with `sudo apt install ./build/lotwright_*.deb`.
 deb: build
@@ -43,4 +57,4 @@ format-check: deps
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-windows

@@ -48,7 +48,11 @@ public:
 // library folder's "lotwright/" reached from the program folder ("../lib/<triplet>/lotwright"
 // under /usr/bin, fixed at build time, so any install prefix works).
 inline QStringList browserPluginPaths(const QString& programFolder) {
+#ifdef Q_OS_WIN
+    const QString name = QStringLiteral("/lotwright-browser.dll");
+#else
     const QString name = QStringLiteral("/lotwright-browser.so");
+#endif
     return {programFolder + name,
             QDir::cleanPath(programFolder + QStringLiteral("/" LOTWRIGHT_PLUGIN_DIR_FROM_BINDIR)) + name};
 }

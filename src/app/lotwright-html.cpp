@@ -19,9 +19,13 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <new>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +49,38 @@ QString defaultSettingsPath() {
         .settingsPath;
 }
 
+#ifdef Q_OS_WIN
+// The bytes of the listing named on the command line: "-" is standard input, read in binary mode
+// (the C runtime would otherwise end it at a Ctrl+Z and drop CRs); anything else is read with
+// ReadFile, as the window reads it.
+bool readListing(const QString& path, QByteArray& bytes, QString& reason) {
+    if (path == u"-"_s) {
+        ::_setmode(::_fileno(stdin), _O_BINARY);
+        constexpr qsizetype Limit = lw::MaxFileSize;
+        char chunk[65536];
+        size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
+            if (bytes.size() + qsizetype(n) > Limit) {
+                reason = lw::TooLargeText();
+                return false;
+            }
+            bytes.append(chunk, qsizetype(n));
+        }
+        if (std::ferror(stdin)) {
+            reason = lw::SystemErrorText(errno);
+            return false;
+        }
+        return true;
+    }
+    const lw::FileContent content = lw::ReadFile(path);
+    if (content.status == lw::FileContent::Read) {
+        bytes = content.bytes;
+        return true;
+    }
+    reason = content.status == lw::FileContent::Missing ? lw::SystemErrorText(ENOENT) : content.error;
+    return false;
+}
+#else
 // The whole of a stream (standard input, a pipe, a FIFO) up to its end, blocking as `cat` does;
 // refused once it passes the largest listing the window reads.
 bool readStream(int fd, QByteArray& bytes, QString& reason) {
@@ -112,6 +148,7 @@ bool readListing(const QString& path, QByteArray& bytes, QString& reason) {
     ::close(fd);
     return ok;
 }
+#endif
 
 // A settings file named with --settings must be there and readable: a wrong name would otherwise
 // give a description with every setting at its default, without a word.
@@ -135,6 +172,12 @@ bool writeToStandardOutput(const QByteArray& bytes, QString* reason) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef Q_OS_WIN
+    // Bytes as they are on both outputs: in text mode the C runtime would write the description's
+    // CR LF as CR CR LF, and every message's LF as CR LF.
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"lotwright-html"_s);
     QCoreApplication::setApplicationVersion(lw::versionText());

@@ -5,6 +5,7 @@
 #include "platform/InputModule.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
+#include "ui/Icons.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -20,6 +21,10 @@
 #include <cstring>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -31,6 +36,15 @@ namespace {
 bool printedInformation(int argc, char* argv[]) {
     if (argc != 2)
         return false;
+#ifdef Q_OS_WIN
+    // A GUI program has no console: started from one (cmd, PowerShell), it writes into the console
+    // it was started from, unless its output goes to a file or a pipe already.
+    if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "--help") == 0) {
+        const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+        if ((out == nullptr || out == INVALID_HANDLE_VALUE) && ::AttachConsole(ATTACH_PARENT_PROCESS))
+            std::freopen("CONOUT$", "w", stdout);
+    }
+#endif
     if (std::strcmp(argv[1], "--version") == 0) {
         std::printf("lotwright %s\n", qPrintable(lw::versionText()));
         return true;
@@ -58,10 +72,14 @@ bool printedInformation(int argc, char* argv[]) {
 // was set here, so that it can be taken back once Qt has read it and the browser and the other
 // programs started from the window see the desktop's own environment.
 bool chooseX11() {
+#ifdef Q_OS_WIN
+    return false; // Windows has its own platform only
+#else
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return false;
     qputenv("QT_QPA_PLATFORM", "xcb");
     return true;
+#endif
 }
 
 // Japanese input on X11 needs a Qt input module, which Qt takes from QT_IM_MODULE alone: when the
@@ -106,14 +124,19 @@ int main(int argc, char* argv[]) {
     // window with; on X11 the entry's StartupWMClass matches the window class "Lotwright".
     QGuiApplication::setDesktopFileName(QStringLiteral(LOTWRIGHT_APP_ID));
     QApplication::setApplicationName(lw::programTitle());
-    QApplication::setWindowIcon(QIcon(u":/icons/lotwright.svg"_s));
+    QApplication::setWindowIcon(lw::Icons::picture(u"lotwright"_s));
     QApplication::setFont(lw::MainWindow::windowFont());
 
-    // Qt's own dialogs (file, colour, message box buttons) in Japanese, like the rest of the window.
+    // Qt's own dialogs (file, colour, message box buttons) in Japanese, like the rest of the window:
+    // from "translations" beside the program (the Windows zip), else from Qt's own folder.
     QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Japanese), u"qtbase"_s, u"_"_s,
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    for (const QString& folder : QStringList{QCoreApplication::applicationDirPath() + u"/translations"_s,
+                                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (qtTranslator.load(QLocale(QLocale::Japanese), u"qtbase"_s, u"_"_s, folder)) {
+            QApplication::installTranslator(&qtTranslator);
+            break;
+        }
+    }
 
     const lw::ProgramPaths paths = lw::ProgramPaths::forExecutable(QCoreApplication::applicationFilePath());
     lw::Settings settings(paths.settingsPath);

@@ -4,7 +4,6 @@
 
 #include <QEventLoop>
 #include <QMetaObject>
-#include <QNetworkProxy>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -13,20 +12,18 @@ namespace lw {
 
 BidiConnection::BidiConnection(QObject* parent)
     : QObject(parent) {
-    m_socket.setProxy(QNetworkProxy::NoProxy);
     m_socket.setMaxAllowedIncomingMessageSize(MaxMessage);
-    m_socket.setMaxAllowedIncomingFrameSize(MaxMessage);
-    m_socket.setReadBufferSize(MaxMessage);
-    connect(&m_socket, &QWebSocket::textMessageReceived, this, &BidiConnection::onText);
-    connect(&m_socket, &QWebSocket::disconnected, this, &BidiConnection::onDisconnected);
-    connect(&m_socket, &QWebSocket::connected, this, [this] { finishOpen(QString(), BrowserError::None); });
-    connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-            [this](QAbstractSocket::SocketError error) {
-                if (m_opening)
-                    finishOpen(m_socket.errorString(), error == QAbstractSocket::ConnectionRefusedError
-                                                           ? BrowserError::NothingListens
-                                                           : BrowserError::OtherProgram);
-            });
+    connect(&m_socket, &WebSocketClient::textMessageReceived, this, &BidiConnection::onText);
+    connect(&m_socket, &WebSocketClient::disconnected, this, &BidiConnection::onDisconnected);
+    connect(&m_socket, &WebSocketClient::connected, this,
+            [this] { finishOpen(QString(), BrowserError::None); });
+    connect(&m_socket, &WebSocketClient::errorOccurred, this, [this] {
+        if (m_opening)
+            finishOpen(m_socket.errorString(),
+                       m_socket.socketError() == QAbstractSocket::ConnectionRefusedError
+                           ? BrowserError::NothingListens
+                           : BrowserError::OtherProgram);
+    });
 }
 
 BidiConnection::~BidiConnection() {

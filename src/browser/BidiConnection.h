@@ -7,7 +7,8 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
-#include <QWebSocket>
+
+#include "browser/WebSocketClient.h"
 
 namespace lw {
 
@@ -55,7 +56,7 @@ private:
     void failAll(const QString& reason);
     void finishOpen(const QString& error, BrowserError kind);
 
-    QWebSocket m_socket;
+    WebSocketClient m_socket;
     int m_nextId = 1;
     QMap<int, BrowserCallback<QJsonObject>> m_pending;
     BrowserCallback<Done> m_opening;

@@ -3,7 +3,6 @@
 #include "browser/CdpProtocol.h"
 
 #include <QMetaObject>
-#include <QNetworkProxy>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -12,20 +11,17 @@ namespace lw {
 
 CdpConnection::CdpConnection(QObject* parent)
     : QObject(parent) {
-    m_socket.setProxy(QNetworkProxy::NoProxy);
     // The browser's answers are small (the largest, a list of targets or the outcome of the writes,
-    // a few kilobytes). A larger frame or message is refused before it is buffered, and the socket
-    // closes the connection: nothing the peer sends can take much memory or time.
-    m_socket.setMaxAllowedIncomingFrameSize(MaxIncomingSize);
+    // a few kilobytes). A larger frame or message ends the connection before it is buffered:
+    // nothing the peer sends can take much memory or time.
     m_socket.setMaxAllowedIncomingMessageSize(MaxIncomingSize);
-    connect(&m_socket, &QWebSocket::textMessageReceived, this, &CdpConnection::onText);
-    connect(&m_socket, &QWebSocket::disconnected, this, &CdpConnection::onDisconnected);
-    connect(&m_socket, &QWebSocket::connected, this, [this] { finishOpen(QString()); });
-    connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-            [this](QAbstractSocket::SocketError) {
-                if (m_opening)
-                    finishOpen(m_socket.errorString());
-            });
+    connect(&m_socket, &WebSocketClient::textMessageReceived, this, &CdpConnection::onText);
+    connect(&m_socket, &WebSocketClient::disconnected, this, &CdpConnection::onDisconnected);
+    connect(&m_socket, &WebSocketClient::connected, this, [this] { finishOpen(QString()); });
+    connect(&m_socket, &WebSocketClient::errorOccurred, this, [this] {
+        if (m_opening)
+            finishOpen(m_socket.errorString());
+    });
 }
 
 CdpConnection::~CdpConnection() {

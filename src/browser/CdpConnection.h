@@ -7,7 +7,8 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
-#include <QWebSocket>
+
+#include "browser/WebSocketClient.h"
 
 namespace lw {
 
@@ -53,7 +54,7 @@ private:
     void finishOpen(const QString& error);
     template <typename T> void later(BrowserCallback<T> done, QString reason);
 
-    QWebSocket m_socket;
+    WebSocketClient m_socket;
     int m_nextId = 1;
     int m_commandTimeoutMs = 10000;
     QMap<int, BrowserCallback<QJsonObject>> m_pending;

@@ -143,6 +143,13 @@ QString parseWindowState(const QJsonObject& result) {
 }
 
 QString addressFor(const QString& addressOrPath) {
+#ifdef Q_OS_WIN
+    // "C:/…", "C:\…", or a share ("//server/…", "\\server\…"); "https://…" has no drive letter.
+    const QString path = QDir::fromNativeSeparators(addressOrPath);
+    const bool drive = path.size() > 2 && path.at(0).isLetter() && path.at(1) == u':' && path.at(2) == u'/';
+    if ((drive || path.startsWith(u"//"_s)) && QDir::isAbsolutePath(path))
+        return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+#endif
     if (addressOrPath.startsWith(u'/') && QDir::isAbsolutePath(addressOrPath))
         return QUrl::fromLocalFile(addressOrPath).toString(QUrl::FullyEncoded);
     return addressOrPath;

@@ -13,8 +13,14 @@
 
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <QHash>
+
+#include <windows.h>
+#else
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +50,64 @@ QString noProgramMessage(const BrowserConfig& config) {
                .arg(config.settingsPath);
 }
 
+#ifdef Q_OS_WIN
+// The browsers started and not yet answering, each in a job object of its own from its start,
+// which the processes it starts join too.
+QHash<qint64, HANDLE>& startedJobs() {
+    static QHash<qint64, HANDLE> jobs;
+    return jobs;
+}
+
+void watchStarted(qint64 pid) {
+    HANDLE process = ::OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(pid));
+    if (!process)
+        return;
+    HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
+    if (job && ::AssignProcessToJobObject(job, process))
+        startedJobs().insert(pid, job);
+    else if (job)
+        ::CloseHandle(job);
+    ::CloseHandle(process);
+}
+
+// The browser answered: it runs on as the seller's, the job is let go (without ending anything).
+void keepStarted(qint64 pid) {
+    if (HANDLE job = startedJobs().take(pid))
+        ::CloseHandle(job);
+}
+
+// Ends a browser that was started but did not answer in time, with whatever it started (its job);
+// the program alone when it could not be put in a job.
+void endStarted(qint64 pid, int) {
+    if (pid <= 0)
+        return;
+    if (HANDLE job = startedJobs().take(pid)) {
+        ::TerminateJobObject(job, 1);
+        ::CloseHandle(job);
+        return;
+    }
+    if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE, FALSE, DWORD(pid))) {
+        ::TerminateProcess(process, 1);
+        ::CloseHandle(process);
+    }
+}
+
+bool runsAsRoot() {
+    return false;
+}
+
+// A job object, not a process group, holds what a browser started on Windows.
+int groupOf(qint64) {
+    return 0;
+}
+#else
+void watchStarted(qint64) {}
+void keepStarted(qint64) {}
+
+bool runsAsRoot() {
+    return geteuid() == 0;
+}
+
 // The process group of a program just started detached (which runs in a session, and a group, of
 // its own), or 0 when it shares ours or is gone. Taken at once: a launcher that starts the browser
 // in the background and returns leaves the browser in that group, with nothing left to ask it of.
@@ -64,6 +128,7 @@ void endStarted(qint64 pid, pid_t group) {
     else if (pid > 0)
         kill(static_cast<pid_t>(pid), SIGTERM);
 }
+#endif
 
 } // namespace
 
@@ -214,7 +279,7 @@ void DevToolsEndpoint::launch(const BrowserConfig& config, const QString& addres
     Launched launched;
     launched.addressOpened = !address.isEmpty() && !address.startsWith(u'-');
     const QStringList arguments =
-        launchArguments(config, launched.addressOpened ? address : QString(), geteuid() == 0);
+        launchArguments(config, launched.addressOpened ? address : QString(), runsAsRoot());
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
@@ -230,6 +295,7 @@ void DevToolsEndpoint::launch(const BrowserConfig& config, const QString& addres
             u"確かめてください。"_s.arg(program, config.settingsPath));
         return;
     }
+    watchStarted(pid);
     const Started started{pid, groupOf(pid)};
     waitForStart(config, program, started, QDateTime::currentMSecsSinceEpoch() + m_startTimeoutMs, launched,
                  std::move(done));
@@ -240,6 +306,7 @@ void DevToolsEndpoint::waitForStart(const BrowserConfig& config, const QString& 
     locate(config, [this, config, program, started, deadline, launched,
                     done = std::move(done)](BrowserResult<QUrl> found) mutable {
         if (found.ok()) {
+            keepStarted(started.pid);
             launched.endpoint = found.value;
             done(BrowserResult<Launched>::success(launched));
             return;

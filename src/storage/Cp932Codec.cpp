@@ -1,6 +1,10 @@
 #include "storage/Cp932Codec.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <array>
 #include <cstdint>
@@ -22,12 +26,43 @@ bool isTrailByte(std::uint8_t b) {
     return b >= 0x40 && b <= 0xFC && b != 0x7F;
 }
 
+#ifdef Q_OS_WIN
+// Windows' own code page 932 needs nothing opened.
+struct Converter {};
+
+// Decodes the codes of `width` bytes laid end to end in `codes` with Windows' own code page 932,
+// calling store(index, unit) for each one the code page has and skipping the others. One code per
+// call: a call with a code the code page lacks fails whole.
+template <typename Store>
+void decodeEach(const Converter&, QByteArrayView codes, qsizetype width, Store store) {
+    for (qsizetype index = 0; (index + 1) * width <= codes.size(); ++index) {
+        wchar_t units[2];
+        const int n = ::MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, codes.data() + index * width,
+                                            int(width), units, 2);
+        if (n == 1)
+            store(index, static_cast<char16_t>(units[0]));
+    }
+}
+#else
+// glibc's CP932 converter, open while the tables are made.
+struct Converter {
+    iconv_t toUnicode = iconv_open("UTF-16LE", "CP932");
+    Converter() {
+        if (toUnicode == reinterpret_cast<iconv_t>(-1))
+            qFatal("glibc's CP932 converter is missing");
+    }
+    ~Converter() { iconv_close(toUnicode); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+};
+
 // Decodes the codes of `width` bytes laid end to end in `codes`, calling store(index, unit) for
 // each one the code page has and skipping the others. Each character of the code page is one
 // UTF-16 unit, so the units of one converter call belong to its codes in order: one call converts
 // a whole run of assigned codes.
 template <typename Store>
-void decodeEach(iconv_t toUnicode, QByteArrayView codes, qsizetype width, Store store) {
+void decodeEach(const Converter& converter, QByteArrayView codes, qsizetype width, Store store) {
+    const iconv_t toUnicode = converter.toUnicode;
     std::array<char16_t, 256> units; // a run is at most one lead byte's 188 codes
     char* in = const_cast<char*>(codes.data());
     size_t inLeft = size_t(codes.size());
@@ -50,6 +85,7 @@ void decodeEach(iconv_t toUnicode, QByteArrayView codes, qsizetype width, Store 
         }
     }
 }
+#endif
 
 // Both directions of the code page, made once. Reading comes from glibc's CP932 converter, a run of
 // codes per call; writing inverts that table and picks among duplicates as the converter does
@@ -66,9 +102,7 @@ struct Tables {
         twin.fill(Replacement);
         encoded.fill(Unmapped);
 
-        iconv_t toUnicode = iconv_open("UTF-16LE", "CP932");
-        if (toUnicode == reinterpret_cast<iconv_t>(-1))
-            qFatal("glibc's CP932 converter is missing");
+        const Converter converter;
         for (int b = 0; b < 0x80; ++b)
             single[std::size_t(b)] = static_cast<char16_t>(b);
         std::array<char, 2 * 188> codes; // one lead byte's pairs, or the single bytes
@@ -77,7 +111,7 @@ struct Tables {
             if (!isLeadByte(static_cast<std::uint8_t>(b)))
                 codes[std::size_t(size++)] = static_cast<char>(b);
         }
-        decodeEach(toUnicode, QByteArrayView(codes.data(), size), 1, [&](qsizetype i, char16_t unit) {
+        decodeEach(converter, QByteArrayView(codes.data(), size), 1, [&](qsizetype i, char16_t unit) {
             single[static_cast<std::uint8_t>(codes[std::size_t(i)])] = unit;
         });
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
@@ -90,12 +124,11 @@ struct Tables {
                     codes[std::size_t(size++)] = static_cast<char>(trail);
                 }
             }
-            decodeEach(toUnicode, QByteArrayView(codes.data(), size), 2, [&](qsizetype i, char16_t unit) {
+            decodeEach(converter, QByteArrayView(codes.data(), size), 2, [&](qsizetype i, char16_t unit) {
                 const auto trail = static_cast<std::uint8_t>(codes[std::size_t(2 * i + 1)]);
                 twin[std::size_t(lead << 8 | trail)] = unit;
             });
         }
-        iconv_close(toUnicode);
 
         // A character the code page holds more than once is written with its first code, single
         // bytes before pairs, except that rows 0xED-0xEE (NEC's copies of IBM's characters) come

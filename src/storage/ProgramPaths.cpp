@@ -4,12 +4,35 @@
 #include "storage/TextHelpers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
 namespace lw {
+
+namespace {
+
+// Whether files can be made in `folder`.
+bool canCreateFilesIn(const QString& folder) {
+#ifdef Q_OS_WIN
+    // Qt answers "writable" for every folder on Windows (it does not read the folder's security):
+    // a file is made and removed to know.
+    QFile probe(folder + u"/.lotwright-probe-"_s +
+                QString::number(QRandomGenerator::global()->generate(), 36));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    probe.close();
+    probe.remove();
+    return true;
+#else
+    return QFileInfo(folder).isWritable();
+#endif
+}
+
+} // namespace
 
 QString ProgramPaths::previewPath() const {
     return programFolder + u"temp.html"_s;
@@ -30,7 +53,7 @@ ProgramPaths ProgramPaths::forExecutable(const QString& executablePath) {
 
     ProgramPaths paths;
     paths.executablePath = exe.absoluteFilePath();
-    if (QFileInfo(exeFolder).isWritable()) {
+    if (canCreateFilesIn(exeFolder)) {
         paths.programFolder = WithTrailingBackslash(exeFolder);
         paths.settingsPath = paths.programFolder + settingsName;
         SweepStaleTemporariesIn(exeFolder);

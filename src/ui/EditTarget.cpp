@@ -76,7 +76,7 @@ EditTarget::EditTarget(const Controls& table, Listing& listing, std::function<QW
     const std::array<QString, 4> pictures = {u"bold"_s, u"italic"_s, u"underline"_s, u"center"_s};
     const std::array<QString, 4> tips = {u"太字"_s, u"斜体"_s, u"下線"_s, u"中央揃え"_s};
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        m_markupButtons[i]->setIcon(Icons::inButtonText(u":/icons/"_s + pictures[i] + u".svg"_s));
+        m_markupButtons[i]->setIcon(Icons::inButtonText(pictures[i]));
         m_markupButtons[i]->setIconSize(QSize(16, 16));
         m_markupButtons[i]->setToolTip(tips[i]);
         m_markupButtons[i]->setAccessibleName(tips[i]); // a picture says nothing to a screen reader

@@ -6,15 +6,35 @@
 #include <QPalette>
 #include <QPixmap>
 
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
 namespace lw::Icons {
 
 namespace {
 
+struct PictureSizes {
+    QStringView name;
+    QList<int> sizes;
+};
+
+const QList<PictureSizes>& allSizes() {
+    static const QList<PictureSizes> sizes{
+        {u"lotwright", {16, 24, 32, 48, 64, 128, 256}}, // the program icon: every size a desktop asks
+        {u"bold", {16, 32, 48}},                        // the markup buttons: 16 px at 1×, 2×, 3×
+        {u"italic", {16, 32, 48}},
+        {u"underline", {16, 32, 48}},
+        {u"center", {16, 32, 48}},
+    };
+    return sizes;
+}
+
 // Draws the picture of a QIcon, then fills what it covers with the ink of the palette.
 class InkIconEngine final : public QIconEngine {
 public:
-    explicit InkIconEngine(const QString& path)
-        : m_picture(path) {}
+    explicit InkIconEngine(QIcon picture)
+        : m_picture(std::move(picture)) {}
 
     QIconEngine* clone() const override { return new InkIconEngine(*this); }
 
@@ -48,8 +68,23 @@ private:
 
 } // namespace
 
-QIcon inButtonText(const QString& path) {
-    return QIcon(new InkIconEngine(path));
+QList<int> pictureSizes(const QString& name) {
+    for (const PictureSizes& entry : allSizes()) {
+        if (entry.name == name)
+            return entry.sizes;
+    }
+    return {};
+}
+
+QIcon picture(const QString& name) {
+    QIcon icon;
+    for (const int size : pictureSizes(name))
+        icon.addFile(u":/pictures/%1-%2.png"_s.arg(name).arg(size), QSize(size, size));
+    return icon;
+}
+
+QIcon inButtonText(const QString& name) {
+    return QIcon(new InkIconEngine(picture(name)));
 }
 
 } // namespace lw::Icons

@@ -1,13 +1,22 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QString>
 
 namespace lw::Icons {
 
-// The picture of an SVG file drawn in the palette's button-text colour (its disabled colour for a
+// The sizes in pixels at which the picture `name` ("lotwright", "bold", …) is kept as PNG files in
+// the program's resources (":/pictures/<name>-<size>.png", rendered from src/ui/icons/<name>.svg;
+// tst_pictures holds them to the SVG files). Empty for a name that has none.
+QList<int> pictureSizes(const QString& name);
+
+// The picture `name` at each of its sizes. Drawn from PNG files, so that no SVG renderer has to
+// be loaded (there is none in the Windows build), and the window starts sooner.
+QIcon picture(const QString& name);
+
+// The picture `name` drawn in the palette's button-text colour (its disabled colour for a
 // disabled button), so that a one-colour picture stays readable on light and dark palettes alike.
-// `path` names a file of the program's resources (":/icons/bold.svg").
-QIcon inButtonText(const QString& path);
+QIcon inButtonText(const QString& name);
 
 } // namespace lw::Icons

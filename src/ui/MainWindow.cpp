@@ -1,5 +1,7 @@
 #include "ui/MainWindow.h"
 
+#include "ui/Icons.h"
+
 #include "ui_ListingPage1.h"
 #include "ui_ListingPage2.h"
 #include "ui_ListingPage3.h"
@@ -68,7 +70,14 @@ QString MainWindow::argumentText(const QStringList& arguments) {
 QFont MainWindow::windowFont() {
     // The places are those of a 9-point Japanese interface font: Noto Sans CJK at that size,
     // slightly condensed, keeps every caption inside its control.
+#ifdef Q_OS_WIN
+    // Windows' own Japanese interface fonts, the newest first (Windows 10 and later, Vista, XP);
+    // then the font the places were made with, where it is installed (Wine).
+    QFont font;
+    font.setFamilies({u"Yu Gothic UI"_s, u"Meiryo UI"_s, u"MS UI Gothic"_s, u"Noto Sans CJK JP"_s});
+#else
     QFont font(u"Noto Sans CJK JP"_s);
+#endif
     font.setPixelSize(12);
     font.setStretch(88);
     return font;
@@ -87,7 +96,7 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     // The program's icon comes from the application when main() has set it (every window then
     // shares one copy); a window made on its own carries it itself.
     if (QGuiApplication::windowIcon().isNull())
-        setWindowIcon(QIcon(u":/icons/lotwright.svg"_s));
+        setWindowIcon(Icons::picture(u"lotwright"_s));
     // Movable, minimisable, closable; neither resizable nor maximisable.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |

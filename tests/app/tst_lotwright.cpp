@@ -25,6 +25,14 @@ QString buildFolder() {
     return qEnvironmentVariable("LOTWRIGHT_BUILD_DIR");
 }
 
+#ifdef Q_OS_WIN
+const QString ProgramName = u"/lotwright.exe"_s;
+const QString PluginName = u"/lotwright-browser.dll"_s;
+#else
+const QString ProgramName = u"/lotwright"_s;
+const QString PluginName = u"/lotwright-browser.so"_s;
+#endif
+
 struct Run {
     bool finished = false;
     int exitCode = -1;
@@ -36,9 +44,7 @@ struct Run {
 // stays in the test's folder.
 Run runProgram(const lw::test::TempFolder& folder, const QStringList& arguments,
                const QProcessEnvironment& env) {
-    const QString program = folder.file(u"lotwright"_s);
-    if (!QFileInfo::exists(program))
-        QFile::copy(buildFolder() + u"/lotwright"_s, program);
+    const QString program = lw::test::copyProgram(u"lotwright"_s, folder.path());
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(folder.path());
@@ -49,6 +55,9 @@ Run runProgram(const lw::test::TempFolder& folder, const QStringList& arguments,
         process.kill();
     run.exitCode = process.exitCode();
     run.out = process.readAllStandardOutput();
+#ifdef Q_OS_WIN
+    run.out.replace("\r\n", "\n"); // the C runtime's text mode on a Windows console
+#endif
     run.err = process.readAllStandardError();
     return run;
 }
@@ -134,8 +143,10 @@ private Q_SLOTS:
     void commandLine();
     void listingPathIsTheWholeCommandLine_data();
     void listingPathIsTheWholeCommandLine();
-    void x11WhenNoPlatformIsSet();
+#ifndef Q_OS_WIN
+    void x11WhenNoPlatformIsSet(); // Windows: tests/windows/window-under-wine
     void inputModuleFromXModifiers();
+#endif
     void pluginBesideTheProgramOrInstalled();
 };
 
@@ -226,6 +237,7 @@ void TestLotwright::listingPathIsTheWholeCommandLine() {
     QCOMPARE(openedCandidates, QStringList{path});
 }
 
+#ifndef Q_OS_WIN
 void TestLotwright::x11WhenNoPlatformIsSet() {
     // An X server of the test's own; it prints the display it chose on its standard output.
     QProcess xvfb;
@@ -243,10 +255,10 @@ void TestLotwright::x11WhenNoPlatformIsSet() {
     env.insert(u"XDG_CURRENT_DESKTOP"_s, u"KDE"_s);
     env.insert(u"WAYLAND_DISPLAY"_s, u"wayland-lotwright-test"_s);
     lw::test::TempFolder folder;
-    QFile::copy(buildFolder() + u"/lotwright"_s, folder.file(u"lotwright"_s));
+    QFile::copy(buildFolder() + ProgramName, folder.path() + ProgramName);
     QProcess window;
     window.setProcessEnvironment(env);
-    window.start(folder.file(u"lotwright"_s), {});
+    window.start(folder.path() + ProgramName, {});
     QVERIFY(window.waitForStarted());
 
     // The window appears on the X server, with the class that the launcher entry names.
@@ -278,6 +290,7 @@ void TestLotwright::x11WhenNoPlatformIsSet() {
     const Run run = runProgram(folder, {}, chosen);
     QVERIFY2(run.finished && run.out.startsWith("shown\n"), run.err.constData());
 }
+#endif
 
 // On X11 without QT_IM_MODULE, the input method that XMODIFIERS names gets its Qt module: Qt
 // loads it as the platform starts. The seller's own QT_IM_MODULE and the absence of XMODIFIERS
@@ -306,31 +319,32 @@ void TestLotwright::inputModuleFromXModifiers() {
 }
 
 void TestLotwright::pluginBesideTheProgramOrInstalled() {
-    const QString built = buildFolder() + u"/lotwright-browser.so"_s;
+    const QString built = buildFolder() + PluginName;
     lw::test::TempFolder root;
     const QString bin = root.file(u"usr/bin"_s);
     QVERIFY(QDir().mkpath(bin));
     const QString installed =
         QDir::cleanPath(bin + u"/"_s + QStringLiteral(LOTWRIGHT_PLUGIN_DIR_FROM_BINDIR));
     QVERIFY(QDir().mkpath(installed));
-    QCOMPARE(lw::browserPluginPaths(bin),
-             (QStringList{bin + u"/lotwright-browser.so"_s, installed + u"/lotwright-browser.so"_s}));
+    QCOMPARE(lw::browserPluginPaths(bin), (QStringList{bin + PluginName, installed + PluginName}));
 
     QCOMPARE(lw::browserPluginPath(bin), QString());
+#ifdef LOTWRIGHT_HAS_BROWSER_PLUGIN
 
     // Installed: <prefix>/bin/../lib/<triplet>/lotwright/, as the package puts it.
-    QVERIFY(QFile::copy(built, installed + u"/lotwright-browser.so"_s));
-    QCOMPARE(lw::browserPluginPath(bin), installed + u"/lotwright-browser.so"_s);
+    QVERIFY(QFile::copy(built, installed + PluginName));
+    QCOMPARE(lw::browserPluginPath(bin), installed + PluginName);
     {
         QPluginLoader loader(lw::browserPluginPath(bin));
         QVERIFY2(qobject_cast<lw::BrowserPlugin*>(loader.instance()), qPrintable(loader.errorString()));
     }
 
     // Beside the program (the build tree, a portable copy) comes first.
-    QVERIFY(QFile::copy(built, bin + u"/lotwright-browser.so"_s));
-    QCOMPARE(lw::browserPluginPath(bin), bin + u"/lotwright-browser.so"_s);
+    QVERIFY(QFile::copy(built, bin + PluginName));
+    QCOMPARE(lw::browserPluginPath(bin), bin + PluginName);
     QPluginLoader loader(lw::browserPluginPath(bin));
     QVERIFY2(qobject_cast<lw::BrowserPlugin*>(loader.instance()), qPrintable(loader.errorString()));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestLotwright)

@@ -5,10 +5,12 @@
 #include <QProcess>
 #include <QTest>
 
+#include <thread>
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace lw;
@@ -22,7 +24,11 @@ struct Run {
 };
 
 QString program() {
+#ifdef Q_OS_WIN
+    return QString::fromLocal8Bit(qgetenv("LOTWRIGHT_BUILD_DIR")) + u"/lotwright-html.exe"_s;
+#else
     return QString::fromLocal8Bit(qgetenv("LOTWRIGHT_BUILD_DIR")) + u"/lotwright-html"_s;
+#endif
 }
 
 Run run(const QStringList& arguments, const QString& executable = program(), const QString& stdoutFile = {}) {
@@ -41,7 +47,9 @@ Run run(const QStringList& arguments, const QString& executable = program(), con
 
 // The program run as an ordinary user: through runuser as "nobody" when the tests run as root.
 Run runAsOrdinaryUser(const QStringList& arguments) {
+#ifdef Q_OS_UNIX
     if (::geteuid() != 0)
+#endif
         return run(arguments);
     return run(QStringList{u"-u"_s, u"nobody"_s, u"--"_s, program()} + arguments, u"/usr/sbin/runuser"_s);
 }
@@ -74,7 +82,9 @@ private Q_SLOTS:
     void versionAndHelp();
     void listingFromAStream_data();
     void listingFromAStream();
+#ifdef Q_OS_UNIX
     void fifoWithoutWriterWaitsLikeCat();
+#endif
     void badSettingsFile_data();
     void badSettingsFile();
 };
@@ -144,8 +154,8 @@ void TestLotwrightHtml::sellerIdOption() {
 // Without --settings the command reads lotwright.ini beside it, the window's settings file.
 void TestLotwrightHtml::defaultSettingsBesideTheWindow() {
     const test::TempFolder temp;
-    const QString copy = temp.file(u"lotwright-html"_s);
-    QVERIFY(QFile::copy(program(), copy));
+    const QString copy = test::copyProgram(u"lotwright-html"_s, temp.path());
+    QVERIFY(!copy.isEmpty());
     QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QString folder = fixtureFolder(u"full"_s);
     QVERIFY(QFile::copy(folder + u"/settings.ini"_s, temp.file(u"lotwright.ini"_s)));
@@ -169,13 +179,19 @@ void TestLotwrightHtml::failures_data() {
     QTest::addColumn<QString>("named"); // the file the message must name, relative to the temp folder
 
     QTest::newRow("missing listing") << u"missing"_s << u"no-such.qlx"_s;
+#ifdef Q_OS_UNIX // symbolic links, devices, file modes and /dev/full
     QTest::newRow("listing is a symbolic link loop") << u"loop"_s << u"loop.qlx"_s;
     QTest::newRow("listing is a device") << u"device"_s << QString();
+#endif
     QTest::newRow("listing is a folder") << u"folder"_s << u"afolder.qlx"_s;
+#ifdef Q_OS_UNIX
     QTest::newRow("unreadable listing") << u"unreadable"_s << u"locked.qlx"_s;
     QTest::newRow("listing of 64 GB, sparse") << u"huge"_s << u"huge.qlx"_s;
+#endif
     QTest::newRow("output folder missing") << u"output"_s << u"no/such/out.html"_s;
+#ifdef Q_OS_UNIX
     QTest::newRow("standard output full") << u"stdout"_s << QString();
+#endif
 }
 
 // Exit 1, one line on standard error naming the file, nothing on standard output, no file left.
@@ -288,8 +304,10 @@ void TestLotwrightHtml::versionAndHelp() {
 void TestLotwrightHtml::listingFromAStream_data() {
     QTest::addColumn<QString>("form");
     QTest::newRow("standard input as -") << u"stdin"_s;
+#ifdef Q_OS_UNIX
     QTest::newRow("process substitution") << u"substitution"_s;
     QTest::newRow("FIFO whose writer comes late") << u"fifo"_s;
+#endif
 }
 
 // A listing that is not an ordinary file is read once, whole: the same description as from the file.
@@ -310,6 +328,7 @@ void TestLotwrightHtml::listingFromAStream() {
         process.start(u"bash"_s, {u"-c"_s, u"exec \"$0\" --settings \"$1\" <(cat \"$2\")"_s, program(),
                                   settings, listing});
     } else {
+#ifdef Q_OS_UNIX
         const QString fifo = temp.file(u"listing.fifo"_s);
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         process.start(program(), {u"--settings"_s, settings, fifo});
@@ -323,6 +342,7 @@ void TestLotwrightHtml::listingFromAStream() {
         QTest::qWait(200); // the rest after a pause: read to the end, not to the first piece
         QCOMPARE(writer.write(bytes.sliced(100)), bytes.size() - 100);
         writer.close();
+#endif
     }
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.readAllStandardError(), QByteArray());
@@ -332,6 +352,7 @@ void TestLotwrightHtml::listingFromAStream() {
 
 // A FIFO that no program ever writes to: open() does not hang, the program waits for a writer as
 // cat does, writes nothing meanwhile, and a signal ends it at once.
+#ifdef Q_OS_UNIX
 void TestLotwrightHtml::fifoWithoutWriterWaitsLikeCat() {
     const test::TempFolder temp;
     const QString fifo = temp.file(u"listing.fifo"_s);
@@ -347,14 +368,17 @@ void TestLotwrightHtml::fifoWithoutWriterWaitsLikeCat() {
     QCOMPARE(process.exitStatus(), QProcess::CrashExit); // ended by the signal, nothing written
     QCOMPARE(QDir(temp.path()).entryList(QDir::Files | QDir::System), QStringList{u"listing.fifo"_s});
 }
+#endif
 
 void TestLotwrightHtml::badSettingsFile_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QByteArray>("reason");
     QTest::newRow("missing") << u"missing"_s << u"見つかりません"_s.toUtf8();
     QTest::newRow("a folder") << u"folder"_s << u"フォルダーです"_s.toUtf8();
+#ifdef Q_OS_UNIX // file modes and symbolic links
     QTest::newRow("unreadable") << u"unreadable"_s << u"アクセスが拒否されました"_s.toUtf8();
     QTest::newRow("symbolic link loop") << u"loop"_s << u"シンボリックリンクが循環しています"_s.toUtf8();
+#endif
 }
 
 // A --settings file that cannot be read is an error, not a description with every default.
@@ -381,7 +405,9 @@ void TestLotwrightHtml::badSettingsFile() {
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.err.count('\n'), 1);
     QVERIFY2(result.err.startsWith("lotwright-html: "), result.err.constData());
-    QVERIFY2(result.err.contains(settings.toLocal8Bit()) && result.err.contains(reason),
+    // Messages are in the system's code page (UTF-8 on Linux, 932 on a Japanese Windows).
+    QVERIFY2(result.err.contains(settings.toLocal8Bit()) &&
+                 result.err.contains(QString::fromUtf8(reason).toLocal8Bit()),
              result.err.constData());
     QVERIFY(!QFile::exists(output));
 }

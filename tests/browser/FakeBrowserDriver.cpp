@@ -18,9 +18,13 @@ void FakeBrowserDriver::openWindow(const QString& address, BrowserCallback<Done>
     QMetaObject::invokeMethod(
         this,
         [this, address, done = std::move(done)] {
-            QFile file(address);
-            if (file.open(QIODevice::ReadOnly))
-                shownAtAnswer.append(file.readAll());
+            {
+                // Closed before the answer, as a browser has read the file by then: the next
+                // command may replace it at once (Windows refuses while it is open).
+                QFile file(address);
+                if (file.open(QIODevice::ReadOnly))
+                    shownAtAnswer.append(file.readAll());
+            }
             done(openError.isEmpty() ? BrowserStatus::success({}) : BrowserStatus::failure(openError));
         },
         Qt::QueuedConnection);

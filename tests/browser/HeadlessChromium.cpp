@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <memory>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -40,8 +42,10 @@ QStringList HeadlessChromium::standardSwitches() {
                             u"--disable-component-update"_s,
                             u"--disable-sync"_s,
                             u"--disable-dev-shm-usage"_s};
+#ifndef Q_OS_WIN
     if (geteuid() == 0)
         switches.append(u"--no-sandbox"_s);
+#endif
     return switches;
 }
 

@@ -160,13 +160,16 @@ void TestHtmlCode::unwritable_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("folder missing") << u"missing"_s;
     QTest::newRow("path is a folder") << u"folder"_s;
+#ifdef Q_OS_UNIX // POSIX folder and file modes
     QTest::newRow("read-only folder and file, old file kept") << u"readonly"_s;
+#endif
 }
 
 void TestHtmlCode::unwritable() {
     QFETCH(QString, kind);
     const test::TempFolder temp;
     const Settings settings(temp.file(u"lotwright.ini"_s));
+#ifdef Q_OS_UNIX
     if (kind == u"readonly"_s) {
         // Root writes into read-only folders and files: the description is written by an ordinary
         // user, to whom the temporary folder is open and the old description and its folder are
@@ -189,6 +192,7 @@ void TestHtmlCode::unwritable() {
         QCOMPARE(QDir(temp.file(u"ro"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"temp.html"_s});
         return;
     }
+#endif
 
     QString preview;
     if (kind == u"missing"_s) {

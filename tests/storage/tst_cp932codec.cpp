@@ -1,8 +1,12 @@
 #include "storage/Cp932Codec.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <iconv.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -17,7 +21,10 @@ private Q_SLOTS:
     void decodeOnly_data();
     void decodeOnly();
     void wholeTableRoundTrips();
+#ifndef Q_OS_WIN
     void agreesWithTheSystemConverterCodeByCode();
+#endif
+    void tablesAreTheCommittedOnes();
     void longTextsMatchCharacterByCharacter_data();
     void longTextsMatchCharacterByCharacter();
 };
@@ -120,6 +127,7 @@ void TestCp932Codec::wholeTableRoundTrips() {
     QVERIFY(mapped > 7900); // JIS X 0208 plus the vendor rows and the user-defined area
 }
 
+#ifndef Q_OS_WIN
 // The codec's tables against glibc's converter asked one code at a time: every single byte and
 // every pair read, and every BMP unit written, as the converter reads and writes it on its own.
 // Only the five single bytes that Windows maps and the converter does not differ.
@@ -167,6 +175,55 @@ void TestCp932Codec::agreesWithTheSystemConverterCodeByCode() {
     }
     iconv_close(toUnicode);
     iconv_close(fromUnicode);
+}
+#endif
+
+// Both directions of the codec written out as text, one line per code ("d <code> <unit>") and per
+// unit ("e <unit> <code>") that the code page has, against the file of the tables made on Linux
+// (from glibc's converter): the Windows build makes its tables from Windows' own converter, and the
+// two must be the same byte for byte. A mismatch writes the tables made here beside the test.
+void TestCp932Codec::tablesAreTheCommittedOnes() {
+    QByteArray made;
+    const auto hex = [](int value) {
+        return QByteArray::number(value, 16).rightJustified(4, '0');
+    };
+    for (int code = 0; code < 0x10000; ++code) {
+        const bool isPair = code > 0xFF;
+        const auto lead = static_cast<unsigned char>(isPair ? code >> 8 : code);
+        const auto trail = static_cast<unsigned char>(code & 0xFF);
+        if (isPair ? !lw::Cp932Codec::isLeadByte(lead) || trail < 0x40 || trail > 0xFC || trail == 0x7F
+                   : lw::Cp932Codec::isLeadByte(lead))
+            continue;
+        QByteArray bytes(1, char(lead));
+        if (isPair)
+            bytes.append(char(trail));
+        const QString text = lw::Cp932Codec::decode(bytes);
+        if (text != u"\uFFFD"_s)
+            made += "d " + hex(code) + ' ' + hex(text.at(0).unicode()) + '\n';
+    }
+    for (int unit = 0; unit < 0x10000; ++unit) {
+        const QChar character{char16_t(unit)};
+        if (character.isSurrogate())
+            continue;
+        const QByteArray bytes = lw::Cp932Codec::encode(QString(character));
+        if (bytes != "?"_ba || unit == '?')
+            made += "e " + hex(unit) + ' ' + bytes.toHex() + '\n';
+    }
+    QFile committed(qEnvironmentVariable("LOTWRIGHT_FIXTURES") + u"/storage/cp932-tables.txt"_s);
+    QVERIFY(committed.open(QIODevice::ReadOnly));
+    const QByteArray expected = committed.readAll();
+    if (made != expected) {
+        QFile out(QCoreApplication::applicationDirPath() + u"/cp932-tables.made.txt"_s);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(made);
+        const QList<QByteArray> a = made.split('\n');
+        const QList<QByteArray> b = expected.split('\n');
+        qsizetype i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i])
+            ++i;
+        QFAIL(qPrintable(u"first difference at line %1: made \"%2\", committed \"%3\""_s.arg(i + 1).arg(
+            QString::fromLatin1(a.value(i)), QString::fromLatin1(b.value(i)))));
+    }
 }
 
 void TestCp932Codec::longTextsMatchCharacterByCharacter_data() {

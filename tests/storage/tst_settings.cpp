@@ -10,7 +10,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -217,14 +219,17 @@ void TestSettings::programFolderBesideWritableExecutable() {
 }
 
 void TestSettings::perUserFoldersWhenExecutableFolderIsReadOnly() {
-    // /proc/self is read-only even for root; for others a folder without write permission does.
+    // /proc/self is read-only even for root (under Wine too, as Z:\proc\self, which Qt on Windows
+    // calls writable); for others a folder without write permission does.
     lw::test::TempFolder dir;
     QString folder = u"/proc/self"_s;
+#ifdef Q_OS_UNIX
     if (geteuid() != 0) {
         folder = dir.file(u"bin"_s);
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
+#endif
     const lw::ProgramPaths p = lw::ProgramPaths::forExecutable(folder + u"/lotwright"_s);
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

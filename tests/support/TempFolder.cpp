@@ -31,6 +31,30 @@ QByteArray TempFolder::read(const QString& name) const {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QString copyProgram(const QString& name, const QString& folder) {
+    const QString build = qEnvironmentVariable("LOTWRIGHT_BUILD_DIR");
+#ifdef Q_OS_WIN
+    const QString file = name + QStringLiteral(".exe");
+    for (const QString& sub : {QString(), QStringLiteral("/platforms"), QStringLiteral("/styles"),
+                               QStringLiteral("/translations")}) {
+        QDir().mkpath(folder + sub);
+        const QDir from(build + sub);
+        for (const QString& entry :
+             from.entryList({QStringLiteral("*.dll"), QStringLiteral("*.qm")}, QDir::Files)) {
+            if (!QFileInfo::exists(folder + sub + QLatin1Char('/') + entry) &&
+                !QFile::copy(from.filePath(entry), folder + sub + QLatin1Char('/') + entry))
+                return {};
+        }
+    }
+#else
+    const QString file = name;
+#endif
+    const QString copy = folder + QLatin1Char('/') + file;
+    if (!QFileInfo::exists(copy) && !QFile::copy(build + QLatin1Char('/') + file, copy))
+        return {};
+    return copy;
+}
+
 QString fixturePath(const QString& relativePath) {
     return QString::fromLocal8Bit(qgetenv("LOTWRIGHT_FIXTURES")) + QLatin1Char('/') + relativePath;
 }

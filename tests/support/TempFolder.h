@@ -28,4 +28,9 @@ private:
 QByteArray fixture(const QString& relativePath);
 QString fixturePath(const QString& relativePath);
 
+// Copies the built program `name` ("lotwright", "lotwright-html": ".exe" is added on Windows) from
+// the build folder into `folder` and returns the copy's path, or the empty text on failure. On
+// Windows the DLLs and Qt plugins it loads are copied with it, so that it starts from there.
+QString copyProgram(const QString& name, const QString& folder);
+
 } // namespace lw::test

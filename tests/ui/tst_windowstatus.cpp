@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -596,8 +597,8 @@ void TestWindowStatus::saveDialogRefusesMissingFolder_data() {
 void TestWindowStatus::saveDialogRefusesMissingFolder() {
     QFETCH(bool, atShutdown);
     QFETCH(bool, chooseAnother);
-    const QString missing = u"/nonexistdir/x.qlx"_s;
-    QVERIFY(!QFile::exists(u"/nonexistdir"_s));
+    const QString missing = QDir::rootPath() + u"nonexistdir/x.qlx"_s; // "C:/…" on Windows
+    QVERIFY(!QFile::exists(QDir::rootPath() + u"nonexistdir"_s));
     WindowFixture f;
     QVERIFY(f.showActive());
     f.find<QLineEdit>(u"Text3"_s)->setText(u"keep me"_s);
@@ -635,7 +636,8 @@ void TestWindowStatus::saveDialogRefusesMissingFolder() {
     });
     QCOMPARE(seen, expected);
     QVERIFY(stayedOpen);
-    QVERIFY2(message.contains(u"/nonexistdir"_s) && message.contains(u"フォルダーが見つかりません"_s),
+    QVERIFY2(message.contains(QDir::toNativeSeparators(QDir::rootPath() + u"nonexistdir"_s)) &&
+                 message.contains(u"フォルダーが見つかりません"_s),
              qPrintable(message));
     if (atShutdown)
         QCOMPARE(closed, chooseAnother);

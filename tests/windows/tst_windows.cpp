@@ -1,0 +1,186 @@
+// What only the Windows build does, run under Wine: where the browser is found, how a path
+// becomes the address Preview opens, the .qlx type in the registry, and the window's fonts.
+#include "browser/BrowserConfig.h"
+#include "browser/CdpProtocol.h"
+#include "browser/DevToolsEndpoint.h"
+#include "platform/FileTypeAssociation.h"
+#include "support/TempFolder.h"
+#include "ui/MainWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+#include <optional>
+
+#include <windows.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString AppPaths = u"HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\"_s;
+
+// A stand-in browser program: any file will do, the search only looks for it.
+QString makeBrowser(const lw::test::TempFolder& folder, const QString& relativePath) {
+    return folder.write(relativePath, "MZ");
+}
+
+} // namespace
+
+class TestWindows : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        for (const QString& name : {u"chrome.exe"_s, u"msedge.exe"_s, u"brave.exe"_s, u"chromium.exe"_s})
+            QSettings(AppPaths + name, QSettings::NativeFormat).remove(QString());
+        m_localAppData = qEnvironmentVariable("LOCALAPPDATA");
+    }
+
+    void cleanup() {
+        init();
+        qputenv("LOCALAPPDATA", m_localAppData.toLocal8Bit());
+    }
+
+    // The browser registered under App Paths (as its installer registers it, quoted or not) comes
+    // first; then the per-user install in LocalAppData; Chrome before Edge before Brave.
+    void browserSearch_data() {
+        QTest::addColumn<QStringList>("registered"); // program=relative path, under App Paths
+        QTest::addColumn<QStringList>("perUser");    // relative paths under LocalAppData
+        QTest::addColumn<QString>("found");          // relative path of the one found, or empty
+        QTest::newRow("Chrome under App Paths") << QStringList{u"chrome.exe=apps/Chrome/chrome.exe"_s}
+                                                << QStringList{} << u"apps/Chrome/chrome.exe"_s;
+        QTest::newRow("Edge under App Paths, quoted")
+            << QStringList{u"msedge.exe=\"apps/Edge dir/msedge.exe\""_s} << QStringList{}
+            << u"apps/Edge dir/msedge.exe"_s;
+        QTest::newRow("Brave for this user only")
+            << QStringList{} << QStringList{u"local/BraveSoftware/Brave-Browser/Application/brave.exe"_s}
+            << u"local/BraveSoftware/Brave-Browser/Application/brave.exe"_s;
+        QTest::newRow("Chrome before Edge") << QStringList{u"msedge.exe=apps/msedge.exe"_s}
+                                            << QStringList{u"local/Google/Chrome/Application/chrome.exe"_s}
+                                            << u"local/Google/Chrome/Application/chrome.exe"_s;
+        QTest::newRow("App Paths naming a missing file")
+            << QStringList{u"chrome.exe=apps/gone/chrome.exe!"_s} << QStringList{} << QString();
+    }
+
+    void browserSearch() {
+        QFETCH(QStringList, registered);
+        QFETCH(QStringList, perUser);
+        QFETCH(QString, found);
+        const lw::test::TempFolder folder;
+        qputenv("LOCALAPPDATA", QDir::toNativeSeparators(folder.file(u"local"_s)).toLocal8Bit());
+        for (const QString& entry : registered) {
+            const QString program = entry.section(u'=', 0, 0);
+            QString path = entry.section(u'=', 1);
+            const bool quoted = path.startsWith(u'"');
+            path.remove(u'"');
+            const bool missing = path.endsWith(u'!');
+            path.remove(u'!');
+            if (!missing)
+                makeBrowser(folder, path);
+            const QString native = QDir::toNativeSeparators(folder.file(path));
+            QSettings(AppPaths + program, QSettings::NativeFormat)
+                .setValue(u"Default"_s, quoted ? u'"' + native + u'"' : native);
+        }
+        for (const QString& path : perUser)
+            makeBrowser(folder, path);
+
+        const QString result = lw::resolveBrowserProgram(QString());
+        if (found.isEmpty())
+            QCOMPARE(result, QString());
+        else
+            QCOMPARE(QDir::cleanPath(result), folder.file(found));
+    }
+
+    // A BrowserPath with Windows separators is a path, not a name to look up.
+    void browserPathWithBackslashes() {
+        const lw::test::TempFolder folder;
+        const QString program = makeBrowser(folder, u"My Browser/browser.exe"_s);
+        QCOMPARE(QDir::cleanPath(lw::resolveBrowserProgram(QDir::toNativeSeparators(program))), program);
+    }
+
+    // Preview opens the description by its file:// address, whatever the form of its path.
+    void previewAddress_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("drive letter")
+            << u"C:/users/me/Lotwright/temp.html"_s << u"file:///C:/users/me/Lotwright/temp.html"_s;
+        QTest::newRow("backslashes") << u"C:\\Program Files\\Lotwright\\temp.html"_s
+                                     << u"file:///C:/Program%20Files/Lotwright/temp.html"_s;
+        QTest::newRow("share") << u"//server/share/temp.html"_s << u"file://server/share/temp.html"_s;
+        QTest::newRow("an address stays") << u"https://example.com/a"_s << u"https://example.com/a"_s;
+    }
+
+    void previewAddress() {
+        QFETCH(QString, given);
+        QFETCH(QString, opened);
+        QCOMPARE(lw::Cdp::addressFor(given), opened);
+    }
+
+    // Ticked, ".qlx" opens with this program in the user's classes; unticked, the extension is
+    // removed again (its subkeys too) and the program's own key is left.
+    void qlxTypeRegisteredAndRemoved() {
+        const QString classes = u"HKEY_CURRENT_USER\\Software\\Classes\\"_s;
+        const QString program = u"C:/Program Files/Lotwright/lotwright.exe"_s;
+        const auto association = lw::FileTypeAssociation::forProgram(program, QString());
+        QVERIFY(association->apply(lw::FileTypeAction::Register).ok);
+        QCOMPARE(QSettings(classes + u".qlx"_s, QSettings::NativeFormat).value(u"Default"_s).toString(),
+                 u"qlxfile"_s);
+        QCOMPARE(QSettings(classes + u"qlxfile\\shell\\open\\command"_s, QSettings::NativeFormat)
+                     .value(u"Default"_s)
+                     .toString(),
+                 u"\"C:\\Program Files\\Lotwright\\lotwright.exe\" %1"_s);
+        QSettings(classes + u".qlx\\OpenWithProgids"_s, QSettings::NativeFormat)
+            .setValue(u"qlxfile"_s, QString());
+
+        QVERIFY(association->apply(lw::FileTypeAction::Remove).ok);
+        QVERIFY(!QSettings(classes, QSettings::NativeFormat).childGroups().contains(u".qlx"_s));
+        QVERIFY(QSettings(classes, QSettings::NativeFormat).childGroups().contains(u"qlxfile"_s));
+        QSettings(classes + u"qlxfile"_s, QSettings::NativeFormat).remove(QString());
+    }
+
+    // A started browser that does not answer in time is ended with what it started: its job.
+    void unansweringBrowserEndedWithItsChildren() {
+        const lw::test::TempFolder folder;
+        const QString pidsFile = folder.file(u"pids.txt"_s);
+        qputenv("LOTWRIGHT_PIDS_FILE", QDir::toNativeSeparators(pidsFile).toLocal8Bit());
+        lw::BrowserConfig config;
+        config.programSetting = qEnvironmentVariable("LOTWRIGHT_NEVER_ANSWERS");
+        config.profileFolder = folder.file(u"profile"_s);
+        config.settingsPath = folder.file(u"lotwright.ini"_s);
+        lw::DevToolsEndpoint endpoint;
+        endpoint.setStartTimeout(3000);
+        std::optional<lw::BrowserResult<lw::DevToolsEndpoint::Launched>> result;
+        endpoint.launch(config, QString(),
+                        [&](lw::BrowserResult<lw::DevToolsEndpoint::Launched> r) { result = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
+        QVERIFY(!result->ok());
+
+        QFile pids(pidsFile);
+        QVERIFY(pids.open(QIODevice::ReadOnly));
+        const QList<QByteArray> ids = pids.readAll().trimmed().split(' ');
+        QCOMPARE(ids.size(), 2);
+        for (const QByteArray& id : ids) {
+            HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, DWORD(id.toULong()));
+            if (!process)
+                continue; // gone already
+            const DWORD waited = ::WaitForSingleObject(process, 10000);
+            ::CloseHandle(process);
+            QVERIFY2(waited == WAIT_OBJECT_0, id.constData());
+        }
+    }
+
+    // The window asks for Windows' own Japanese interface fonts, the newest first.
+    void windowFont() {
+        const QStringList families = lw::MainWindow::windowFont().families();
+        QCOMPARE(families.mid(0, 3), (QStringList{u"Yu Gothic UI"_s, u"Meiryo UI"_s, u"MS UI Gothic"_s}));
+    }
+
+private:
+    QString m_localAppData;
+};
+
+QTEST_MAIN(TestWindows)
+#include "tst_windows.moc"
