@@ -110,7 +110,7 @@ QString outsideCharactersText(const QList<OutsideCharacter>& characters, int sho
     return text;
 }
 
-QString pasteOutcomeText(const PasteReport& report) {
+QString pasteOutcomeText(const PasteReport& report, const QStringList& missedNames) {
     if (!report.formFound) {
         if (report.windowsLookedAt == 0)
             return u"貼り付け: 出品フォームが見つかりませんでした（ブラウザーのウィンドウがありません）"_s;
@@ -121,8 +121,8 @@ QString pasteOutcomeText(const PasteReport& report) {
         u"貼り付け "_s + QString::number(report.filled) + u'/' + QString::number(report.rows) + u" 項目"_s;
     if (!report.windowTitle.isEmpty())
         text += u" — "_s + report.windowTitle;
-    if (report.filled > 0 && report.filled < report.rows && !report.missed.isEmpty())
-        text += u" — 入力できなかった項目: "_s + report.missed.join(u", "_s);
+    if (report.filled > 0 && report.filled < report.rows && !missedNames.isEmpty())
+        text += u" — 入力できなかった項目: "_s + missedNames.join(u", "_s);
     return text;
 }
 
