@@ -8,11 +8,16 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace lw {
 
 namespace {
+
+// The word of a check box that shows something ("項目1 表示", "…バナー表示").
+constexpr QStringView Shown = u"表示";
 
 QString numbered(QStringView stem, int index) {
     return stem + u'_' + QString::number(index);
@@ -58,20 +63,27 @@ const QWidget* bannerCheckBox(const QWidget* window, QStringView control) {
     return nullptr;
 }
 
-// The name of a box without a label; the empty text for the others.
-QString madeName(const QWidget* window, QStringView control) {
+// The banner's name of a banner address box, from the caption of the check box that shows the
+// banner ("…バナー表示"); the empty text for other controls.
+QString bannerName(const QWidget* window, QStringView control) {
+    const auto* banner = qobject_cast<const QAbstractButton*>(bannerCheckBox(window, control));
+    if (!banner)
+        return QString();
+    QString name = withoutAccessKey(banner->text());
+    if (name.endsWith(Shown))
+        name.chop(Shown.size());
+    return name;
+}
+
+} // namespace
+
+QString madeName(QStringView control) {
     if (control == u"Text3")
         return u"タイトル"_s;
     if (control == u"Text2")
         return u"説明文"_s;
     if (control == u"Combo1_6")
         return u"文字サイズ"_s;
-    if (const auto* banner = qobject_cast<const QAbstractButton*>(bannerCheckBox(window, control))) {
-        QString name = withoutAccessKey(banner->text());
-        if (name.endsWith(u"表示"))
-            name.chop(2);
-        return name;
-    }
     const auto [stem, index] = splitKey(control);
     if (index < 0)
         return QString();
@@ -79,7 +91,7 @@ QString madeName(const QWidget* window, QStringView control) {
     const QString image = u"外部画像"_s + QString::number(index + 1);
     if (index < Listing::RowCount) {
         if (stem == u"Check1")
-            return row + u" 表示"_s;
+            return row + u' ' + Shown;
         if (stem == u"Text1")
             return row + u" 見出し"_s;
         if (stem == u"Text2")
@@ -87,14 +99,12 @@ QString madeName(const QWidget* window, QStringView control) {
     }
     if (index < Listing::ImageCount) {
         if (stem == u"Check4")
-            return image + u" 表示"_s;
+            return image + u' ' + Shown;
         if (stem == u"Text6")
             return image;
     }
     return QString();
 }
-
-} // namespace
 
 const QStringList& namedControls() {
     static const QStringList keys = makeKeys();
@@ -120,8 +130,10 @@ QString captionOf(const QLabel* label) {
 
 QString shownName(const QWidget* control) {
     const QWidget* window = control->window();
-    if (QString made = madeName(window, control->objectName()); !made.isEmpty())
+    if (QString made = madeName(control->objectName()); !made.isEmpty())
         return made;
+    if (QString banner = bannerName(window, control->objectName()); !banner.isEmpty())
+        return banner;
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         if (label->buddy() == control)
             return captionOf(label);
@@ -132,7 +144,7 @@ QString shownName(const QWidget* control) {
 }
 
 QString shownName(const QWidget* window, QStringView control) {
-    if (QString made = madeName(window, control); !made.isEmpty())
+    if (QString made = madeName(control); !made.isEmpty())
         return made;
     if (const auto* widget = window->findChild<QWidget*>(control.toString()))
         return shownName(widget);

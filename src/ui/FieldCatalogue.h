@@ -27,6 +27,11 @@ const QStringList& namedControls();
 // The position of `control` in namedControls(); -1 for a control not there.
 int fieldOrder(QStringView control);
 
+// The name made for `control`, a box without a label of its own ("タイトル", "項目3 本文",
+// "外部画像10", "説明文" for the bodies together); the empty text for the others. The banner
+// address boxes take theirs from the window (shownName()).
+QString madeName(QStringView control);
+
 // What the seller sees `control` called in `window`; the empty text for a key the window does
 // not name (or whose page is not made yet).
 QString shownName(const QWidget* window, QStringView control);

@@ -2,6 +2,7 @@
 
 #include "storage/Cp932Codec.h"
 #include "storage/SettingsKeys.h"
+#include "ui/FieldCatalogue.h"
 #include "ui/TryParseWholeNumber.h"
 
 #include <QByteArray>
@@ -65,7 +66,7 @@ int titleLimitFrom(const QString& stored) {
 TitleCount titleCount(QStringView title, int limit) {
     const int count = characterCount(title);
     TitleCount result;
-    result.text = u"タイトル "_s + QString::number(count) + u'/' + QString::number(limit);
+    result.text = madeName(u"Text3") + u' ' + QString::number(count) + u'/' + QString::number(limit);
     result.overLimit = count > limit;
     if (result.overLimit)
         result.text += u"（"_s + QString::number(count - limit) + u"文字超過）"_s;
