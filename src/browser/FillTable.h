@@ -21,16 +21,17 @@ enum class FillKind {
 enum class FillSource { Title, Description, City, Amount, Choice, Flag, ShippingPayer, ShipTiming };
 
 struct FillRow {
-    QStringView name;  // the element name, exactly; the first element of that name is written, or
-                       // for an option pair the first or second, by the selected button
-    QStringView label; // what the window calls the field, for the seller
+    QStringView name;    // the element name, exactly; the first element of that name is written, or
+                         // for an option pair the first or second, by the selected button
+    QStringView control; // the key of the window's control the row fills ("Text3", "Check3_24"), or
+                         // of its control array ("Option2": both buttons, "Text2": the bodies)
     FillKind kind;
     FillSource source;
     int index;  // into amounts, choices or flags
     int offset; // added to a choice
 };
 
-// The 42 rows, in the order of the writes. Each row has a name of its own.
+// The 42 rows, in the order of the writes. Each row has a name and a control of its own.
 const QList<FillRow>& fillTable();
 
 // The writes that fill the form from `listing` and the description text, in order: one per text
@@ -40,7 +41,7 @@ QList<ElementWrite> FillWrites(const Listing& listing, const QString& descriptio
 // What the writes did to a page that holds the form, row by row: `outcomes` holds one entry per
 // write of `writes` (as FillWrites() made them), true when it took effect. A row is filled when
 // every write of it took effect (a row without writes, an option pair with neither button
-// selected, counts as filled); the labels of the others are `missed`, in table order. Sets
+// selected, counts as filled); the control keys of the others are `missed`, in table order. Sets
 // formFound, rows, filled and missed; the window's part is the caller's. Pure.
 PasteReport PasteReportOf(const QList<ElementWrite>& writes, const QList<bool>& outcomes);
 

@@ -12,7 +12,7 @@ struct PasteReport {
     int windowsLookedAt = 0; // windows looked at for the form, the filled one included
     int rows = 0;            // rows of the fill table that were tried (all of them when formFound)
     int filled = 0;          // rows whose every write took effect
-    QStringList missed;      // the window's Japanese names of the other rows, in table order
+    QStringList missed;      // the window's control keys of the other rows, in table order
 };
 
 } // namespace lw

@@ -1,6 +1,6 @@
 #include "ui/AccessibleNames.h"
 
-#include "model/FieldNames.h"
+#include "ui/FieldCatalogue.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -13,32 +13,21 @@ namespace lw {
 
 void nameFieldControls(QWidget* root) {
     for (QWidget* widget : root->findChildren<QWidget*>()) {
-        if (widget->objectName().isEmpty())
+        if (widget->objectName().isEmpty() || !widget->accessibleName().isEmpty())
             continue;
-        const int order = fieldOrder(widget->objectName());
-        if (order < 0 || !widget->accessibleName().isEmpty())
+        if (fieldOrder(widget->objectName()) < 0)
             continue;
-        const FieldName& field = fieldNames()[order];
-        widget->setAccessibleName(field.name);
+        const QString name = shownName(widget);
+        widget->setAccessibleName(name);
         if (auto* list = qobject_cast<QComboBox*>(widget); list && list->lineEdit())
-            list->lineEdit()->setAccessibleName(field.name);
-        if (field.label.isEmpty())
-            continue;
-        if (auto* label = widget->parentWidget()->findChild<QLabel*>(field.label, Qt::FindDirectChildrenOnly))
-            label->setBuddy(widget);
+            list->lineEdit()->setAccessibleName(name);
     }
 }
 
 void nameAfterLabels(QWidget* root) {
     for (const QLabel* label : root->findChildren<QLabel*>()) {
-        QWidget* buddy = label->buddy();
-        if (!buddy)
-            continue;
-        QString name = label->text();
-        name.remove(u'&');
-        while (name.endsWith(u'：') || name.endsWith(u':'))
-            name.chop(1);
-        buddy->setAccessibleName(name);
+        if (QWidget* buddy = label->buddy())
+            buddy->setAccessibleName(captionOf(label));
     }
 }
 

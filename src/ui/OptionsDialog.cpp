@@ -46,10 +46,6 @@ OptionsDialog::OptionsDialog(Settings& settings, const ProgramPaths& paths, QWid
     connect(m_ui->Check1_0, &QCheckBox::clicked, this, [this] { m_ui->Check1_0->setTristate(false); });
 
     // Each box is named after its label for screen readers, and holds one line.
-    m_ui->Label1_2->setBuddy(m_ui->txtID);
-    m_ui->Label1_0->setBuddy(m_ui->Text1_0);
-    m_ui->Label1_1->setBuddy(m_ui->Text1_1);
-    m_ui->Label1_3->setBuddy(m_ui->Text1_2);
     nameAfterLabels(this);
     makeLineBoxesOneLine(this);
 

@@ -1,9 +1,9 @@
 #include "ui/StatusLine.h"
 
-#include "model/FieldNames.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
 #include "ui/Contrast.h"
+#include "ui/FieldCatalogue.h"
 #include "ui/OneLineBox.h"
 
 #include <QEvent>
@@ -154,7 +154,7 @@ void StatusLine::lookForOutsideCharacters(int order) {
         text = line->text();
     else if (const auto* body = qobject_cast<const QPlainTextEdit*>(box->second))
         text = body->toPlainText();
-    QList<OutsideCharacter> found = charactersOutsideCodePage({{fieldNames()[order].name, text}});
+    QList<OutsideCharacter> found = charactersOutsideCodePage({{shownName(box->second), text}});
     const auto it = m_outsideByField.find(order);
     if (it == m_outsideByField.end() ? found.isEmpty() : it->second == found)
         return;
@@ -177,7 +177,12 @@ void StatusLine::showTitle() {
 
 void StatusLine::showPasteReport(const PasteReport& report) {
     const bool complete = report.formFound && report.filled > 0 && report.filled == report.rows;
-    part(m_paste)->present(pasteOutcomeText(report), !complete);
+    QStringList missed;
+    for (const QString& control : report.missed) {
+        const QString name = shownName(window(), control);
+        missed.append(name.isEmpty() ? control : name);
+    }
+    part(m_paste)->present(pasteOutcomeText(report, missed), !complete);
     showParts();
 }
 

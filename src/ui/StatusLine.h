@@ -26,14 +26,15 @@ public:
     // `parent` (the window) becomes active.
     explicit StatusLine(const Settings& settings, QWidget* parent = nullptr);
 
-    // Follows the text boxes under `root` that fieldNames() names (line and body boxes) and that
+    // Follows the text boxes under `root` that namedControls() lists (line and body boxes) and that
     // it does not follow yet: from now on every change of their text updates the line, the
     // characters outside the code page included. Call again for boxes made later.
     void follow(QWidget* root);
     // Reads "TitleLimit" from the settings file afresh (the window calls it when the options
     // dialog closes). Never at every key.
     void readTitleLimit();
-    // Shows what a Paste did, until the next Paste or a browser command that fails.
+    // Shows what a Paste did, the fields it missed under the names the window shows for them
+    // (shownName()), until the next Paste or a browser command that fails.
     void showPasteReport(const PasteReport& report);
     // A browser command (Preview, Paste, …) failed with `message`: it takes the place of the
     // last Paste's outcome, which no longer says what the browser shows. One line, a warning.

@@ -2,6 +2,7 @@
 
 #include "storage/Cp932Codec.h"
 #include "storage/SettingsKeys.h"
+#include "ui/FieldCatalogue.h"
 #include "ui/TryParseWholeNumber.h"
 
 #include <QByteArray>
@@ -65,7 +66,7 @@ int titleLimitFrom(const QString& stored) {
 TitleCount titleCount(QStringView title, int limit) {
     const int count = characterCount(title);
     TitleCount result;
-    result.text = u"タイトル "_s + QString::number(count) + u'/' + QString::number(limit);
+    result.text = madeName(u"Text3") + u' ' + QString::number(count) + u'/' + QString::number(limit);
     result.overLimit = count > limit;
     if (result.overLimit)
         result.text += u"（"_s + QString::number(count - limit) + u"文字超過）"_s;
@@ -110,7 +111,7 @@ QString outsideCharactersText(const QList<OutsideCharacter>& characters, int sho
     return text;
 }
 
-QString pasteOutcomeText(const PasteReport& report) {
+QString pasteOutcomeText(const PasteReport& report, const QStringList& missedNames) {
     if (!report.formFound) {
         if (report.windowsLookedAt == 0)
             return u"貼り付け: 出品フォームが見つかりませんでした（ブラウザーのウィンドウがありません）"_s;
@@ -121,8 +122,8 @@ QString pasteOutcomeText(const PasteReport& report) {
         u"貼り付け "_s + QString::number(report.filled) + u'/' + QString::number(report.rows) + u" 項目"_s;
     if (!report.windowTitle.isEmpty())
         text += u" — "_s + report.windowTitle;
-    if (report.filled > 0 && report.filled < report.rows && !report.missed.isEmpty())
-        text += u" — 入力できなかった項目: "_s + report.missed.join(u", "_s);
+    if (report.filled > 0 && report.filled < report.rows && !missedNames.isEmpty())
+        text += u" — 入力できなかった項目: "_s + missedNames.join(u", "_s);
     return text;
 }
 

@@ -53,7 +53,8 @@ QString outsideCharactersText(const QList<OutsideCharacter>& characters, int sho
 // fields it could not fill "貼り付け 39/42 項目 — <title> — 入力できなかった項目: 数量, 市区町村,
 // 最低落札価格" (not when none took a value: that would be every field); when no window held the
 // form "貼り付け: 出品フォームが見つかりませんでした（ウィンドウ 3 個を調べました）", or with no
-// window at all "…（ブラウザーのウィンドウがありません）".
-QString pasteOutcomeText(const PasteReport& report);
+// window at all "…（ブラウザーのウィンドウがありません）". `missedNames` are the names of the fields
+// in report.missed, in its order.
+QString pasteOutcomeText(const PasteReport& report, const QStringList& missedNames);
 
 } // namespace lw

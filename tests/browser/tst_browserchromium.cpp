@@ -811,7 +811,7 @@ private Q_SLOTS:
         QTest::newRow("whole form") << u"form.html"_s << true << 42 << QStringList{};
         QTest::newRow("partial form")
             << u"form-partial.html"_s << true << 37
-            << QStringList{u"タイトル"_s, u"開始価格"_s, u"終了時間"_s, u"銀行振込"_s, u"送料"_s};
+            << QStringList{u"Text3"_s, u"Text5_0"_s, u"Combo1_2"_s, u"Check3_1"_s, u"Option2"_s};
         QTest::newRow("no form") << QString() << false << 0 << QStringList{};
     }
 

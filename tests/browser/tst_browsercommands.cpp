@@ -284,8 +284,8 @@ private Q_SLOTS:
         QVERIFY(report.formFound);
         QCOMPARE(report.rows, 42);
         QCOMPARE(report.filled, 37);
-        QCOMPARE(report.missed, (QStringList{u"タイトル"_s, u"開始価格"_s, u"市区町村"_s,
-                                             u"Yahoo!かんたん決済"_s, u"送料"_s}));
+        QCOMPARE(report.missed,
+                 (QStringList{u"Text3"_s, u"Text5_0"_s, u"Text4_1"_s, u"Check3_0"_s, u"Option2"_s}));
         const QStringList writes = writesOf(m_driver->log);
         for (const QString& skipped :
              {u"Title#"_s, u"StartPrice#"_s, u"city#"_s, u"ypmOK#"_s, u"shipping#"_s})
@@ -302,10 +302,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("missed");
         QTest::newRow("whole form") << QStringList{} << 42 << QStringList{};
         QTest::newRow("one write of a flag fails")
-            << QStringList{u"minBidRating"_s} << 41 << QStringList{u"入札者評価制限"_s};
+            << QStringList{u"minBidRating"_s} << 41 << QStringList{u"Check3_24"_s};
         QTest::newRow("names in table order, not in the order missed")
             << QStringList{u"ReservePrice"_s, u"Quantity"_s, u"affiliate"_s, u"loc_cd"_s} << 38
-            << QStringList{u"数量"_s, u"都道府県"_s, u"アフィリエイト"_s, u"最低落札価格"_s};
+            << QStringList{u"Combo1_0"_s, u"Combo1_4"_s, u"Check3_23"_s, u"Text5_4"_s};
         QTest::newRow("a page without the form") << [] {
             QStringList all;
             for (const lw::FillRow& row : lw::fillTable())
@@ -336,15 +336,15 @@ private Q_SLOTS:
             QCOMPARE(report.filled + report.missed.size(), report.rows);
     }
 
-    void fillRowsHaveNamesAndLabelsOfTheirOwn() {
+    void fillRowsHaveNamesAndControlsOfTheirOwn() {
         QSet<QStringView> names;
-        QSet<QStringView> labels;
+        QSet<QStringView> controls;
         for (const lw::FillRow& row : lw::fillTable()) {
             names.insert(row.name);
-            labels.insert(row.label);
+            controls.insert(row.control);
         }
         QCOMPARE(names.size(), 42);
-        QCOMPARE(labels.size(), 42);
+        QCOMPARE(controls.size(), 42);
     }
 
     void commandsRunOneAtATimeInClickOrder() {

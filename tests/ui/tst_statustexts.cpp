@@ -1,5 +1,5 @@
 // The status line's texts and the one-line rule, as plain functions (no window).
-#include "model/FieldNames.h"
+#include "ui/FieldCatalogue.h"
 #include "ui/OneLineBox.h"
 #include "ui/StatusTexts.h"
 
@@ -26,7 +26,7 @@ private Q_SLOTS:
     void pasteOutcome();
     void lineBreaksReplaced_data();
     void lineBreaksReplaced();
-    void fieldNamesAreOneEach();
+    void namedControlsInWindowOrder();
 };
 
 void TestStatusTexts::titleCount_data() {
@@ -168,7 +168,7 @@ void TestStatusTexts::pasteOutcome() {
     report.missed = missed;
     report.windowTitle = window;
     report.windowsLookedAt = lookedAt;
-    QTEST(pasteOutcomeText(report), "text");
+    QTEST(pasteOutcomeText(report, missed), "text");
 }
 
 // As Chromium's one-line field takes an inserted text ("one\r\ntwo\rthree\nfour\n" becomes
@@ -201,20 +201,17 @@ void TestStatusTexts::lineBreaksReplaced() {
     QCOMPARE(cursor, cursorAfter);
 }
 
-void TestStatusTexts::fieldNamesAreOneEach() {
-    QSet<QString> controls;
-    QSet<QString> names;
-    for (const FieldName& field : fieldNames()) {
-        QVERIFY2(!controls.contains(field.control), qPrintable(field.control));
-        QVERIFY2(!names.contains(field.name), qPrintable(field.name));
-        controls.insert(field.control);
-        names.insert(field.name);
-    }
-    QCOMPARE(fieldName(u"Text2_2"), u"項目3 本文"_s);
-    QCOMPARE(fieldName(u"Command4_1"), QString());
+void TestStatusTexts::namedControlsInWindowOrder() {
+    const QStringList& keys = namedControls();
+    QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()).size(), keys.size());
+    for (int i = 0; i < keys.size(); ++i)
+        QCOMPARE(fieldOrder(keys.at(i)), i);
+    QCOMPARE(fieldOrder(u"Command4_1"), -1);
     QVERIFY(fieldOrder(u"Text3") < fieldOrder(u"Text1_0"));
     QVERIFY(fieldOrder(u"Text1_0") < fieldOrder(u"Text2_0"));
     QVERIFY(fieldOrder(u"Text2_0") < fieldOrder(u"Text1_1"));
+    QVERIFY(fieldOrder(u"Text2_14") < fieldOrder(u"Combo1_0"));
+    QVERIFY(fieldOrder(u"Text4_2") < fieldOrder(u"Text6_0"));
 }
 
 QTEST_GUILESS_MAIN(TestStatusTexts)

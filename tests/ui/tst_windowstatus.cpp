@@ -2,7 +2,9 @@
 // the status line, the accessible names, one-line boxes, and the Save dialog's folder check.
 #include "WindowFixture.h"
 
+#include "browser/FillTable.h"
 #include "storage/ProfileFile.h"
+#include "ui/FieldCatalogue.h"
 #include "ui/OptionsDialog.h"
 
 #include <QAccessible>
@@ -14,6 +16,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,6 +125,7 @@ private Q_SLOTS:
     void accessibleNames_data();
     void accessibleNames();
     void everyBoxHasAName();
+    void fillRowsNameShownControls();
     void pastedLineBreaksDropped_data();
     void pastedLineBreaksDropped();
     void listingWithLineBreaksSaves();
@@ -314,8 +318,9 @@ void TestWindowStatus::pasteOutcome_data() {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("warning");
     QTest::newRow("a full form") << true << 42 << QStringList() << u"貼り付け 42/42 項目 — 出品"_s << false;
+    // The report names the controls; the line shows what the window calls them.
     QTest::newRow("a partial form")
-        << true << 39 << QStringList{u"数量"_s, u"市区町村"_s, u"最低落札価格"_s}
+        << true << 39 << QStringList{u"Combo1_0"_s, u"Text4_1"_s, u"Text5_4"_s}
         << u"貼り付け 39/42 項目 — 出品 — 入力できなかった項目: 数量, 市区町村, 最低落札価格"_s << true;
     QTest::newRow("no form")
         << false << 0 << QStringList()
@@ -461,6 +466,46 @@ void TestWindowStatus::everyBoxHasAName() {
         }
         QCOMPARE(boxes, root == &f.window() ? 1 + 15 + 15 + 7 + 5 + 3 + 10 : 4);
     }
+}
+
+// Every row of the fill table fills a control the window has, and the name a Paste reports for
+// it is the one the seller sees there (and a screen reader says): the label beside the box, the
+// check box's caption, the frame around option buttons. Each row's name is its own.
+void TestWindowStatus::fillRowsNameShownControls() {
+    WindowFixture f;
+    QVERIFY(f.showActive());
+    f.window().listing(); // every page made
+    QSet<QString> names;
+    for (const FillRow& row : fillTable()) {
+        const QString control = row.control.toString();
+        const QString name = shownName(&f.window(), control);
+        QVERIFY2(!name.isEmpty(), qPrintable(control));
+        QVERIFY2(!names.contains(name), qPrintable(name));
+        names.insert(name);
+        if (auto* widget = f.window().findChild<QWidget*>(control)) {
+            QCOMPARE(spokenName(widget), name);
+            continue;
+        }
+        // A control array: option buttons in their frame, or every row's body (the description).
+        auto* first = f.window().findChild<QWidget*>(control + u"_0"_s);
+        QVERIFY2(first, qPrintable(control));
+        if (auto* frame = qobject_cast<QGroupBox*>(first->parentWidget());
+            frame && control.startsWith(u"Option"))
+            QCOMPARE(accessibleName(frame), name);
+        else
+            QCOMPARE(control, u"Text2"_s);
+    }
+    QCOMPARE(names.size(), 42);
+
+    // A caption renamed in the window renames the field in the Paste report.
+    f.find<QLabel>(u"Label1_0"_s)->setText(u"個数："_s);
+    PasteReport report;
+    report.formFound = true;
+    report.rows = 42;
+    report.filled = 41;
+    report.missed = {u"Combo1_0"_s};
+    f.window().showPasteReport(report);
+    QVERIFY(statusText(f).contains(u"入力できなかった項目: 個数"_s));
 }
 
 // ---- one-line boxes
