@@ -1,11 +1,10 @@
 // The window program as a process: the command lines that print and exit, the X11 platform it
 // chooses, the window class the launcher entry names, and the two places of its browser plugin.
-#include "app/BrowserPlugin.h"
+#include "app/BrowserPluginLoader.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPluginLoader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -313,24 +312,40 @@ void TestLotwright::pluginBesideTheProgramOrInstalled() {
     const QString installed =
         QDir::cleanPath(bin + u"/"_s + QStringLiteral(LOTWRIGHT_PLUGIN_DIR_FROM_BINDIR));
     QVERIFY(QDir().mkpath(installed));
-    QCOMPARE(lw::browserPluginPaths(bin),
-             (QStringList{bin + u"/lotwright-browser.so"_s, installed + u"/lotwright-browser.so"_s}));
-
-    QCOMPARE(lw::browserPluginPath(bin), QString());
-
-    // Installed: <prefix>/bin/../lib/<triplet>/lotwright/, as the package puts it.
-    QVERIFY(QFile::copy(built, installed + u"/lotwright-browser.so"_s));
-    QCOMPARE(lw::browserPluginPath(bin), installed + u"/lotwright-browser.so"_s);
+    const QStringList places{bin + u"/lotwright-browser.so"_s, installed + u"/lotwright-browser.so"_s};
     {
-        QPluginLoader loader(lw::browserPluginPath(bin));
-        QVERIFY2(qobject_cast<lw::BrowserPlugin*>(loader.instance()), qPrintable(loader.errorString()));
+        lw::BrowserPluginLoader loader(bin);
+        QCOMPARE(loader.candidatePaths(), places);
+        QCOMPARE(loader.foundPath(), QString());
+        // None there: the seller is told where it should be.
+        QVERIFY(!loader.plugin());
+        QVERIFY2(loader.failureMessage().contains(places.join(u'\n')), qPrintable(loader.failureMessage()));
+        QCOMPARE(loader.loaderReason(), QString());
     }
-
+    {
+        // A file of that name that is no plugin: the file is named, with the loader's reason.
+        QFile broken(installed + u"/lotwright-browser.so"_s);
+        QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not a library") > 0);
+        broken.close();
+        lw::BrowserPluginLoader loader(bin);
+        QVERIFY(!loader.plugin());
+        QVERIFY2(loader.failureMessage().contains(broken.fileName()), qPrintable(loader.failureMessage()));
+        QVERIFY(!loader.loaderReason().isEmpty());
+        QVERIFY(broken.remove());
+    }
+    {
+        // Installed: <prefix>/bin/../lib/<triplet>/lotwright/, as the package puts it.
+        QVERIFY(QFile::copy(built, places[1]));
+        lw::BrowserPluginLoader loader(bin);
+        QCOMPARE(loader.foundPath(), places[1]);
+        QVERIFY2(loader.plugin(), qPrintable(loader.loaderReason()));
+        QCOMPARE(loader.failureMessage(), QString());
+    }
     // Beside the program (the build tree, a portable copy) comes first.
-    QVERIFY(QFile::copy(built, bin + u"/lotwright-browser.so"_s));
-    QCOMPARE(lw::browserPluginPath(bin), bin + u"/lotwright-browser.so"_s);
-    QPluginLoader loader(lw::browserPluginPath(bin));
-    QVERIFY2(qobject_cast<lw::BrowserPlugin*>(loader.instance()), qPrintable(loader.errorString()));
+    QVERIFY(QFile::copy(built, places[0]));
+    lw::BrowserPluginLoader loader(bin);
+    QCOMPARE(loader.foundPath(), places[0]);
+    QVERIFY2(loader.plugin(), qPrintable(loader.loaderReason()));
 }
 
 QTEST_GUILESS_MAIN(TestLotwright)

@@ -1929,8 +1929,8 @@ void TestMainWindow::pagesMadeLaterKeepTheListing() {
         WindowFixture f(pageZero, path);
         QVERIFY(!f.window().findChild<QComboBox*>(u"Combo1_0"_s));
         std::optional<Listing> previewed;
-        QObject::connect(&f.window(), &MainWindow::previewRequested,
-                         [&previewed](const Listing& listing) { previewed = listing; });
+        QObject::connect(&f.window(), &MainWindow::browserCommandRequested,
+                         [&previewed](lw::BrowserCommand, const Listing& listing) { previewed = listing; });
         f.window().findChild<QPushButton*>(u"Command4_0"_s)->click();
         QVERIFY(previewed);
         QCOMPARE(*previewed, loaded);
@@ -2065,20 +2065,18 @@ void TestMainWindow::optionPairsStartEmpty() {
 
 void TestMainWindow::browserCommandsCarryTheListing_data() {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("which"); // 0 preview, 1 paste, 2 booth page
-    QTest::newRow("preview") << u"Command4_0"_s << 0;
-    QTest::newRow("paste") << u"Command4_1"_s << 1;
-    QTest::newRow("booth page") << u"Command4_2"_s << 2;
+    QTest::addColumn<lw::BrowserCommand>("command");
+    QTest::newRow("preview") << u"Command4_0"_s << lw::BrowserCommand::Preview;
+    QTest::newRow("paste") << u"Command4_1"_s << lw::BrowserCommand::Paste;
+    QTest::newRow("booth page") << u"Command4_2"_s << lw::BrowserCommand::BoothPage;
 }
 
 void TestMainWindow::browserCommandsCarryTheListing() {
     QFETCH(QString, button);
-    QFETCH(int, which);
+    QFETCH(lw::BrowserCommand, command);
     WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
     QVERIFY(f.showActive());
-    QSignalSpy preview(&f.window(), &MainWindow::previewRequested);
-    QSignalSpy paste(&f.window(), &MainWindow::pasteRequested);
-    QSignalSpy booth(&f.window(), &MainWindow::boothPageRequested);
+    QSignalSpy requested(&f.window(), &MainWindow::browserCommandRequested);
     clickInto(f, 1);
     // Typed through the input method, as Japanese text is.
     auto* caption = f.find<QLineEdit>(u"Text1_1"_s);
@@ -2088,15 +2086,13 @@ void TestMainWindow::browserCommandsCarryTheListing() {
     QApplication::sendEvent(caption, &typed);
 
     QTest::mouseClick(f.find<QPushButton>(button), Qt::LeftButton);
-    const std::array<QSignalSpy*, 3> spies = {&preview, &paste, &booth};
-    for (int i = 0; i < 3; ++i)
-        QCOMPARE(spies[std::size_t(i)]->size(), i == which ? 1 : 0);
-    const auto sent = spies[std::size_t(which)]->at(0).at(0).value<Listing>();
-    QCOMPARE(sent.rows[1].label, u"状態"_s);
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(requested.at(0).at(0).value<lw::BrowserCommand>(), command);
+    QCOMPARE(requested.at(0).at(1).value<Listing>().rows[1].label, u"状態"_s);
 
-    QSignalSpy home(&f.window(), &MainWindow::homePageRequested);
     f.find<QAction>(u"mnuT_Website"_s)->trigger();
-    QCOMPARE(home.size(), 1);
+    QCOMPARE(requested.size(), 2);
+    QCOMPARE(requested.at(1).at(0).value<lw::BrowserCommand>(), lw::BrowserCommand::HomePage);
 }
 
 void TestMainWindow::browserError() {
