@@ -406,7 +406,8 @@ void BidiBrowserDriver::openWindow(const QString& address, BrowserCallback<Done>
                      if (context.isEmpty()) {
                          done(BrowserStatus::failure(
                              u"ブラウザーで新しいウィンドウを開けませんでした（%1）。"_s.arg(
-                                 created.ok() ? u"no window"_s : created.error)));
+                                 created.ok() ? u"no window"_s : created.error),
+                             created.kind));
                          return;
                      }
                      navigate(context, url, done);
