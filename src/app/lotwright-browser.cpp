@@ -1,8 +1,8 @@
 // lotwright-browser.so: the browser layer of the window program, loaded on its first browser
-// command (see BrowserPlugin.h).
-#include "app/BrowserPlugin.h"
+// command (see browserapi/BrowserPlugin.h).
 #include "browser/AnyBrowserDriver.h"
 #include "browser/BrowserCommands.h"
+#include "browserapi/BrowserPlugin.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -64,37 +64,22 @@ public:
                              if (pasted)
                                  pasted(report);
                          });
-        // A command that finishes starts the next one given, straight after this.
-        QObject::connect(&m_commands, &BrowserCommands::finished, &m_focus, [this] {
-            if (!m_running.isEmpty() && m_running.takeFirst())
-                m_focus.pasteEnded();
-            if (!m_running.isEmpty() && m_running.first())
+        // The commands' own queue says when a Paste runs: the focus is watched from its start
+        // until a moment after its end.
+        QObject::connect(&m_commands, &BrowserCommands::started, &m_focus, [this](BrowserCommand command) {
+            if (command == BrowserCommand::Paste)
                 m_focus.pasteStarted();
+        });
+        QObject::connect(&m_commands, &BrowserCommands::finished, &m_focus, [this](BrowserCommand command) {
+            if (command == BrowserCommand::Paste)
+                m_focus.pasteEnded();
         });
     }
 
-    void preview(const Listing& listing) override {
-        m_running.append(false);
-        m_commands.preview(listing);
-    }
-    void paste(const Listing& listing) override {
-        m_running.append(true);
-        if (m_running.size() == 1)
-            m_focus.pasteStarted();
-        m_commands.paste(listing);
-    }
-    void openBoothPage(const Listing& listing) override {
-        m_running.append(false);
-        m_commands.openBoothPage(listing);
-    }
-    void openHomePage() override {
-        m_running.append(false);
-        m_commands.openHomePage();
-    }
+    void run(BrowserCommand command, const Listing& listing) override { m_commands.run(command, listing); }
 
 private:
     FocusKeeper m_focus;
-    QList<bool> m_running; // the commands given and not yet finished, in order: true for a Paste
     // The commands go before the driver they use.
     AnyBrowserDriver m_driver;
     BrowserCommands m_commands;

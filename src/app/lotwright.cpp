@@ -1,5 +1,5 @@
 // lotwright: the listing window.
-#include "app/BrowserPlugin.h"
+#include "app/BrowserPluginLoader.h"
 #include "app/ExitWhenShown.h"
 #include "model/ProgramInfo.h"
 #include "platform/InputModule.h"
@@ -12,7 +12,6 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPluginLoader>
 #include <QProcessEnvironment>
 #include <QTranslator>
 #include <QWindow>
@@ -147,49 +146,23 @@ int main(int argc, char* argv[]) {
     // brings the network stack, whose loading would add about 2 ms (a fifteenth) to the window's
     // start-up. The commands answer through the event loop; the window never waits for the
     // browser.
+    lw::BrowserPluginLoader browserPlugin(QCoreApplication::applicationDirPath());
     std::unique_ptr<lw::BrowserSession> browserSession;
-    const auto browser = [&]() -> lw::BrowserSession* {
-        if (!browserSession) {
-            const QString folder = QCoreApplication::applicationDirPath();
-            const QString path = lw::browserPluginPath(folder);
-            if (path.isEmpty()) {
-                window.showBrowserError(
-                    u"ブラウザーを操作する部品が見つかりません。次のどちらかにあるはずです。\n"_s +
-                    lw::browserPluginPaths(folder).join(u'\n'));
-                return nullptr;
+    QObject::connect(
+        &window, &lw::MainWindow::browserCommandRequested, &window,
+        [&](lw::BrowserCommand command, const lw::Listing& listing) {
+            if (!browserSession) {
+                lw::BrowserPlugin* plugin = browserPlugin.plugin();
+                if (!plugin) {
+                    window.showBrowserError(browserPlugin.failureMessage());
+                    return;
+                }
+                browserSession = plugin->create(
+                    settings, paths, [&window](const QString& message) { window.showBrowserError(message); },
+                    [&window](const lw::PasteReport& report) { window.showPasteReport(report); });
             }
-            QPluginLoader loader(path);
-            auto* plugin = qobject_cast<lw::BrowserPlugin*>(loader.instance());
-            if (!plugin) {
-                // The loader's reason is in English: on standard error for whoever looks into it.
-                qWarning("lotwright: %s", qPrintable(loader.errorString()));
-                window.showBrowserError(
-                    u"ブラウザーを操作する部品を読み込めませんでした。\n"_s + path +
-                    u"\n\nこのファイルがプログラムと同じフォルダーにあるか確かめてください。"_s);
-                return nullptr;
-            }
-            browserSession = plugin->create(
-                settings, paths, [&window](const QString& message) { window.showBrowserError(message); },
-                [&window](const lw::PasteReport& report) { window.showPasteReport(report); });
-        }
-        return browserSession.get();
-    };
-    QObject::connect(&window, &lw::MainWindow::previewRequested, &window, [&](const lw::Listing& listing) {
-        if (lw::BrowserSession* session = browser())
-            session->preview(listing);
-    });
-    QObject::connect(&window, &lw::MainWindow::pasteRequested, &window, [&](const lw::Listing& listing) {
-        if (lw::BrowserSession* session = browser())
-            session->paste(listing);
-    });
-    QObject::connect(&window, &lw::MainWindow::boothPageRequested, &window, [&](const lw::Listing& listing) {
-        if (lw::BrowserSession* session = browser())
-            session->openBoothPage(listing);
-    });
-    QObject::connect(&window, &lw::MainWindow::homePageRequested, &window, [&] {
-        if (lw::BrowserSession* session = browser())
-            session->openHomePage();
-    });
+            browserSession->run(command, listing);
+        });
 
     lw::ExitWhenShown exitWhenShown;
     if (qEnvironmentVariableIntValue("LOTWRIGHT_EXIT_WHEN_SHOWN") == 1 && window.windowHandle())

@@ -4,6 +4,7 @@
 #include "browser/CdpProtocol.h"
 #include "browser/DevToolsEndpoint.h"
 #include "browser/FillScript.h"
+#include "browser/StartedBrowser.h"
 #include "storage/ReplaceFile.h"
 #include "storage/Settings.h"
 
@@ -18,8 +19,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#ifndef Q_OS_WIN
 #include <signal.h>
-#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +59,14 @@ bool sameFolder(const QString& a, const QString& b) {
     return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
 }
 
+#ifdef Q_OS_WIN
+// Whether a Firefox runs on the profile: it holds "parent.lock" open without sharing it. A lock
+// left by a killed browser opens.
+bool profileInUse(const QString& profileFolder) {
+    QFile lock(QDir(profileFolder).filePath(u"parent.lock"_s));
+    return lock.exists() && !lock.open(QIODevice::ReadOnly);
+}
+#else
 // Whether a Firefox runs on the profile: its lock (a link to "<address>:+<pid>") names a live
 // process. A lock left by a killed browser names none.
 bool profileInUse(const QString& profileFolder) {
@@ -68,17 +78,7 @@ bool profileInUse(const QString& profileFolder) {
         return false;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
-
-// A started browser that did not answer in time is ended with what it started.
-void endStarted(qint64 pid) {
-    if (pid <= 0)
-        return;
-    const pid_t group = getpgid(static_cast<pid_t>(pid));
-    if (group > 0 && group != getpgrp())
-        kill(-group, SIGTERM);
-    else
-        kill(static_cast<pid_t>(pid), SIGTERM);
-}
+#endif
 
 QString noProgramMessage(const BrowserConfig& config) {
     return u"設定ファイル「%1」の BrowserPath に書かれたブラウザー「%2」が見つからないか、実行できません。"
@@ -279,16 +279,17 @@ void BidiBrowserDriver::launch(const BrowserConfig& config,
             u"確かめてください。"_s.arg(program, config.settingsPath));
         return;
     }
-    waitForStart(config, program, pid, QDateTime::currentMSecsSinceEpoch() + m_startTimeoutMs,
-                 std::move(done));
+    waitForStart(config, program, holdStartedBrowser(pid),
+                 QDateTime::currentMSecsSinceEpoch() + m_startTimeoutMs, std::move(done));
 }
 
-void BidiBrowserDriver::waitForStart(const BrowserConfig& config, const QString& program, qint64 pid,
-                                     qint64 deadline, std::function<void(Reach, const BrowserStatus&)> done) {
-    auto again = [this, config, program, pid, deadline, done] {
+void BidiBrowserDriver::waitForStart(const BrowserConfig& config, const QString& program,
+                                     StartedBrowser started, qint64 deadline,
+                                     std::function<void(Reach, const BrowserStatus&)> done) {
+    auto again = [this, config, program, started, deadline, done] {
         if (QDateTime::currentMSecsSinceEpoch() >= deadline) {
             m_connection.close();
-            endStarted(pid);
+            endStartedBrowser(started);
             const QString where = config.port == 0 ? QString() : u"ポート %1 で"_s.arg(config.port);
             done(Reach::Failed,
                  BrowserStatus::failure(u"ブラウザー「%1」を起動しましたが、%"
@@ -298,8 +299,8 @@ void BidiBrowserDriver::waitForStart(const BrowserConfig& config, const QString&
                                         BrowserError::OtherProgram));
             return;
         }
-        QTimer::singleShot(PollIntervalMs, this, [this, config, program, pid, deadline, done] {
-            waitForStart(config, program, pid, deadline, done);
+        QTimer::singleShot(PollIntervalMs, this, [this, config, program, started, deadline, done] {
+            waitForStart(config, program, started, deadline, done);
         });
     };
     const int port = config.port != 0 ? config.port : serverFilePort(config);
@@ -311,11 +312,13 @@ void BidiBrowserDriver::waitForStart(const BrowserConfig& config, const QString&
     const int remaining =
         int(std::max<qint64>(deadline - QDateTime::currentMSecsSinceEpoch(), m_commandTimeoutMs));
     connectAndStart(config, endpointOn(port), remaining,
-                    [again, done](Reach reach, const BrowserStatus& failure) {
-                        if (reach == Reach::NoBrowser)
+                    [again, started, done](Reach reach, const BrowserStatus& failure) {
+                        if (reach == Reach::NoBrowser) {
                             again();
-                        else
-                            done(reach, failure);
+                            return;
+                        }
+                        keepStartedBrowser(started);
+                        done(reach, failure);
                     });
 }
 
@@ -406,7 +409,8 @@ void BidiBrowserDriver::openWindow(const QString& address, BrowserCallback<Done>
                      if (context.isEmpty()) {
                          done(BrowserStatus::failure(
                              u"ブラウザーで新しいウィンドウを開けませんでした（%1）。"_s.arg(
-                                 created.ok() ? u"no window"_s : created.error)));
+                                 created.ok() ? u"no window"_s : created.error),
+                             created.kind));
                          return;
                      }
                      navigate(context, url, done);

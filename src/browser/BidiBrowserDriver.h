@@ -3,6 +3,7 @@
 #include "browser/BidiConnection.h"
 #include "browser/BrowserConfig.h"
 #include "browser/BrowserDriver.h"
+#include "browser/StartedBrowser.h"
 #include "storage/ProgramPaths.h"
 
 #include <QHash>
@@ -74,8 +75,8 @@ private:
     void connectAndStart(const BrowserConfig& config, const QUrl& endpoint, int sessionTimeoutMs,
                          std::function<void(Reach, const BrowserStatus&)> done);
     void launch(const BrowserConfig& config, std::function<void(Reach, const BrowserStatus&)> done);
-    void waitForStart(const BrowserConfig& config, const QString& program, qint64 pid, qint64 deadline,
-                      std::function<void(Reach, const BrowserStatus&)> done);
+    void waitForStart(const BrowserConfig& config, const QString& program, StartedBrowser started,
+                      qint64 deadline, std::function<void(Reach, const BrowserStatus&)> done);
     void sessionOpened(Reach reach, bool launched, const BrowserStatus& failure);
     // Sends a command of the session; the answer comes through `done`, after which the session
     // ends when nothing more is asked of it.

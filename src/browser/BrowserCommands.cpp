@@ -63,37 +63,57 @@ bool BrowserCommands::writeDescription(const Listing& listing) {
 }
 
 void BrowserCommands::preview(const Listing& listing) {
-    enqueue([this, listing] { runPreview(listing); });
+    enqueue(BrowserCommand::Preview, [this, listing] { runPreview(listing); });
 }
 
 void BrowserCommands::paste(const Listing& listing) {
-    enqueue([this, listing] { runPaste(listing); });
+    enqueue(BrowserCommand::Paste, [this, listing] { runPaste(listing); });
 }
 
 void BrowserCommands::openBoothPage(const Listing& listing) {
-    enqueue([this, listing] { runBoothPage(listing); });
+    enqueue(BrowserCommand::BoothPage, [this, listing] { runBoothPage(listing); });
 }
 
 void BrowserCommands::openHomePage() {
-    enqueue([this] { runHomePage(); });
+    enqueue(BrowserCommand::HomePage, [this] { runHomePage(); });
 }
 
-void BrowserCommands::enqueue(std::function<void()> command) {
-    if (m_running) {
-        m_waiting.append(std::move(command));
+void BrowserCommands::run(BrowserCommand command, const Listing& listing) {
+    switch (command) {
+    case BrowserCommand::Preview:
+        preview(listing);
+        return;
+    case BrowserCommand::Paste:
+        paste(listing);
+        return;
+    case BrowserCommand::BoothPage:
+        openBoothPage(listing);
+        return;
+    case BrowserCommand::HomePage:
+        openHomePage();
         return;
     }
-    m_running = true;
-    command();
+}
+
+void BrowserCommands::enqueue(BrowserCommand command, std::function<void()> start) {
+    m_waiting.append({command, std::move(start)});
+    if (!m_running)
+        startNext();
+}
+
+void BrowserCommands::startNext() {
+    const Queued next = m_waiting.takeFirst();
+    m_running = next.command;
+    Q_EMIT started(next.command);
+    next.start();
 }
 
 void BrowserCommands::end() {
-    Q_EMIT finished();
-    if (m_waiting.isEmpty()) {
-        m_running = false;
-        return;
-    }
-    m_waiting.takeFirst()();
+    // A command given from finished() waits behind those given before it.
+    Q_EMIT finished(*m_running);
+    m_running.reset();
+    if (!m_waiting.isEmpty())
+        startNext();
 }
 
 void BrowserCommands::runPreview(const Listing& listing) {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "browser/BrowserDriver.h"
-#include "browser/PasteReport.h"
+#include "browserapi/BrowserCommand.h"
+#include "browserapi/PasteReport.h"
 #include "model/Listing.h"
 #include "storage/ProgramPaths.h"
 
@@ -11,16 +12,18 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace lw {
 
 class Settings;
 
 // The window's browser commands: Preview, Paste, the booth page and the home page. Each returns at
-// once and works on with the browser's answers; it ends with finished(), after failed() when
-// something went wrong that the seller has to know about. The commands run one at a time in the
-// order they were given: each runs to its end, a window it opens having loaded its page, before
-// the next one starts (and rewrites the description file). Inside Paste's guarded part (showing
+// once and works on with the browser's answers; it starts with started() and ends with
+// finished(), after failed() when something went wrong that the seller has to know about. The
+// commands run one at a time in the order they were given: each runs to its end, a window it opens
+// having loaded its page, before the next one starts (and rewrites the description file). This is
+// the one queue of the browser commands. Inside Paste's guarded part (showing
 // the window, taking its document, each write) a failure is silent: that write is skipped, and
 // the report says so. Nothing is submitted or navigated in the auction form, and nothing is
 // clicked but a check box or radio button whose state must change.
@@ -42,16 +45,26 @@ public:
     void openBoothPage(const Listing& listing);
     // Opens the product's home page in a new window.
     void openHomePage();
+    // The command of that name: one of the four above.
+    void run(BrowserCommand command, const Listing& listing);
 
 Q_SIGNALS:
     // One message in Japanese for the seller, naming what to set or fix.
     void failed(const QString& message);
     // Once at the end of every Paste that did not end with failed(): what it did to the form.
     void pasted(const lw::PasteReport& report);
-    void finished();
+    // A command given starts running (at once, or when the one before it has finished) ...
+    void started(lw::BrowserCommand command);
+    // ... and has run to its end.
+    void finished(lw::BrowserCommand command);
 
 private:
-    void enqueue(std::function<void()> command);
+    struct Queued {
+        BrowserCommand command;
+        std::function<void()> start;
+    };
+    void enqueue(BrowserCommand command, std::function<void()> start);
+    void startNext();
     void end();
     void runPreview(const Listing& listing);
     void runPaste(const Listing& listing);
@@ -71,8 +84,8 @@ private:
     Settings& m_settings;
     ProgramPaths m_paths;
     BrowserDriver& m_driver;
-    QList<std::function<void()>> m_waiting; // commands given while another runs, in order
-    bool m_running = false;
+    QList<Queued> m_waiting; // commands given while another runs, in order
+    std::optional<BrowserCommand> m_running;
     // Cleared on destruction, so that answers arriving later find nobody to call.
     std::shared_ptr<bool> m_alive;
 };

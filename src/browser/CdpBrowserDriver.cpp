@@ -101,7 +101,7 @@ void CdpBrowserDriver::attempt(const Connect& request) {
         m_endpoint.launch(config, request.address,
                           [this, request](BrowserResult<DevToolsEndpoint::Launched> launched) {
                               if (!launched.ok()) {
-                                  finishConnect(request, Reach::Failed, false, launched.error);
+                                  finishConnect(request, Reach::Failed, false, launched.error, launched.kind);
                                   return;
                               }
                               connectTo(launched.value.endpoint, launched.value.addressOpened, request);
@@ -114,7 +114,7 @@ void CdpBrowserDriver::connectTo(const QUrl& endpoint, bool addressOpened, const
         endpoint, m_connectTimeoutMs, [this, endpoint, addressOpened, request](BrowserStatus opened) {
             if (!opened.ok()) {
                 finishConnect(request, Reach::Failed, false,
-                              u"ブラウザーに接続できませんでした（%1）。"_s.arg(opened.error));
+                              u"ブラウザーに接続できませんでした（%1）。"_s.arg(opened.error), opened.kind);
                 return;
             }
             m_endpointUrl = endpoint;
@@ -159,7 +159,8 @@ void CdpBrowserDriver::openWindow(const QString& address, BrowserCallback<Done> 
                 u"Target.createTarget"_s, params, [this, done, deadline](BrowserResult<QJsonObject> created) {
                     if (!created.ok()) {
                         done(BrowserStatus::failure(
-                            u"ブラウザーで新しいウィンドウを開けませんでした（%1）。"_s.arg(created.error)));
+                            u"ブラウザーで新しいウィンドウを開けませんでした（%1）。"_s.arg(created.error),
+                            created.kind));
                         return;
                     }
                     waitForLoad(created.value.value(u"targetId"_s).toString(), deadline, done);
@@ -194,34 +195,45 @@ void CdpBrowserDriver::waitForLoad(const QString& targetId, qint64 deadline, Bro
         QTimer::singleShot(LoadPollMs, this,
                            [this, targetId, deadline, done] { waitForLoad(targetId, deadline, done); });
     };
-    const QString sessionId = m_sessions.value(targetId);
-    if (sessionId.isEmpty()) {
-        const QJsonObject attach{{u"targetId"_s, targetId}, {u"flatten"_s, true}};
-        m_connection.call(u"Target.attachToTarget"_s, attach,
-                          [this, targetId, deadline, done, again](BrowserResult<QJsonObject> attached) {
-                              const QString id = attached.value.value(u"sessionId"_s).toString();
-                              if (!attached.ok() || id.isEmpty()) {
-                                  again();
+    pageSession(targetId, [this, targetId, done, again](BrowserResult<QString> session) {
+        if (!session.ok()) {
+            again();
+            return;
+        }
+        const QJsonObject evaluate{
+            {u"expression"_s, Cdp::LoadedExpression}, {u"returnByValue"_s, true}, {u"silent"_s, true}};
+        m_connection.call(u"Runtime.evaluate"_s, evaluate, session.value,
+                          [this, targetId, done, again](BrowserResult<QJsonObject> answer) {
+                              if (answer.kind == BrowserError::SessionGone)
+                                  m_sessions.remove(targetId);
+                              const BrowserResult<QJsonObject> value =
+                                  answer.ok() ? Cdp::runtimeResult(answer.value) : answer;
+                              if (value.ok() && value.value.value(u"value"_s).toBool()) {
+                                  done(BrowserStatus::success({}));
                                   return;
                               }
-                              m_sessions.insert(targetId, id);
-                              waitForLoad(targetId, deadline, done);
+                              again();
                           });
+    });
+}
+
+void CdpBrowserDriver::pageSession(const QString& targetId, BrowserCallback<QString> done) {
+    const QString kept = m_sessions.value(targetId);
+    if (!kept.isEmpty()) {
+        done(BrowserResult<QString>::success(kept));
         return;
     }
-    const QJsonObject evaluate{
-        {u"expression"_s, Cdp::LoadedExpression}, {u"returnByValue"_s, true}, {u"silent"_s, true}};
-    m_connection.call(u"Runtime.evaluate"_s, evaluate, sessionId,
-                      [this, targetId, done, again](BrowserResult<QJsonObject> answer) {
-                          if (answer.kind == BrowserError::SessionGone)
-                              m_sessions.remove(targetId);
-                          const BrowserResult<QJsonObject> value =
-                              answer.ok() ? Cdp::runtimeResult(answer.value) : answer;
-                          if (value.ok() && value.value.value(u"value"_s).toBool()) {
-                              done(BrowserStatus::success({}));
+    const QJsonObject attach{{u"targetId"_s, targetId}, {u"flatten"_s, true}};
+    m_connection.call(u"Target.attachToTarget"_s, attach,
+                      [this, targetId, done](BrowserResult<QJsonObject> attached) {
+                          const QString sessionId = attached.value.value(u"sessionId"_s).toString();
+                          if (!attached.ok() || sessionId.isEmpty()) {
+                              done(attached.ok() ? BrowserResult<QString>::failure(u"no session"_s)
+                                                 : BrowserResult<QString>::failureOf(attached));
                               return;
                           }
-                          again();
+                          m_sessions.insert(targetId, sessionId);
+                          done(BrowserResult<QString>::success(sessionId));
                       });
 }
 
@@ -238,7 +250,7 @@ void CdpBrowserDriver::currentTargets(BrowserCallback<QList<Cdp::TargetInfo>> do
     }
     m_connection.call(u"Target.getTargets"_s, {}, [done](BrowserResult<QJsonObject> answer) {
         done(answer.ok() ? BrowserResult<QList<Cdp::TargetInfo>>::success(Cdp::parseTargets(answer.value))
-                         : BrowserResult<QList<Cdp::TargetInfo>>::failure(answer.error));
+                         : BrowserResult<QList<Cdp::TargetInfo>>::failureOf(answer));
     });
 }
 
@@ -254,7 +266,7 @@ void CdpBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done) {
         }
         currentTargets([this, done](BrowserResult<QList<Cdp::TargetInfo>> targets) {
             if (!targets.ok()) {
-                done(BrowserResult<QList<BrowserWindow>>::failure(targets.error));
+                done(BrowserResult<QList<BrowserWindow>>::failureOf(targets));
                 return;
             }
             QList<Cdp::TargetInfo> pages = targets.value;
@@ -338,7 +350,7 @@ void CdpBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<D
         u"Browser.getWindowForTarget"_s, params, [this, done](BrowserResult<QJsonObject> found) {
             const std::optional<int> windowId = found.ok() ? Cdp::parseWindowId(found.value) : std::nullopt;
             if (!windowId) {
-                done(BrowserStatus::failure(found.ok() ? u"no window"_s : found.error));
+                done(found.ok() ? BrowserStatus::failure(u"no window"_s) : BrowserStatus::failureOf(found));
                 return;
             }
             if (Cdp::parseWindowState(found.value) != u"minimized"_s) {
@@ -349,42 +361,29 @@ void CdpBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<D
             m_connection.call(
                 u"Browser.setWindowBounds"_s, {{u"windowId"_s, *windowId}, {u"bounds"_s, bounds}},
                 [done](BrowserResult<QJsonObject> restored) {
-                    done(restored.ok() ? BrowserStatus::success({}) : BrowserStatus::failure(restored.error));
+                    done(restored.ok() ? BrowserStatus::success({}) : BrowserStatus::failureOf(restored));
                 });
         });
 }
 
 void CdpBrowserDriver::document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) {
-    const QString sessionId = m_sessions.value(window.targetId);
-    if (sessionId.isEmpty()) {
-        attachAndEvaluate(window.targetId, std::move(done));
-        return;
-    }
-    evaluateDocument(sessionId,
-                     [this, targetId = window.targetId, done](BrowserResult<BrowserDocument> found) {
-                         // A kept session the browser no longer knows: attach afresh once.
-                         if (found.kind == BrowserError::SessionGone) {
-                             m_sessions.remove(targetId);
-                             attachAndEvaluate(targetId, done);
-                             return;
-                         }
-                         done(found);
-                     });
-}
-
-void CdpBrowserDriver::attachAndEvaluate(const QString& targetId, BrowserCallback<BrowserDocument> done) {
-    const QJsonObject attach{{u"targetId"_s, targetId}, {u"flatten"_s, true}};
-    m_connection.call(u"Target.attachToTarget"_s, attach,
-                      [this, targetId, done](BrowserResult<QJsonObject> attached) {
-                          const QString sessionId = attached.value.value(u"sessionId"_s).toString();
-                          if (!attached.ok() || sessionId.isEmpty()) {
-                              done(BrowserResult<BrowserDocument>::failure(attached.ok() ? u"no session"_s
-                                                                                         : attached.error));
-                              return;
-                          }
-                          m_sessions.insert(targetId, sessionId);
-                          evaluateDocument(sessionId, done);
-                      });
+    const bool kept = m_sessions.contains(window.targetId);
+    pageSession(window.targetId, [this, window, kept, done](BrowserResult<QString> session) {
+        if (!session.ok()) {
+            done(BrowserResult<BrowserDocument>::failureOf(session));
+            return;
+        }
+        evaluateDocument(session.value, [this, window, kept, done](BrowserResult<BrowserDocument> found) {
+            // A kept session the browser no longer knows: attach afresh, once (the session
+            // attached then is not a kept one).
+            if (kept && found.kind == BrowserError::SessionGone) {
+                m_sessions.remove(window.targetId);
+                document(window, done);
+                return;
+            }
+            done(found);
+        });
+    });
 }
 
 void CdpBrowserDriver::evaluateDocument(const QString& sessionId, BrowserCallback<BrowserDocument> done) {
@@ -401,8 +400,9 @@ void CdpBrowserDriver::evaluateDocument(const QString& sessionId, BrowserCallbac
                           if (!value.ok() || objectId.isEmpty() ||
                               value.value.value(u"className"_s).toString() != u"HTMLDocument"_s) {
                               release({sessionId, QString()});
-                              done(BrowserResult<BrowserDocument>::failure(
-                                  value.ok() ? u"the window shows no HTML document"_s : value.error));
+                              done(value.ok() ? BrowserResult<BrowserDocument>::failure(
+                                                    u"the window shows no HTML document"_s)
+                                              : BrowserResult<BrowserDocument>::failureOf(value));
                               return;
                           }
                           done(BrowserResult<BrowserDocument>::success({sessionId, objectId}));
@@ -425,7 +425,7 @@ void CdpBrowserDriver::applyWrites(const BrowserDocument& document, const QStrin
                             QJsonArray{QJsonValue(Cdp::writesToJson(writes)), formName}, true),
                 [done, count](BrowserResult<QJsonObject> outcome) {
                     done(outcome.ok() ? Cdp::parseWriteOutcomes(outcome.value, count)
-                                      : BrowserResult<WriteOutcomes>::failure(outcome.error));
+                                      : BrowserResult<WriteOutcomes>::failureOf(outcome));
                 });
 }
 

@@ -65,7 +65,9 @@ private:
     // `windows` in the order of `lastUsedFirst` (/json/list); pages it lacks first, newest first.
     QList<BrowserWindow> inLastUseOrder(QList<BrowserWindow> windows,
                                         const QList<Cdp::TargetInfo>& lastUsedFirst) const;
-    void attachAndEvaluate(const QString& targetId, BrowserCallback<BrowserDocument> done);
+    // The page session kept for `targetId`, else one attached now and kept until the browser
+    // detaches it or the connection closes.
+    void pageSession(const QString& targetId, BrowserCallback<QString> done);
     void evaluateDocument(const QString& sessionId, BrowserCallback<BrowserDocument> done);
     void runtimeCall(const QString& sessionId, const QJsonObject& params, BrowserCallback<QJsonObject> done);
 

@@ -1,6 +1,7 @@
 #include "browser/DevToolsEndpoint.h"
 
 #include "browser/CdpProtocol.h"
+#include "browser/StartedBrowser.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,12 +14,7 @@
 
 #include <memory>
 
-#ifdef Q_OS_WIN
-#include <QHash>
-
-#include <windows.h>
-#else
-#include <signal.h>
+#ifndef Q_OS_WIN
 #include <unistd.h>
 #endif
 
@@ -50,85 +46,13 @@ QString noProgramMessage(const BrowserConfig& config) {
                .arg(config.settingsPath);
 }
 
+bool runsAsRoot() {
 #ifdef Q_OS_WIN
-// The browsers started and not yet answering, each in a job object of its own from its start,
-// which the processes it starts join too.
-QHash<qint64, HANDLE>& startedJobs() {
-    static QHash<qint64, HANDLE> jobs;
-    return jobs;
-}
-
-void watchStarted(qint64 pid) {
-    HANDLE process = ::OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(pid));
-    if (!process)
-        return;
-    HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
-    if (job && ::AssignProcessToJobObject(job, process))
-        startedJobs().insert(pid, job);
-    else if (job)
-        ::CloseHandle(job);
-    ::CloseHandle(process);
-}
-
-// The browser answered: it runs on as the seller's, the job is let go (without ending anything).
-void keepStarted(qint64 pid) {
-    if (HANDLE job = startedJobs().take(pid))
-        ::CloseHandle(job);
-}
-
-// Ends a browser that was started but did not answer in time, with whatever it started (its job);
-// the program alone when it could not be put in a job.
-void endStarted(qint64 pid, int) {
-    if (pid <= 0)
-        return;
-    if (HANDLE job = startedJobs().take(pid)) {
-        ::TerminateJobObject(job, 1);
-        ::CloseHandle(job);
-        return;
-    }
-    if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE, FALSE, DWORD(pid))) {
-        ::TerminateProcess(process, 1);
-        ::CloseHandle(process);
-    }
-}
-
-bool runsAsRoot() {
     return false;
-}
-
-// A job object, not a process group, holds what a browser started on Windows.
-int groupOf(qint64) {
-    return 0;
-}
 #else
-void watchStarted(qint64) {}
-void keepStarted(qint64) {}
-
-bool runsAsRoot() {
     return geteuid() == 0;
-}
-
-// The process group of a program just started detached (which runs in a session, and a group, of
-// its own), or 0 when it shares ours or is gone. Taken at once: a launcher that starts the browser
-// in the background and returns leaves the browser in that group, with nothing left to ask it of.
-pid_t groupOf(qint64 pid) {
-    if (pid <= 0)
-        return 0;
-    const pid_t group = getpgid(static_cast<pid_t>(pid));
-    return group > 0 && group != getpgrp() ? group : 0;
-}
-
-// Ends a browser that was started but did not answer in time, with whatever it started: a
-// launcher script that is still waiting ends before it runs the browser, and a browser that a
-// launcher left running ends with the launcher's group. Without a group of its own, the program
-// alone.
-void endStarted(qint64 pid, pid_t group) {
-    if (group > 0)
-        kill(-group, SIGTERM);
-    else if (pid > 0)
-        kill(static_cast<pid_t>(pid), SIGTERM);
-}
 #endif
+}
 
 } // namespace
 
@@ -295,24 +219,24 @@ void DevToolsEndpoint::launch(const BrowserConfig& config, const QString& addres
             u"確かめてください。"_s.arg(program, config.settingsPath));
         return;
     }
-    watchStarted(pid);
-    const Started started{pid, groupOf(pid)};
+    const StartedBrowser started = holdStartedBrowser(pid);
     waitForStart(config, program, started, QDateTime::currentMSecsSinceEpoch() + m_startTimeoutMs, launched,
                  std::move(done));
 }
 
-void DevToolsEndpoint::waitForStart(const BrowserConfig& config, const QString& program, Started started,
-                                    qint64 deadline, Launched launched, BrowserCallback<Launched> done) {
+void DevToolsEndpoint::waitForStart(const BrowserConfig& config, const QString& program,
+                                    StartedBrowser started, qint64 deadline, Launched launched,
+                                    BrowserCallback<Launched> done) {
     locate(config, [this, config, program, started, deadline, launched,
                     done = std::move(done)](BrowserResult<QUrl> found) mutable {
         if (found.ok()) {
-            keepStarted(started.pid);
+            keepStartedBrowser(started);
             launched.endpoint = found.value;
             done(BrowserResult<Launched>::success(launched));
             return;
         }
         if (QDateTime::currentMSecsSinceEpoch() >= deadline) {
-            endStarted(started.pid, started.group);
+            endStartedBrowser(started);
             const QString where = config.port == 0 ? QString() : u"ポート %1 で"_s.arg(config.port);
             done(BrowserResult<Launched>::failure(
                 u"ブラウザー「%1」を起動しましたが、%2応答がありません。設定ファイル「%3」の BrowserPath、"

@@ -3,6 +3,7 @@
 #include "browser/BrowserConfig.h"
 #include "browser/BrowserTypes.h"
 #include "browser/CdpProtocol.h"
+#include "browser/StartedBrowser.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -51,13 +52,8 @@ private:
     // GET `path` on 127.0.0.1:`port`: the body, at most `maxBytes`, whole within 3 s.
     void fetch(int port, const QString& path, qint64 maxBytes, BrowserCallback<QByteArray> done);
     void probe(int port, const QString& expectedPath, BrowserCallback<QUrl> done);
-    // The program started and the process group it runs in (0: none of its own).
-    struct Started {
-        qint64 pid = 0;
-        int group = 0;
-    };
-    void waitForStart(const BrowserConfig& config, const QString& program, Started started, qint64 deadline,
-                      Launched launched, BrowserCallback<Launched> done);
+    void waitForStart(const BrowserConfig& config, const QString& program, StartedBrowser started,
+                      qint64 deadline, Launched launched, BrowserCallback<Launched> done);
 
     QNetworkAccessManager m_network;
     int m_startTimeoutMs = 30000;

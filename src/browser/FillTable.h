@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browser/BrowserTypes.h"
-#include "browser/PasteReport.h"
+#include "browserapi/PasteReport.h"
 #include "model/Listing.h"
 
 #include <QList>

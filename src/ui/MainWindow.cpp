@@ -51,6 +51,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -235,9 +236,15 @@ void MainWindow::connectCommands() {
         m_unsavedCheck.start(); // a colour changes no control's value
     });
 
-    connect(m_ui->Command4_0, &QPushButton::clicked, this, [this] { Q_EMIT previewRequested(listing()); });
-    connect(m_ui->Command4_1, &QPushButton::clicked, this, [this] { Q_EMIT pasteRequested(listing()); });
-    connect(m_ui->Command4_2, &QPushButton::clicked, this, [this] { Q_EMIT boothPageRequested(listing()); });
+    const std::pair<QPushButton*, BrowserCommand> browserButtons[] = {
+        {m_ui->Command4_0, BrowserCommand::Preview},
+        {m_ui->Command4_1, BrowserCommand::Paste},
+        {m_ui->Command4_2, BrowserCommand::BoothPage},
+    };
+    for (const auto& [button, command] : browserButtons) {
+        connect(button, &QPushButton::clicked, this,
+                [this, command] { Q_EMIT browserCommandRequested(command, listing()); });
+    }
 
     // The platform's keys; where it has none for Save As (Windows), the common Ctrl+Shift+S.
     m_ui->mnuF_Open_0->setShortcuts(QKeySequence::Open);
@@ -256,7 +263,8 @@ void MainWindow::connectCommands() {
         m_ui->mnuT_TopMost->setChecked(!m_ui->mnuT_TopMost->isChecked());
         ToggleTopMost();
     });
-    connect(m_ui->mnuT_Website, &QAction::triggered, this, &MainWindow::homePageRequested);
+    connect(m_ui->mnuT_Website, &QAction::triggered, this,
+            [this] { Q_EMIT browserCommandRequested(BrowserCommand::HomePage, Listing()); });
     connect(m_ui->mnuH_About, &QAction::triggered, this, &MainWindow::showAbout);
 }
 

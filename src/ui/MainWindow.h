@@ -1,6 +1,7 @@
 #pragma once
 
-#include "browser/PasteReport.h"
+#include "browserapi/BrowserCommand.h"
+#include "browserapi/PasteReport.h"
 #include "model/Listing.h"
 #include "ui/FileSnapshot.h"
 
@@ -93,11 +94,9 @@ public:
     void ToggleTopMost();
 
 Q_SIGNALS:
-    // The three browser commands and the home page, each with the listing as shown at the click.
-    void previewRequested(const lw::Listing& listing);
-    void pasteRequested(const lw::Listing& listing);
-    void boothPageRequested(const lw::Listing& listing);
-    void homePageRequested();
+    // A browser command: the three buttons with the listing as shown at the click, the home page
+    // with an empty listing.
+    void browserCommandRequested(lw::BrowserCommand command, const lw::Listing& listing);
 
 public Q_SLOTS:
     // A warning box titled with the program title, for a browser command that failed; the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/PasteReport.h"
+#include "browserapi/PasteReport.h"
 
 #include <QList>
 #include <QString>

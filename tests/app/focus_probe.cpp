@@ -4,14 +4,13 @@
 // after the Paste has reported, "focus 1" when its window has the focus again (else "focus 0").
 // It ends at the end of its standard input.
 // Arguments: the build folder (where the plugin is), the program folder of the run.
-#include "app/BrowserPlugin.h"
+#include "app/BrowserPluginLoader.h"
 #include "model/Listing.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QPluginLoader>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -26,10 +25,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc != 3)
         return 2;
-    QPluginLoader loader(lw::browserPluginPath(QString::fromLocal8Bit(argv[1])));
-    auto* plugin = qobject_cast<lw::BrowserPlugin*>(loader.instance());
+    lw::BrowserPluginLoader loader(QString::fromLocal8Bit(argv[1]));
+    lw::BrowserPlugin* plugin = loader.plugin();
     if (!plugin) {
-        std::fprintf(stderr, "%s\n", qPrintable(loader.errorString()));
+        std::fprintf(stderr, "%s\n", qPrintable(loader.failureMessage()));
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[2]);
@@ -72,7 +71,7 @@ int main(int argc, char** argv) {
         if (QByteArray(line).startsWith("paste")) {
             lw::Listing listing;
             listing.city = u"横浜市 中区"_s;
-            session->paste(listing);
+            session->run(lw::BrowserCommand::Paste, listing);
         }
     });
     return app.exec();

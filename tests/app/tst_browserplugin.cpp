@@ -1,7 +1,7 @@
 // The browser plugin as the window program loads it: the built lotwright-browser.so, its
 // commands against a real headless Chromium, and its failures handed to the program.
 #include "HeadlessChromium.h"
-#include "app/BrowserPlugin.h"
+#include "app/BrowserPluginLoader.h"
 #include "model/Listing.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QJsonObject>
-#include <QPluginLoader>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -102,9 +101,9 @@ class TestBrowserPlugin : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QPluginLoader loader(lw::browserPluginPath(qEnvironmentVariable("LOTWRIGHT_BUILD_DIR")));
-        m_plugin = qobject_cast<lw::BrowserPlugin*>(loader.instance());
-        QVERIFY2(m_plugin, qPrintable(loader.errorString()));
+        lw::BrowserPluginLoader loader(qEnvironmentVariable("LOTWRIGHT_BUILD_DIR"));
+        m_plugin = loader.plugin();
+        QVERIFY2(m_plugin, qPrintable(loader.failureMessage()));
     }
 
     void previewOpensTheDescriptionInTheRunningBrowser() {
@@ -120,7 +119,7 @@ private Q_SLOTS:
 
         lw::Listing listing;
         listing.title = u"プラグインからのプレビュー"_s;
-        session->preview(listing);
+        session->run(lw::BrowserCommand::Preview, listing);
 
         // The window the command opened shows the description it wrote.
         const QString previewUrl = QUrl::fromLocalFile(paths.previewPath()).toString();
@@ -201,7 +200,7 @@ private Q_SLOTS:
         std::unique_ptr<lw::BrowserSession> session =
             m_plugin->create(settings, paths, [&](const QString& message) { messages.append(message); }, {});
 
-        session->openHomePage();
+        session->run(lw::BrowserCommand::HomePage, lw::Listing());
 
         QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, Patience);
         QVERIFY2(messages[0].contains(u"/nonexistent/chromium"_s) && messages[0].contains(u"BrowserPath"_s),

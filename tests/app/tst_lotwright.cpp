@@ -1,11 +1,10 @@
 // The window program as a process: the command lines that print and exit, the X11 platform it
 // chooses, the window class the launcher entry names, and the two places of its browser plugin.
-#include "app/BrowserPlugin.h"
+#include "app/BrowserPluginLoader.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPluginLoader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -14,8 +13,10 @@
 #include <cerrno>
 #include <functional>
 
+#ifdef Q_OS_LINUX
 #include <sys/inotify.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +78,7 @@ QString output(const QStringList& command, const QProcessEnvironment& env) {
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
+#ifdef Q_OS_LINUX
 // The names of the files in `folder` that were opened while `action` ran (Linux inotify).
 QStringList filesOpenedIn(const QString& folder, const std::function<void()>& action) {
     const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -100,6 +102,7 @@ QStringList filesOpenedIn(const QString& folder, const std::function<void()>& ac
     close(fd);
     return names;
 }
+#endif
 
 // The output of the window program's start with `environment`, run on the X server `display`
 // from `folder`, with Qt reporting every library it loads.
@@ -141,8 +144,10 @@ class TestLotwright : public QObject {
 private Q_SLOTS:
     void commandLine_data();
     void commandLine();
+#ifdef Q_OS_LINUX // which files the program opens: inotify
     void listingPathIsTheWholeCommandLine_data();
     void listingPathIsTheWholeCommandLine();
+#endif
 #ifndef Q_OS_WIN
     void x11WhenNoPlatformIsSet(); // Windows: tests/windows/window-under-wine
     void inputModuleFromXModifiers();
@@ -186,6 +191,7 @@ void TestLotwright::commandLine() {
         QVERIFY2(run.out.startsWith(printed.toUtf8()), run.out.constData());
 }
 
+#ifdef Q_OS_LINUX
 void TestLotwright::listingPathIsTheWholeCommandLine_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("path"); // the listing file opened, in the program's folder
@@ -236,6 +242,8 @@ void TestLotwright::listingPathIsTheWholeCommandLine() {
     }
     QCOMPARE(openedCandidates, QStringList{path});
 }
+
+#endif
 
 #ifndef Q_OS_WIN
 void TestLotwright::x11WhenNoPlatformIsSet() {
@@ -290,7 +298,6 @@ void TestLotwright::x11WhenNoPlatformIsSet() {
     const Run run = runProgram(folder, {}, chosen);
     QVERIFY2(run.finished && run.out.startsWith("shown\n"), run.err.constData());
 }
-#endif
 
 // On X11 without QT_IM_MODULE, the input method that XMODIFIERS names gets its Qt module: Qt
 // loads it as the platform starts. The seller's own QT_IM_MODULE and the absence of XMODIFIERS
@@ -317,6 +324,7 @@ void TestLotwright::inputModuleFromXModifiers() {
     if (!xvfb.waitForFinished(10000))
         xvfb.kill();
 }
+#endif
 
 void TestLotwright::pluginBesideTheProgramOrInstalled() {
     const QString built = buildFolder() + PluginName;
@@ -326,24 +334,41 @@ void TestLotwright::pluginBesideTheProgramOrInstalled() {
     const QString installed =
         QDir::cleanPath(bin + u"/"_s + QStringLiteral(LOTWRIGHT_PLUGIN_DIR_FROM_BINDIR));
     QVERIFY(QDir().mkpath(installed));
-    QCOMPARE(lw::browserPluginPaths(bin), (QStringList{bin + PluginName, installed + PluginName}));
-
-    QCOMPARE(lw::browserPluginPath(bin), QString());
-#ifdef LOTWRIGHT_HAS_BROWSER_PLUGIN
-
-    // Installed: <prefix>/bin/../lib/<triplet>/lotwright/, as the package puts it.
-    QVERIFY(QFile::copy(built, installed + PluginName));
-    QCOMPARE(lw::browserPluginPath(bin), installed + PluginName);
+    const QStringList places{bin + PluginName, installed + PluginName};
     {
-        QPluginLoader loader(lw::browserPluginPath(bin));
-        QVERIFY2(qobject_cast<lw::BrowserPlugin*>(loader.instance()), qPrintable(loader.errorString()));
+        lw::BrowserPluginLoader loader(bin);
+        QCOMPARE(loader.candidatePaths(), places);
+        QCOMPARE(loader.foundPath(), QString());
+        // None there: the seller is told where it should be.
+        QVERIFY(!loader.plugin());
+        QVERIFY2(loader.failureMessage().contains(places.join(u'\n')), qPrintable(loader.failureMessage()));
+        QCOMPARE(loader.loaderReason(), QString());
     }
-
+    {
+        // A file of that name that is no plugin: the file is named, with the loader's reason.
+        QFile broken(installed + PluginName);
+        QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not a library") > 0);
+        broken.close();
+        lw::BrowserPluginLoader loader(bin);
+        QVERIFY(!loader.plugin());
+        QVERIFY2(loader.failureMessage().contains(broken.fileName()), qPrintable(loader.failureMessage()));
+        QVERIFY(!loader.loaderReason().isEmpty());
+        QVERIFY(broken.remove());
+    }
+#ifdef LOTWRIGHT_HAS_BROWSER_PLUGIN
+    {
+        // Installed: <prefix>/bin/../lib/<triplet>/lotwright/, as the package puts it.
+        QVERIFY(QFile::copy(built, places[1]));
+        lw::BrowserPluginLoader loader(bin);
+        QCOMPARE(loader.foundPath(), places[1]);
+        QVERIFY2(loader.plugin(), qPrintable(loader.loaderReason()));
+        QCOMPARE(loader.failureMessage(), QString());
+    }
     // Beside the program (the build tree, a portable copy) comes first.
-    QVERIFY(QFile::copy(built, bin + PluginName));
-    QCOMPARE(lw::browserPluginPath(bin), bin + PluginName);
-    QPluginLoader loader(lw::browserPluginPath(bin));
-    QVERIFY2(qobject_cast<lw::BrowserPlugin*>(loader.instance()), qPrintable(loader.errorString()));
+    QVERIFY(QFile::copy(built, places[0]));
+    lw::BrowserPluginLoader loader(bin);
+    QCOMPARE(loader.foundPath(), places[0]);
+    QVERIFY2(loader.plugin(), qPrintable(loader.loaderReason()));
 #endif
 }
 

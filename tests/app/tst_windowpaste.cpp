@@ -1,7 +1,7 @@
 // Paste from the window to a real headless Chromium through the built browser plugin, wired as the
 // window program wires it: what the plugin reports ends up in the window's status line.
 #include "HeadlessChromium.h"
-#include "app/BrowserPlugin.h"
+#include "app/BrowserPluginLoader.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
 #include "support/TempFolder.h"
@@ -10,7 +10,6 @@
 #include <QAccessible>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPluginLoader>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -42,9 +41,9 @@ class TestWindowPaste : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QPluginLoader loader(lw::browserPluginPath(qEnvironmentVariable("LOTWRIGHT_BUILD_DIR")));
-        m_plugin = qobject_cast<lw::BrowserPlugin*>(loader.instance());
-        QVERIFY2(m_plugin, qPrintable(loader.errorString()));
+        lw::BrowserPluginLoader loader(qEnvironmentVariable("LOTWRIGHT_BUILD_DIR"));
+        m_plugin = loader.plugin();
+        QVERIFY2(m_plugin, qPrintable(loader.failureMessage()));
     }
 
     void outcomeInTheStatusLine_data() {
@@ -94,10 +93,9 @@ private Q_SLOTS:
         std::unique_ptr<lw::BrowserSession> session = m_plugin->create(
             settings, paths, [&](const QString& message) { messages.append(message); },
             [&window](const lw::PasteReport& report) { window.showPasteReport(report); });
-        QObject::connect(&window, &lw::MainWindow::pasteRequested, &window,
-                         [&](const lw::Listing& listing) { session->paste(listing); });
-        QObject::connect(&window, &lw::MainWindow::previewRequested, &window,
-                         [&](const lw::Listing& listing) { session->preview(listing); });
+        QObject::connect(
+            &window, &lw::MainWindow::browserCommandRequested, &window,
+            [&](lw::BrowserCommand command, const lw::Listing& listing) { session->run(command, listing); });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.findChild<QLineEdit*>(u"Text3"_s)->setText(u"ウールジャケット"_s);

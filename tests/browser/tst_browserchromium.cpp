@@ -1019,6 +1019,30 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_lotwright->paths.firefoxProfileFolder()));
     }
 
+    void lostSessionStaysSessionGone() {
+        // The window's driver holds a document of the form; then the seller closes that window.
+        lw::AnyBrowserDriver driver(*m_lotwright->settings, m_lotwright->paths);
+        const QString form = m_chromium.open(fixtureUrl(u"form.html"_s));
+        QVERIFY(!form.isEmpty());
+        const lw::BrowserResult<QList<lw::BrowserWindow>> listed = listWindows(driver);
+        QVERIFY2(listed.ok() && listed.value.size() == 1, qPrintable(listed.error));
+        std::optional<lw::BrowserResult<lw::BrowserDocument>> document;
+        driver.document(listed.value.at(0), [&](lw::BrowserResult<lw::BrowserDocument> d) { document = d; });
+        QTRY_VERIFY_WITH_TIMEOUT(document.has_value(), Patience);
+        QVERIFY2(document->ok(), qPrintable(document->error));
+        QVERIFY(m_chromium.call(u"Target.closeTarget"_s, {{u"targetId"_s, form}}));
+        QTRY_VERIFY_WITH_TIMEOUT(m_chromium.pages().isEmpty(), Patience);
+
+        // The writes reach a session the browser no longer knows, and say so by their kind.
+        std::optional<lw::BrowserResult<lw::WriteOutcomes>> outcomes;
+        driver.applyWrites(document->value, u"Title"_s, lw::FillWrites(sampleListing(), QString()),
+                           [&](lw::BrowserResult<lw::WriteOutcomes> o) { outcomes = o; });
+        QTRY_VERIFY_WITH_TIMEOUT(outcomes.has_value(), Patience);
+        QCOMPARE(outcomes->kind, lw::BrowserError::SessionGone);
+        QVERIFY(!outcomes->error.isEmpty());
+        driver.release(document->value);
+    }
+
     void browserProblemsAreExplained_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("mentioned");

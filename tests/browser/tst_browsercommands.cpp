@@ -353,12 +353,26 @@ private Q_SLOTS:
         first.title = u"一件目"_s;
         lw::Listing second = sampleListing();
         second.title = u"二件目"_s;
+        // Each command starts once the one before it has finished, and says which it is.
+        QStringList steps;
+        const auto note = [&steps](const char* what) {
+            return [&steps, what](lw::BrowserCommand command) {
+                steps.append(QString::fromLatin1(what) + QString::number(int(command)));
+            };
+        };
+        connect(m_commands.get(), &lw::BrowserCommands::started, this, note("start "));
+        connect(m_commands.get(), &lw::BrowserCommands::finished, this, note("end "));
         QSignalSpy finished(m_commands.get(), &lw::BrowserCommands::finished);
         m_commands->preview(first);
         m_commands->paste(second);
-        m_commands->preview(second);
-        m_commands->openHomePage();
+        m_commands->run(lw::BrowserCommand::Preview, second);
+        m_commands->run(lw::BrowserCommand::HomePage, lw::Listing());
         QTRY_COMPARE(finished.count(), 4);
+        const auto both = [](lw::BrowserCommand command) {
+            return QStringList{u"start %1"_s.arg(int(command)), u"end %1"_s.arg(int(command))};
+        };
+        QCOMPARE(steps, both(lw::BrowserCommand::Preview) + both(lw::BrowserCommand::Paste) +
+                            both(lw::BrowserCommand::Preview) + both(lw::BrowserCommand::HomePage));
 
         // Each window answered (had loaded) before the next command rewrote the file.
         QCOMPARE(m_driver->shownAtAnswer.size(), 2);

@@ -957,7 +957,9 @@ void TestMainWindow::listingThatCannotBeReadIsSaid_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     QTest::newRow("a listing of 64 GB") << u"huge"_s << u"大きすぎます"_s;
+#ifdef Q_OS_UNIX // a name of bytes: Windows names are UTF-16
     QTest::newRow("a name in Shift_JIS bytes") << u"name"_s << u"UTF-8"_s;
+#endif
 }
 
 // A listing given at start-up that is there but cannot be read is said, not shown as an empty
@@ -969,14 +971,16 @@ void TestMainWindow::listingThatCannotBeReadIsSaid() {
 
     test::TempFolder files;
     const QByteArray listing = "[basicsetting]\r\nText3=kept\r\n"_ba;
-    const QByteArray folder = QFile::encodeName(files.path()) + '/';
-    const QByteArray shiftJis = folder + "\x8F\xA4\x95\x69.qlx"; // "商品.qlx" in code page 932
-    const auto removeByBytes = qScopeGuard([&] { ::unlink(shiftJis.constData()); });
     QString path;
     if (kind == u"huge") {
         path = files.write(u"huge.qlx"_s, listing);
         QVERIFY(QFile::resize(path, qint64(64) << 30));
-    } else {
+    }
+#ifdef Q_OS_UNIX
+    const QByteArray folder = QFile::encodeName(files.path()) + '/';
+    const QByteArray shiftJis = folder + "\x8F\xA4\x95\x69.qlx"; // "商品.qlx" in code page 932
+    const auto removeByBytes = qScopeGuard([&] { ::unlink(shiftJis.constData()); });
+    if (kind == u"name") {
         QFile f;
         const int fd = ::open(shiftJis.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         QVERIFY(fd >= 0);
@@ -985,6 +989,7 @@ void TestMainWindow::listingThatCannotBeReadIsSaid() {
         f.close();
         path = QString::fromLocal8Bit(shiftJis); // as the command line reaches the window
     }
+#endif
     const QStringList before =
         QDir(files.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
@@ -1936,8 +1941,8 @@ void TestMainWindow::pagesMadeLaterKeepTheListing() {
         WindowFixture f(pageZero, path);
         QVERIFY(!f.window().findChild<QComboBox*>(u"Combo1_0"_s));
         std::optional<Listing> previewed;
-        QObject::connect(&f.window(), &MainWindow::previewRequested,
-                         [&previewed](const Listing& listing) { previewed = listing; });
+        QObject::connect(&f.window(), &MainWindow::browserCommandRequested,
+                         [&previewed](lw::BrowserCommand, const Listing& listing) { previewed = listing; });
         f.window().findChild<QPushButton*>(u"Command4_0"_s)->click();
         QVERIFY(previewed);
         QCOMPARE(*previewed, loaded);
@@ -2072,20 +2077,18 @@ void TestMainWindow::optionPairsStartEmpty() {
 
 void TestMainWindow::browserCommandsCarryTheListing_data() {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("which"); // 0 preview, 1 paste, 2 booth page
-    QTest::newRow("preview") << u"Command4_0"_s << 0;
-    QTest::newRow("paste") << u"Command4_1"_s << 1;
-    QTest::newRow("booth page") << u"Command4_2"_s << 2;
+    QTest::addColumn<lw::BrowserCommand>("command");
+    QTest::newRow("preview") << u"Command4_0"_s << lw::BrowserCommand::Preview;
+    QTest::newRow("paste") << u"Command4_1"_s << lw::BrowserCommand::Paste;
+    QTest::newRow("booth page") << u"Command4_2"_s << lw::BrowserCommand::BoothPage;
 }
 
 void TestMainWindow::browserCommandsCarryTheListing() {
     QFETCH(QString, button);
-    QFETCH(int, which);
+    QFETCH(lw::BrowserCommand, command);
     WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
     QVERIFY(f.showActive());
-    QSignalSpy preview(&f.window(), &MainWindow::previewRequested);
-    QSignalSpy paste(&f.window(), &MainWindow::pasteRequested);
-    QSignalSpy booth(&f.window(), &MainWindow::boothPageRequested);
+    QSignalSpy requested(&f.window(), &MainWindow::browserCommandRequested);
     clickInto(f, 1);
     // Typed through the input method, as Japanese text is.
     auto* caption = f.find<QLineEdit>(u"Text1_1"_s);
@@ -2095,15 +2098,13 @@ void TestMainWindow::browserCommandsCarryTheListing() {
     QApplication::sendEvent(caption, &typed);
 
     QTest::mouseClick(f.find<QPushButton>(button), Qt::LeftButton);
-    const std::array<QSignalSpy*, 3> spies = {&preview, &paste, &booth};
-    for (int i = 0; i < 3; ++i)
-        QCOMPARE(spies[std::size_t(i)]->size(), i == which ? 1 : 0);
-    const auto sent = spies[std::size_t(which)]->at(0).at(0).value<Listing>();
-    QCOMPARE(sent.rows[1].label, u"状態"_s);
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(requested.at(0).at(0).value<lw::BrowserCommand>(), command);
+    QCOMPARE(requested.at(0).at(1).value<Listing>().rows[1].label, u"状態"_s);
 
-    QSignalSpy home(&f.window(), &MainWindow::homePageRequested);
     f.find<QAction>(u"mnuT_Website"_s)->trigger();
-    QCOMPARE(home.size(), 1);
+    QCOMPARE(requested.size(), 2);
+    QCOMPARE(requested.at(1).at(0).value<lw::BrowserCommand>(), lw::BrowserCommand::HomePage);
 }
 
 void TestMainWindow::browserError() {
