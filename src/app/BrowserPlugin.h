@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LotwrightConfig.h"
 #include "browser/PasteReport.h"
 
 #include <QDir>

@@ -1,4 +1,5 @@
 // lotwright: the listing window.
+#include "LotwrightConfig.h"
 #include "app/BrowserPlugin.h"
 #include "app/ExitWhenShown.h"
 #include "model/ProgramInfo.h"
