@@ -1,5 +1,5 @@
 # Thin wrappers over the CMake presets. `make run` and `make test` work on a fresh Debian 12 machine.
-.PHONY: run test bench build deps deb fuzz screenshots format format-check clean
+.PHONY: run test check bench build deps deb fuzz screenshots format format-check clean
 
 FUZZ_SECONDS ?= 20
 
@@ -13,17 +13,26 @@ build: deps
 run: build
 	./build/lotwright
 
-# The default tests include building the Debian package and checking it (tests/package).
-test: format-check build
+# The normal build's tests, which include building the Debian package and checking it
+# (tests/package): the quick loop before `make test`.
+check: build
 	ctest --preset default
+
+# Everything CI runs: the style, the normal build's tests, the sanitizer build's, the fuzz targets.
+test: format-check check
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
 	$(MAKE) --no-print-directory fuzz
 
-# build/lotwright_<version>_<arch>.deb; install it with `sudo apt install ./build/lotwright_*.deb`.
-deb: build
-	cd build && cpack --config CPackConfig.cmake
+# build-package/lotwright_<version>_<arch>.deb, from a build of its own with only what the package
+# holds (no tests or benchmarks) and only the build group of packages;
+# install it with `sudo apt install ./build-package/lotwright_*.deb`.
+deb:
+	@scripts/install-deps build
+	cmake --preset package
+	cmake --build --preset package
+	cd build-package && cpack --config CPackConfig.cmake
 
 fuzz: deps
 	cmake --preset fuzz
@@ -34,6 +43,7 @@ bench: build
 	scripts/run-benchmarks build
 
 screenshots: build
+	@scripts/install-deps screenshots
 	scripts/screenshots build docs
 
 format:
@@ -43,4 +53,4 @@ format-check: deps
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-package
