@@ -1,5 +1,5 @@
 # Thin wrappers over the CMake presets. `make run` and `make test` work on a fresh Debian 12 machine.
-.PHONY: run test bench build deps deb fuzz screenshots format format-check clean windows windows-test
+.PHONY: run test check bench build deps deb fuzz screenshots format format-check clean windows windows-test
 
 FUZZ_SECONDS ?= 20
 
@@ -13,10 +13,13 @@ build: deps
 run: build
 	./build/lotwright
 
-# The default tests include building the Debian package and checking it (tests/package); the
-# Windows part builds the Windows programs and runs their tests under Wine.
-test: format-check build
+# The normal build's tests, which include building the Debian package and checking it
+# (tests/package): the quick loop before `make test`.
+check: build
 	ctest --preset default
+
+# Everything CI runs: the style, the normal build's tests, the sanitizer build's, the fuzz targets.
+test: format-check check
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
@@ -35,9 +38,14 @@ windows: deps
 windows-test: windows
 	ctest --preset windows
 
-# build/lotwright_<version>_<arch>.deb; install it with `sudo apt install ./build/lotwright_*.deb`.
-deb: build
-	cd build && cpack --config CPackConfig.cmake
+# build-package/lotwright_<version>_<arch>.deb, from a build of its own with only what the package
+# holds (no tests or benchmarks) and only the build group of packages;
+# install it with `sudo apt install ./build-package/lotwright_*.deb`.
+deb:
+	@scripts/install-deps build
+	cmake --preset package
+	cmake --build --preset package
+	cd build-package && cpack --config CPackConfig.cmake
 
 fuzz: deps
 	cmake --preset fuzz
@@ -48,6 +56,7 @@ bench: build
 	scripts/run-benchmarks build
 
 screenshots: build
+	@scripts/install-deps screenshots
 	scripts/screenshots build docs
 
 format:
@@ -57,4 +66,4 @@ format-check: deps
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-asan build-fuzz build-windows
+	rm -rf build build-asan build-fuzz build-package build-windows

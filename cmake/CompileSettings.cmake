@@ -7,13 +7,12 @@ target_compile_definitions(lotwright_build_settings INTERFACE
     QT_NO_CAST_FROM_BYTEARRAY
     QT_USE_QSTRINGBUILDER
     QT_NO_KEYWORDS
-    QT_NO_FOREACH
-    LOTWRIGHT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
-    LOTWRIGHT_VERSION_MINOR=${PROJECT_VERSION_MINOR}
-    LOTWRIGHT_VERSION_PATCH=${PROJECT_VERSION_PATCH}
-    LOTWRIGHT_COPYRIGHT="${LOTWRIGHT_COPYRIGHT}"
-    LOTWRIGHT_PLUGIN_DIR_FROM_BINDIR="${LOTWRIGHT_PLUGIN_DIR_FROM_BINDIR}"
-    LOTWRIGHT_APP_ID="${LOTWRIGHT_APP_ID}")
+    QT_NO_FOREACH)
+# The version, copyright line, application id and plugin folder: one generated header,
+# "LotwrightConfig.h", included where they are used.
+configure_file(${PROJECT_SOURCE_DIR}/src/LotwrightConfig.h.in ${PROJECT_BINARY_DIR}/config/LotwrightConfig.h
+    @ONLY)
+target_include_directories(lotwright_build_settings INTERFACE ${PROJECT_BINARY_DIR}/config)
 target_compile_options(lotwright_build_settings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual)
 

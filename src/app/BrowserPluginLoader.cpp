@@ -1,5 +1,7 @@
 #include "app/BrowserPluginLoader.h"
 
+#include "LotwrightConfig.h"
+
 #include <QDir>
 #include <QFileInfo>
 

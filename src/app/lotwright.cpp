@@ -1,4 +1,5 @@
 // lotwright: the listing window.
+#include "LotwrightConfig.h"
 #include "app/BrowserPluginLoader.h"
 #include "app/ExitWhenShown.h"
 #include "model/ProgramInfo.h"

@@ -1,5 +1,7 @@
 #include "model/ProgramInfo.h"
 
+#include "LotwrightConfig.h"
+
 using namespace Qt::StringLiterals;
 
 namespace lw {

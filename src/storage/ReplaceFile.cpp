@@ -247,23 +247,13 @@ void syncFolder(const QByteArray& folder) {
     ::close(fd);
 }
 
-// Puts the file `from` in the place of `to` in one step. With `exchange`, the old file first takes
-// the temporary name and is then removed: on Linux file systems that flush the data of a file
-// renamed over another (ext4), a plain rename would wait for the disk.
-bool moveInPlace(const QByteArray& from, const QByteArray& to, bool exchange) {
-#if defined(Q_OS_LINUX) && defined(RENAME_EXCHANGE)
-    if (exchange) {
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
-            ::unlink(from.constData());
-            return true;
-        }
-        if (errno != EINVAL && errno != ENOSYS && errno != ENOENT)
-            return false;
-        // A file system without exchange, or the old file just went away: rename as usual.
-    }
-#else
-    Q_UNUSED(exchange);
-#endif
+// Puts the file `from` in the place of `to` in one step: a plain rename, after which the old file
+// has no name, so a kill at any moment leaves the old file or the new one under the name and never
+// the old copy under another. Not an exchange of the two names followed by removing the old file:
+// that spares ext4's start of writing out a file renamed over another (about 0.1 ms for a
+// description, nothing a seller notices), which is also what keeps an unflushed new file whole
+// there after a power loss, and a kill between the two steps would leave the old copy behind.
+bool moveInPlace(const QByteArray& from, const QByteArray& to) {
     return ::rename(from.constData(), to.constData()) == 0;
 }
 
@@ -425,7 +415,7 @@ WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability du
     ok = ok && writeWhole(fd, bytes);
     ok = ok && (durability == Durability::NotSynced || syncData(fd));
     ok = ok && publish(fd, place, temporary);
-    if (ok && !moveInPlace(temporary, target, exists && durability == Durability::NotSynced))
+    if (ok && !moveInPlace(temporary, target))
         ok = false;
     error = ok ? 0 : errno;
     if (!ok && !temporary.isEmpty())

@@ -7,6 +7,7 @@
 #include "ui_ListingPage3.h"
 #include "ui_MainWindow.h"
 
+#include "LotwrightConfig.h"
 #include "model/ChoiceLists.h"
 #include "model/ProgramInfo.h"
 #include "platform/TopMost.h"

@@ -1,5 +1,6 @@
 // The window program as a process: the command lines that print and exit, the X11 platform it
 // chooses, the window class the launcher entry names, and the two places of its browser plugin.
+#include "LotwrightConfig.h"
 #include "app/BrowserPluginLoader.h"
 #include "support/TempFolder.h"
 

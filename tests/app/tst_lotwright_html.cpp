@@ -1,3 +1,4 @@
+#include "LotwrightConfig.h"
 #include "support/TempFolder.h"
 
 #include <QDir>

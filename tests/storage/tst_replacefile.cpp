@@ -171,6 +171,7 @@ private Q_SLOTS:
     void writesInPlaceWhereNoFileMayBeCreated();
     void removesWhatKilledReplacementsLeft();
     void sweptOnLoadAndAtStartUp();
+    void noTemporarySurvivesAKill_data();
     void noTemporarySurvivesAKill();
     void fullDiskKeepsTheFile_data();
     void fullDiskKeepsTheFile();
@@ -419,29 +420,58 @@ void TestReplaceFile::removesWhatKilledReplacementsLeft() {
     QCOMPARE(dir.read(u"item.qlx"_s), "new"_ba);
 }
 
-// A process killed at any moment of its saves leaves the old or the new file whole, and after the
-// next save nothing but the file.
-void TestReplaceFile::noTemporarySurvivesAKill() {
-    lw::test::TempFolder dir;
-    const QByteArray first(512 * 1024, 'a');
-    const QByteArray second(300 * 1024, 'b');
-    const QString path = dir.write(u"item.qlx"_s, first);
+// The bytes of the `n`th save of the kill test: its number on the first line, then a filler of a
+// letter and a length of its own, so that a file tells which save wrote it and whether it is whole.
+QByteArray nthSave(int n) {
+    return "save " + QByteArray::number(n) + '\n' + QByteArray(8192 + (n % 7) * 1000, char('a' + n % 26));
+}
 
-    for (int round = 0; round < 40; ++round) {
+// The number of the save whose bytes `bytes` are whole, or -1.
+int saveNumberOf(const QByteArray& bytes) {
+    bool ok = false;
+    const int n = bytes.mid(5, bytes.indexOf('\n') - 5).toInt(&ok);
+    return ok && n >= 0 && bytes == nthSave(n) ? n : -1;
+}
+
+void TestReplaceFile::noTemporarySurvivesAKill_data() {
+    QTest::addColumn<Durability>("durability");
+    addBothDurabilities("saves");
+}
+
+// A process killed at any moment of its saves leaves one save's file whole under the name and
+// never an older copy under a temporary name (at most the save it was making), and after the next
+// save nothing but the file. Small files, so that each round's kill may land in any step of a save.
+void TestReplaceFile::noTemporarySurvivesAKill() {
+    QFETCH(Durability, durability);
+    lw::test::TempFolder dir;
+    const QString path = dir.write(u"item.qlx"_s, nthSave(0));
+
+    for (int round = 0; round < 150; ++round) {
         const pid_t pid = ::fork();
         QVERIFY(pid >= 0);
         if (pid == 0) {
-            for (int i = 0;; ++i)
-                lw::ReplaceFile(path, i % 2 ? first : second, Durability::SyncedToDisk);
+            for (int i = 1;; ++i)
+                lw::ReplaceFile(path, nthSave(i), durability);
         }
-        ::usleep(useconds_t(1000 + (round * 7919) % 15000));
+        ::usleep(useconds_t(1000 + (round * 7919) % 9000));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
 
-        const QByteArray seen = dir.read(u"item.qlx"_s);
-        QVERIFY2(seen == first || seen == second, qPrintable(u"round %1"_s.arg(round)));
-        QVERIFY(lw::ReplaceFile(path, first, Durability::NotSynced).ok);
+        const int saved = saveNumberOf(dir.read(u"item.qlx"_s));
+        QVERIFY2(saved >= 0, qPrintable(u"round %1: the file is not one save whole"_s.arg(round)));
+        for (const QString& name : filesIn(dir.path())) {
+            if (name == u"item.qlx"_s)
+                continue;
+            QVERIFY2(name.startsWith(u".item.qlx.lw-"_s), qPrintable(name));
+            const int left = saveNumberOf(dir.read(name));
+            QVERIFY2(
+                left < 0 || left > saved,
+                qPrintable(
+                    u"round %1: save %2 is left under %3 beside save %4"_s.arg(round).arg(left).arg(name).arg(
+                        saved)));
+        }
+        QVERIFY(lw::ReplaceFile(path, nthSave(0), Durability::NotSynced).ok);
         QCOMPARE(filesIn(dir.path()), QStringList{u"item.qlx"_s});
     }
 }

@@ -2,6 +2,7 @@
 // files in a temporary program folder; every dialog is answered the way a seller would.
 #include "WindowFixture.h"
 
+#include "LotwrightConfig.h"
 #include "html/HtmlCode.h"
 #include "model/ChoiceLists.h"
 #include "storage/Cp932Codec.h"

@@ -1,5 +1,6 @@
 // The options dialog on the real widgets (offscreen), with a real settings file and the real
 // file-type registration inside a throw-away XDG home.
+#include "LotwrightConfig.h"
 #include "html/HtmlCode.h"
 #include "model/Listing.h"
 #include "platform/FileTypeAssociationXdg.h"
