@@ -45,10 +45,8 @@ bool isBacktab(const QEvent* event) {
 
 } // namespace
 
-EditTarget::EditTarget(const Controls& table, Listing& listing, std::function<QWidget*()> dialogParent,
-                       QObject* parent)
+EditTarget::EditTarget(const Controls& table, std::function<QWidget*()> dialogParent, QObject* parent)
     : QObject(parent)
-    , m_listing(listing)
     , m_dialogParent(std::move(dialogParent))
     , m_title(table.get<QLineEdit>(u"Text3"))
     , m_labels(table.array<QLineEdit, RowCount>(u"Text1"))
@@ -284,19 +282,8 @@ void EditTarget::chooseBackColour() {
     const std::optional<QColor> colour = askColour(target->palette().color(QPalette::Active, QPalette::Base));
     if (!colour)
         return;
-    const Colour packed = WidgetValues::packedColour(*colour);
-    switch (m_active.box) {
-    case ActiveField::Box::Caption:
-        m_listing.rows[std::size_t(m_active.row)].labelBackColor = packed;
-        break;
-    case ActiveField::Box::Body:
-        m_listing.rows[std::size_t(m_active.row)].bodyBackColor = packed;
-        break;
-    case ActiveField::Box::Title:
-        m_listing.titleBackColor = packed;
-        break;
-    }
-    WidgetValues::setBackground(box(m_active), packed);
+    // The box keeps the colour; the listing reads it from there.
+    WidgetValues::setBackground(box(m_active), WidgetValues::packedColour(*colour));
     WidgetValues::setFace(m_backColourButton, *colour);
 }
 

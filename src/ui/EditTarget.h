@@ -32,10 +32,8 @@ class EditTarget : public QObject {
 
 public:
     // `table` holds the item table's controls: Text3, Text1_n, Text2_n, Check1_n, Command1_n,
-    // Command2 and Combo1_6. `listing` is the window's listing, whose colours the background
-    // command sets. `dialogParent` names the window the command dialogs open over.
-    EditTarget(const Controls& table, Listing& listing, std::function<QWidget*()> dialogParent,
-               QObject* parent = nullptr);
+    // Command2 and Combo1_6. `dialogParent` names the window the command dialogs open over.
+    EditTarget(const Controls& table, std::function<QWidget*()> dialogParent, QObject* parent = nullptr);
 
     ActiveField active() const { return m_active; }
 
@@ -64,7 +62,6 @@ private:
     std::optional<QColor> askColour(const QColor& start);
     QString askLinkAddress();
 
-    Listing& m_listing;
     std::function<QWidget*()> m_dialogParent;
     ActiveField m_active;
     int m_markedRow = -1;

@@ -102,7 +102,8 @@ void ListingBinding::read(Listing& listing) const {
             e.text(listing) = body(static_cast<const QPlainTextEdit*>(b.control));
             break;
         case Kind::BackColor:
-            break; // set by the background command, not by the box
+            e.number(listing) = backColour(b.control);
+            break;
         case Kind::Check:
             e.number(listing) = check(static_cast<const QCheckBox*>(b.control));
             break;

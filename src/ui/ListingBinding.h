@@ -20,8 +20,7 @@ public:
 
     // Shows every field of `listing` in its control, the background colours included.
     void show(const Listing& listing) const;
-    // Copies what the controls show into `listing`. The colours, which no control edits by
-    // typing, are left as `listing` holds them.
+    // Copies what the controls show into `listing`, the colours kept on the boxes included.
     void read(Listing& listing) const;
 
 private:

@@ -111,7 +111,7 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     const Controls controls(this);
     m_binding = std::make_unique<ListingBinding>(controls);
     m_editTarget = new EditTarget(
-        controls, m_listing, [this] { return dialogParent(); }, this);
+        controls, [this] { return dialogParent(); }, this);
     connectCommands();
     m_unsavedCheck.setSingleShot(true);
     m_unsavedCheck.setInterval(0);
@@ -222,7 +222,7 @@ void MainWindow::connectCommands() {
             [this] { m_editTarget->moveRow(RowDirection::Down); });
     connect(m_ui->Command2, &QPushButton::clicked, this, [this] {
         m_editTarget->chooseBackColour();
-        m_unsavedCheck.start(); // a colour changes no control's value
+        m_unsavedCheck.start(); // a colour is no value a control signals a change of
     });
 
     connect(m_ui->Command4_0, &QPushButton::clicked, this, [this] { Q_EMIT previewRequested(listing()); });

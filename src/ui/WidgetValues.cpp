@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QVariant>
 
 #include <array>
 
@@ -177,9 +178,25 @@ Colour packedColour(const QColor& colour) {
     return Colour(rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16));
 }
 
+// The dynamic property that keeps a box's listing colour.
+constexpr char BackColourProperty[] = "lotwrightBackColour";
+
+Colour backColour(const QObject* box) {
+    if (!box)
+        return WindowBackground;
+    const QVariant kept = box->property(BackColourProperty);
+    return kept.isValid() ? Colour(kept.toInt()) : WindowBackground;
+}
+
+void setBackColour(QObject* box, Colour colour) {
+    if (box)
+        box->setProperty(BackColourProperty, QVariant::fromValue(qint32(colour)));
+}
+
 void setBackground(QWidget* box, Colour colour) {
     if (!box)
         return;
+    setBackColour(box, colour);
     QPalette palette = box->palette();
     const QPalette inherited = QApplication::palette(box);
     const QColor shown = displayColour(colour, inherited);

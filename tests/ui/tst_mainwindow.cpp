@@ -8,6 +8,8 @@
 #include "storage/ListingFile.h"
 #include "storage/ProfileFile.h"
 #include "ui/Contrast.h"
+#include "ui/Controls.h"
+#include "ui/ListingBinding.h"
 #include "ui/OptionsDialog.h"
 #include "ui/WidgetValues.h"
 #include "ui/WindowPlacement.h"
@@ -208,6 +210,7 @@ private Q_SLOTS:
     void startingTextIsSelected_data();
     void startingTextIsSelected();
     void everyEntryHasItsControl();
+    void coloursLiveInTheBoxes();
     void pagesMadeLaterKeepTheListing();
     void markupPicturesFollowThePalette();
     void greyedBoxOnlyFromFile();
@@ -1838,6 +1841,36 @@ void TestMainWindow::everyEntryHasItsControl() {
             break;
         }
     }
+    QCOMPARE(f.window().listing(), listing);
+}
+
+// The boxes hold their colours as the listing file stores them: a binding made afresh over the
+// window's controls reads every colour back, a system-colour reference as the reference, before
+// and after the pages 1-3 are made, and after the colour command.
+void TestMainWindow::coloursLiveInTheBoxes() {
+    Listing listing;
+    listing.titleBackColor = -2147483633; // the button face, by reference
+    listing.rows[3].labelBackColor = 0x123456;
+    listing.rows[5].bodyBackColor = -2147483633;
+    listing.rows[14].bodyBackColor = 0x000005;
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    f.window().setListing(listing);
+    const auto readAfresh = [&] {
+        Listing read; // every colour at its default until the boxes say otherwise
+        ListingBinding(Controls(&f.window())).read(read);
+        return read;
+    };
+    QCOMPARE(readAfresh(), listing);
+    f.window().ensurePagesMade();
+    QCOMPARE(readAfresh(), listing);
+    QCOMPARE(f.window().listing(), listing);
+
+    QVERIFY(f.showActive());
+    clickInto(f, 20); // the body of row 5
+    answering({test::chooseColour(QColor(0x10, 0x20, 0x30))},
+              [&] { QTest::mouseClick(f.find<QPushButton>(u"Command2"_s), Qt::LeftButton); });
+    listing.rows[5].bodyBackColor = 0x302010;
+    QCOMPARE(readAfresh(), listing);
     QCOMPARE(f.window().listing(), listing);
 }
 
