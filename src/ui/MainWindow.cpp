@@ -6,6 +6,7 @@
 #include "ui_MainWindow.h"
 
 #include "model/ChoiceLists.h"
+#include "model/FieldNames.h"
 #include "model/ProgramInfo.h"
 #include "platform/TopMost.h"
 #include "storage/ListingFile.h"
@@ -41,9 +42,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 
@@ -385,11 +386,12 @@ void MainWindow::followChanges(QWidget* root) {
     const auto changed = [this] {
         m_unsavedCheck.start();
     };
-    for (QWidget* widget : root->findChildren<QWidget*>()) {
+    for (QObject* widget : root->findChildren<QObject*>()) {
         if (auto* line = qobject_cast<QLineEdit*>(widget))
             connect(line, &QLineEdit::textChanged, this, changed);
-        else if (auto* body = qobject_cast<QPlainTextEdit*>(widget))
-            connect(body, &QPlainTextEdit::textChanged, this, changed);
+        else if (auto* body = qobject_cast<QTextDocument*>(widget);
+                 body && fieldOrder(body->objectName()) >= 0)
+            connect(body, &QTextDocument::contentsChanged, this, changed); // every row's body
         else if (auto* check = qobject_cast<QCheckBox*>(widget))
             connect(check, &QCheckBox::stateChanged, this, changed);
         else if (auto* option = qobject_cast<QRadioButton*>(widget))

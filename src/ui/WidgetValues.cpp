@@ -126,11 +126,15 @@ void setBody(QPlainTextEdit* box, const QString& text) {
 }
 
 QString editorText(const QPlainTextEdit* box) {
-    if (!box)
+    return box ? editorText(box->document()) : QString();
+}
+
+QString editorText(const QTextDocument* document) {
+    if (!document)
         return {};
     // toPlainText() would also turn no-break spaces into spaces; the raw text keeps them and
     // has one separator character per line break, as the cursor positions count them.
-    QString text = box->document()->toRawText();
+    QString text = document->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
     return text;
@@ -193,10 +197,23 @@ void setBackColour(QObject* box, Colour colour) {
         box->setProperty(BackColourProperty, QVariant::fromValue(qint32(colour)));
 }
 
+void setBackground(QObject* box, Colour colour) {
+    if (auto* widget = qobject_cast<QWidget*>(box))
+        setBackground(widget, colour);
+    else
+        setBackColour(box, colour);
+}
+
 void setBackground(QWidget* box, Colour colour) {
     if (!box)
         return;
     setBackColour(box, colour);
+    paintBackground(box, colour);
+}
+
+void paintBackground(QWidget* box, Colour colour) {
+    if (!box)
+        return;
     QPalette palette = box->palette();
     const QPalette inherited = QApplication::palette(box);
     const QColor shown = displayColour(colour, inherited);

@@ -13,6 +13,7 @@ class QPalette;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QTextDocument;
 class QWidget;
 
 namespace lw {
@@ -46,6 +47,7 @@ void setBody(QPlainTextEdit* box, const QString& body);
 QString body(const QPlainTextEdit* box);
 // The box's text with one "\n" per line break, in the units of its cursor positions.
 QString editorText(const QPlainTextEdit* box);
+QString editorText(const QTextDocument* document);
 
 // The colour to paint for a listing colour: the packed RGB value itself, or for a reference to a
 // system colour the matching colour of `palette` (the window background: its Base colour).
@@ -62,6 +64,11 @@ void setBackground(QWidget* box, Colour colour);
 Colour backColour(const QObject* box);
 // Keeps `colour` on `box` without painting anything (a body's document, painted by its editor).
 void setBackColour(QObject* box, Colour colour);
+// Keeps `colour` on `box`: setBackground() for a text box, setBackColour() for anything else.
+void setBackground(QObject* box, Colour colour);
+// Paints as setBackground() does, without keeping the colour on the box (a body editor showing
+// a document that keeps it).
+void paintBackground(QWidget* box, Colour colour);
 // Gives a button the face colour `colour`, with a caption colour that stays readable on it.
 void setFace(QPushButton* button, const QColor& colour);
 

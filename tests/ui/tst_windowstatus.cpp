@@ -265,7 +265,7 @@ void TestWindowStatus::outsideCharacters() {
     WindowFixture f;
     QVERIFY(f.showActive());
     for (qsizetype i = 0; i < boxes.size(); ++i) {
-        QWidget* box = f.find<QWidget>(boxes[i]);
+        QWidget* box = f.box(boxes[i]);
         QVERIFY2(box, qPrintable(boxes[i]));
         box->setFocus();
         replaceText(box, texts[i]);
@@ -283,7 +283,7 @@ void TestWindowStatus::outsideCharacters() {
     // Gone again once the characters are: all but the last box first, then the last.
     for (qsizetype i = 0; i < boxes.size(); ++i) {
         QVERIFY(statusText(f).contains(u"Shift_JIS"_s));
-        replaceText(f.find<QWidget>(boxes[i]), u"普通の文字"_s);
+        replaceText(f.box(boxes[i]), u"普通の文字"_s);
     }
     QVERIFY2(!statusText(f).contains(u"Shift_JIS"_s), qPrintable(statusText(f)));
     QVERIFY(!statusPart(f, u"Shift_JIS"));
@@ -422,7 +422,7 @@ void TestWindowStatus::accessibleNames() {
         f.find<QAction>(u"mnuT_Option"_s)->trigger();
         widget = f.window().optionsDialog()->findChild<QWidget*>(object.mid(8));
     } else {
-        widget = f.find<QWidget>(object);
+        widget = f.box(object);
     }
     QVERIFY2(widget, qPrintable(object));
     QFETCH(QString, name);
@@ -455,7 +455,9 @@ void TestWindowStatus::everyBoxHasAName() {
             QVERIFY2(!names.contains(name), qPrintable(name));
             names.insert(name);
         }
-        QCOMPARE(boxes, root == &f.window() ? 1 + 15 + 15 + 7 + 5 + 3 + 10 : 4);
+        // The window: the title, the captions, the one body box (named after the row it shows),
+        // the drop-down lists, the line boxes of pages 1-2 and the image addresses.
+        QCOMPARE(boxes, root == &f.window() ? 1 + 15 + 1 + 7 + 5 + 3 + 10 : 4);
     }
 }
 
