@@ -8,7 +8,6 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPluginLoader>
@@ -106,7 +105,7 @@ int main(int argc, char* argv[]) {
     // window with; on X11 the entry's StartupWMClass matches the window class "Lotwright".
     QGuiApplication::setDesktopFileName(QStringLiteral(LOTWRIGHT_APP_ID));
     QApplication::setApplicationName(lw::programTitle());
-    QApplication::setWindowIcon(QIcon(u":/icons/lotwright.svg"_s));
+    // The window gives the application its icon once it is first painted.
     QApplication::setFont(lw::MainWindow::windowFont());
 
     // Qt's own dialogs (file, colour, message box buttons) in Japanese, like the rest of the window.

@@ -6,20 +6,60 @@
 #include <QPalette>
 #include <QPixmap>
 
+#include <optional>
+
 namespace lw::Icons {
 
 namespace {
 
-// Draws the picture of a QIcon, then fills what it covers with the ink of the palette.
-class InkIconEngine final : public QIconEngine {
+// QIcon(path), made the first time the picture is needed.
+class DeferredIconEngine : public QIconEngine {
 public:
-    explicit InkIconEngine(const QString& path)
-        : m_picture(path) {}
+    explicit DeferredIconEngine(const QString& path)
+        : m_path(path) {}
 
-    QIconEngine* clone() const override { return new InkIconEngine(*this); }
+    QIconEngine* clone() const override { return new DeferredIconEngine(m_path); }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QPixmap pixmap = m_picture.pixmap(size, QIcon::Normal, state);
+        return picture().pixmap(size, mode, state);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        picture().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return picture().actualSize(size, mode, state);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return picture().availableSizes(mode, state);
+    }
+
+    bool isNull() override { return picture().isNull(); }
+
+protected:
+    const QString& path() const { return m_path; }
+    const QIcon& picture() {
+        if (!m_picture)
+            m_picture = QIcon(m_path);
+        return *m_picture;
+    }
+
+private:
+    QString m_path;
+    std::optional<QIcon> m_picture;
+};
+
+// Draws the picture of a QIcon, then fills what it covers with the ink of the palette.
+class InkIconEngine final : public DeferredIconEngine {
+public:
+    using DeferredIconEngine::DeferredIconEngine;
+
+    QIconEngine* clone() const override { return new InkIconEngine(path()); }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pixmap = picture().pixmap(size, QIcon::Normal, state);
         if (pixmap.isNull())
             return pixmap;
         const QPalette palette = QGuiApplication::palette();
@@ -37,19 +77,16 @@ public:
         picture.setDevicePixelRatio(scale);
         painter->drawPixmap(rect, picture);
     }
-
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return m_picture.actualSize(size, mode, state);
-    }
-
-private:
-    QIcon m_picture;
 };
 
 } // namespace
 
 QIcon inButtonText(const QString& path) {
     return QIcon(new InkIconEngine(path));
+}
+
+QIcon whenUsed(const QString& path) {
+    return QIcon(new DeferredIconEngine(path));
 }
 
 } // namespace lw::Icons

@@ -9,6 +9,7 @@
 #include "model/FieldNames.h"
 #include "model/ProgramInfo.h"
 #include "platform/TopMost.h"
+#include "storage/Cp932Codec.h"
 #include "storage/ListingFile.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
@@ -17,8 +18,10 @@
 #include "ui/Controls.h"
 #include "ui/EditTarget.h"
 #include "ui/FrameCaptionStyle.h"
+#include "ui/Icons.h"
 #include "ui/ListingBinding.h"
 #include "ui/ListingFileDialog.h"
+#include "ui/MenuArrowStyle.h"
 #include "ui/OneLineBox.h"
 #include "ui/OptionsDialog.h"
 #include "ui/RecoveryCopy.h"
@@ -49,6 +52,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -83,11 +87,25 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     , m_placement(std::make_unique<WindowPlacement>(settings))
     , m_recovery(std::make_unique<RecoveryCopy>(RecoveryCopy::defaultFolder())) {
     setFont(windowFont()); // first, so that the controls are made with it
+    // The code page's tables, which the status line needs for the boxes' starting "　", are built
+    // on another thread while the controls are made (the first window only: they last as long as
+    // the program).
+    static std::atomic_bool tablesStarted = false;
+    if (!tablesStarted.exchange(true)) {
+        m_codePageTables = std::async(std::launch::async, [] {
+            QByteArray encoded;
+            Cp932Codec::encodeAppend(EmptyCellText, encoded);
+        });
+    }
+    // The menu bar is the window's own, never the desktop's (it belongs to the fixed form), and
+    // it has no overflow arrow to draw: neither is looked up while the menu bar is made.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    MenuArrowStyle::install();
     m_ui->setupUi(this);
-    // The program's icon comes from the application when main() has set it (every window then
-    // shares one copy); a window made on its own carries it itself.
+    // The program's icon, read once the window is first painted (the window is not kept waiting
+    // for the SVG engine); it becomes the application's then, for the windows without a parent.
     if (QGuiApplication::windowIcon().isNull())
-        setWindowIcon(QIcon(u":/icons/lotwright.svg"_s));
+        setWindowIcon(Icons::whenUsed(u":/icons/lotwright.svg"_s));
     // Movable, minimisable, closable; neither resizable nor maximisable.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -310,6 +328,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, &MainWindow::ensurePagesMade);
+        QTimer::singleShot(0, this, [this] {
+            if (QGuiApplication::windowIcon().isNull())
+                QGuiApplication::setWindowIcon(windowIcon());
+        });
         QTimer::singleShot(0, this, &MainWindow::offerRecovery); // above the window, once it shows
         if (m_storedPlace)
             QTimer::singleShot(0, this, [this] { m_placement->keepOnScreen(*this, *m_storedPlace); });
