@@ -103,9 +103,13 @@ void EditTarget::setUpTabOrder() {
 }
 
 bool EditTarget::followTabPath(QObject* watched, const QEvent* event) {
+    // Only a key press: other events also come while the window's boxes are being destroyed.
+    const bool tab = isTab(event);
+    if (!tab && !isBacktab(event))
+        return false;
     const int caption = indexOf(m_labels, watched);
     const int shown = m_body->shownRow();
-    if (isTab(event)) {
+    if (tab) {
         if (caption >= 0) { // to the caption's body
             showOnlyBody(caption);
             m_body->setFocus(Qt::TabFocusReason);
@@ -115,7 +119,7 @@ bool EditTarget::followTabPath(QObject* watched, const QEvent* event) {
             m_labels[std::size_t(shown + 1)]->setFocus(Qt::TabFocusReason);
             return true;
         }
-    } else if (isBacktab(event)) {
+    } else {
         if (watched == m_body) { // to the body's caption
             m_labels[std::size_t(shown)]->setFocus(Qt::BacktabFocusReason);
             return true;
