@@ -36,7 +36,9 @@ public:
         return picture().availableSizes(mode, state);
     }
 
-    bool isNull() override { return picture().isNull(); }
+    // Asked when the icon is set (QWidget::setWindowIcon): a picture of the program's resources
+    // is there, so the answer needs no reading until the picture is read anyway.
+    bool isNull() override { return m_picture ? m_picture->isNull() : m_path.isEmpty(); }
 
 protected:
     const QString& path() const { return m_path; }
