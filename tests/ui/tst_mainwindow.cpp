@@ -159,6 +159,7 @@ private Q_SLOTS:
     void tabIntoCaption();
     void tabPathThroughTheItemTable();
     void eachBodyKeepsItsState();
+    void backtabFromTheRowBoxes();
     void hiddenBoxesTakeNoFocus_data();
     void hiddenBoxesTakeNoFocus();
     void pageSwitching();
@@ -457,6 +458,25 @@ void TestMainWindow::tabPathThroughTheItemTable() {
     QCOMPARE(focusedKey(f), u"Text2_4"_s);
     QCOMPARE(f.window().activeField(), 19);
     QCOMPARE(shownBodies(f), QList<int>{4});
+}
+
+// Shift+Tab from the first row box goes to the last row's body only while that body is shown;
+// with another row's body shown it goes to the last caption, as past a hidden body.
+void TestMainWindow::backtabFromTheRowBoxes() {
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    QVERIFY(f.showActive());
+    auto* firstBox = f.find<QCheckBox>(u"Check1_0"_s);
+    clickInto(f, 3);
+    firstBox->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(firstBox, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focusedKey(f), u"Text1_14"_s);
+    QCOMPARE(shownBodies(f), QList<int>{14});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusedKey(f), u"Text2_14"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusedKey(f), u"Check1_0"_s);
+    QTest::keyClick(firstBox, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focusedKey(f), u"Text2_14"_s);
 }
 
 // The one body box shows each row's body as that row left it: its text, cursor and selection,
