@@ -102,8 +102,9 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     MenuArrowStyle::install();
     m_ui->setupUi(this);
-    // The program's icon, read once the window is first painted (the window is not kept waiting
-    // for the SVG engine); it becomes the application's then, for the windows without a parent.
+    // The program's icon, its file read when it is first drawn or asked for (on the offscreen
+    // platform, not before the window shows: the window does not wait for the SVG engine). Once
+    // the window is first shown it becomes the application's, for the windows without a parent.
     if (QGuiApplication::windowIcon().isNull())
         setWindowIcon(Icons::whenUsed(u":/icons/lotwright.svg"_s));
     // Movable, minimisable, closable; neither resizable nor maximisable.
@@ -241,7 +242,7 @@ void MainWindow::connectCommands() {
             [this] { m_editTarget->moveRow(RowDirection::Down); });
     connect(m_ui->Command2, &QPushButton::clicked, this, [this] {
         m_editTarget->chooseBackColour();
-        m_unsavedCheck.start(); // a colour is no value a control signals a change of
+        m_unsavedCheck.start(); // no control signals a change of its colour
     });
 
     connect(m_ui->Command4_0, &QPushButton::clicked, this, [this] { Q_EMIT previewRequested(listing()); });
