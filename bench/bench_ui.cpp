@@ -1,9 +1,14 @@
 // Start-up of the window against a bare Qt window with one label, both as real processes on the
 // offscreen platform, measured in the same run: from the process start to its first exposed
-// window, which each program reports on its standard output, followed by the resident memory of
-// the idle window before it exits (lotwright does so with LOTWRIGHT_EXIT_WHEN_SHOWN=1). The two
-// run in turns, so each pair of runs sees the same load on the machine; prints the median times,
-// the median of the pairs' ratios and the resident memory (VmRSS) of both idle windows.
+// window and to its first painted frame, which each program reports on its standard output,
+// followed by the resident memory of the idle window before it exits (lotwright does so with
+// LOTWRIGHT_EXIT_WHEN_SHOWN=1). The programs run in turns, so each round of runs sees the same
+// load on the machine; prints the median times, the median of the rounds' ratios and the resident
+// memory (VmRSS) of the idle windows.
+//
+// LOTWRIGHT_BENCH_COMPARE=<another lotwright program> adds that build to every round, between the
+// bare window and this build, and prints its figures beside this build's: a change measured
+// before and after in one run.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -12,6 +17,7 @@
 #include <QFile>
 #include <QList>
 #include <QProcess>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -21,37 +27,34 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+double median(QList<double> values) {
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
 struct Measure {
-    QList<qint64> nanoseconds; // one per run
+    QString program;
+    QList<double> shownMs;   // one per run: to the first exposed window
+    QList<double> paintedMs; // to the first painted frame
     QByteArray rss;
-    // The median: one run slowed down by another process on the machine does not move it.
-    double medianMs() const {
-        if (nanoseconds.isEmpty())
-            return 0;
-        QList<qint64> sorted = nanoseconds;
-        std::sort(sorted.begin(), sorted.end());
-        const qsizetype mid = sorted.size() / 2;
-        const double median =
-            sorted.size() % 2 ? double(sorted[mid]) : (double(sorted[mid - 1]) + double(sorted[mid])) / 2;
-        return median / 1e6;
-    }
 };
 
 Measure g_bare;
 Measure g_window;
+Measure g_compared; // another build, when LOTWRIGHT_BENCH_COMPARE names one
 
-// The ratio of each pair's two runs, made one after the other: a slow spell on a shared machine
-// slows both, where a ratio of the two medians would take it whole whenever it falls on one
-// program's median run.
-double medianPairRatio() {
+// The median of each round's ratio, its runs made one after the other: a slow spell on a shared
+// machine slows the whole round, where a ratio of two medians would take it whole whenever it
+// falls on one program's median run.
+double medianRatio(const QList<double>& times, const QList<double>& bare) {
     QList<double> ratios;
-    for (qsizetype i = 0; i < std::min(g_window.nanoseconds.size(), g_bare.nanoseconds.size()); ++i)
-        ratios.append(double(g_window.nanoseconds[i]) / double(g_bare.nanoseconds[i]));
-    std::sort(ratios.begin(), ratios.end());
-    const qsizetype mid = ratios.size() / 2;
-    return ratios.size() % 2 ? ratios[mid] : (ratios[mid - 1] + ratios[mid]) / 2;
+    for (qsizetype i = 0; i < std::min(times.size(), bare.size()); ++i)
+        ratios.append(times[i] / bare[i]);
+    return median(ratios);
 }
-QString g_windowProgram; // a copy of lotwright in a folder of its own, with its settings file
 
 // Runs `program` once to its first exposed window; false when it did not get there.
 bool runOnce(const QString& program, Measure& into, benchmark::State& state) {
@@ -64,18 +67,26 @@ bool runOnce(const QString& program, Measure& into, benchmark::State& state) {
     QElapsedTimer timer;
     timer.start();
     process.start();
-    // The program prints "shown" the moment its window is exposed; the time until then is the
-    // start-up. Its memory line comes later, from the idle window; tearing the window down
-    // afterwards is not part of anything.
+    // The program prints "shown" the moment its window is exposed, the time until then is the
+    // start-up, and "painted" once the first frame is painted. Its memory line comes later, from
+    // the idle window; tearing the window down afterwards is not part of anything.
     QByteArray output;
-    while (!output.contains('\n') && process.waitForReadyRead(30000))
+    qint64 shown = -1;
+    qint64 painted = -1;
+    while (painted < 0 && process.waitForReadyRead(30000)) {
         output += process.readAllStandardOutput();
-    const qint64 elapsed = timer.nsecsElapsed();
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-        state.SkipWithError("the program did not start and quit");
+        const qint64 now = timer.nsecsElapsed();
+        if (shown < 0 && output.contains("shown\n"))
+            shown = now;
+        if (output.contains("painted\n"))
+            painted = now;
+    }
+    if (!process.waitForFinished(30000) || process.exitCode() != 0 || shown < 0 || painted < 0) {
+        state.SkipWithError("the program did not start, paint and quit");
         return false;
     }
-    into.nanoseconds.append(elapsed);
+    into.shownMs.append(double(shown) / 1e6);
+    into.paintedMs.append(double(painted) / 1e6);
     output += process.readAllStandardOutput();
     for (const QByteArray& line : output.split('\n')) {
         if (line.startsWith("VmRSS:"))
@@ -88,13 +99,34 @@ bool runOnce(const QString& program, Measure& into, benchmark::State& state) {
     return true;
 }
 
-// One iteration starts the bare window and then lotwright, so that both see the same load.
+// One iteration starts the bare window, the compared build if any, then lotwright, so that all
+// see the same load.
 void BM_StartupPair(benchmark::State& state) {
     for (auto _ : state) {
-        if (!runOnce(QStringLiteral(LOTWRIGHT_BARE_WINDOW), g_bare, state) ||
-            !runOnce(g_windowProgram, g_window, state))
+        if (!runOnce(g_bare.program, g_bare, state) ||
+            (!g_compared.program.isEmpty() && !runOnce(g_compared.program, g_compared, state)) ||
+            !runOnce(g_window.program, g_window, state))
             break;
     }
+}
+
+// A copy of `program` in a folder of its own, with a settings file that shows the item table,
+// so that the developer's build/lotwright.ini is neither read nor written.
+QString privateCopy(const QTemporaryDir& folder, const QString& program) {
+    const QString copy = folder.filePath(u"lotwright"_s);
+    if (!folder.isValid() || !QFile::copy(program, copy))
+        return {};
+    QFile settings(folder.filePath(u"lotwright.ini"_s));
+    if (!settings.open(QIODevice::WriteOnly) || settings.write("[basicsetting]\r\nOption1_0=True\r\n") < 0)
+        return {};
+    return copy;
+}
+
+void report(const char* name, const Measure& m) {
+    std::printf("%s: first shown window %.1f ms, first painted frame %.1f ms, ratio to the bare window %.2f "
+                "shown, %.2f painted; resident memory of the idle window %s\n",
+                name, median(m.shownMs), median(m.paintedMs), medianRatio(m.shownMs, g_bare.shownMs),
+                medianRatio(m.paintedMs, g_bare.paintedMs), m.rss.constData());
 }
 
 BENCHMARK(BM_StartupPair)->Unit(benchmark::kMillisecond)->Iterations(31)->UseRealTime();
@@ -103,30 +135,38 @@ BENCHMARK(BM_StartupPair)->Unit(benchmark::kMillisecond)->Iterations(31)->UseRea
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    // A private copy, so that the developer's build/lotwright.ini is neither read nor written.
+    g_bare.program = QStringLiteral(LOTWRIGHT_BARE_WINDOW);
     QTemporaryDir folder;
-    g_windowProgram = folder.filePath(u"lotwright"_s);
-    if (!folder.isValid() || !QFile::copy(QStringLiteral(LOTWRIGHT_PROGRAM), g_windowProgram)) {
+    g_window.program = privateCopy(folder, QStringLiteral(LOTWRIGHT_PROGRAM));
+    if (g_window.program.isEmpty()) {
         std::fprintf(stderr, "cannot copy %s\n", LOTWRIGHT_PROGRAM);
         return 1;
     }
-    QFile settings(folder.filePath(u"lotwright.ini"_s));
-    if (!settings.open(QIODevice::WriteOnly) || settings.write("[basicsetting]\r\nOption1_0=True\r\n") < 0)
-        return 1;
-    settings.close();
+    QTemporaryDir comparedFolder;
+    const QString compared = qEnvironmentVariable("LOTWRIGHT_BENCH_COMPARE");
+    if (!compared.isEmpty()) {
+        g_compared.program = privateCopy(comparedFolder, compared);
+        if (g_compared.program.isEmpty()) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(compared));
+            return 1;
+        }
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    if (!g_bare.nanoseconds.isEmpty() && !g_window.nanoseconds.isEmpty()) {
+    if (!g_bare.shownMs.isEmpty() && !g_window.shownMs.isEmpty()) {
+        std::printf("start-up, medians of %lld runs each:\n",
+                    static_cast<long long>(g_window.shownMs.size()));
         std::printf(
-            "start-up to the first shown window, median of %lld runs each: lotwright %.1f ms, bare window "
-            "%.1f ms\n",
-            static_cast<long long>(g_window.nanoseconds.size()), g_window.medianMs(), g_bare.medianMs());
-        std::printf("ratio: %.2f (target <= 1.5)\n", medianPairRatio());
-        std::printf("resident memory of the idle window: lotwright %s, bare window %s\n",
-                    g_window.rss.constData(), g_bare.rss.constData());
+            "bare window: first shown window %.1f ms, first painted frame %.1f ms; resident memory of the "
+            "idle window %s\n",
+            median(g_bare.shownMs), median(g_bare.paintedMs), g_bare.rss.constData());
+        if (!g_compared.shownMs.isEmpty())
+            report("compared build", g_compared);
+        report("lotwright", g_window);
+        std::printf("ratio: %.2f (target <= 1.25)\n", medianRatio(g_window.shownMs, g_bare.shownMs));
     }
     return 0;
 }

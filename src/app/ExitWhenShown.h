@@ -11,9 +11,10 @@
 namespace lw {
 
 // For the start-up benchmark: once the watched window is first exposed, prints "shown" on
-// standard output; a quarter of a second later, when the window is idle, prints the process's
-// resident memory ("VmRSS: … kB") and ends the event loop. Shared by the window program (with
-// LOTWRIGHT_EXIT_WHEN_SHOWN=1) and the bare window it is measured against, so both stop the
+// standard output, and "painted" once that expose has been handled (the window system's expose
+// paints the first frame before the event loop turns again); a quarter of a second later, when the window is
+// idle, prints the process's resident memory ("VmRSS: … kB") and ends the event loop. Shared by the window
+// program (with LOTWRIGHT_EXIT_WHEN_SHOWN=1) and the bare window it is measured against, so both stop the
 // clock and measure the idle window the same way.
 class ExitWhenShown : public QObject {
 public:
@@ -26,6 +27,10 @@ protected:
             m_shown = true;
             std::printf("shown\n");
             std::fflush(stdout);
+            QTimer::singleShot(0, this, [] {
+                std::printf("painted\n");
+                std::fflush(stdout);
+            });
             QTimer::singleShot(250, this, &ExitWhenShown::reportIdle);
         }
         return false;

@@ -10,7 +10,6 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProcessEnvironment>

@@ -3,6 +3,7 @@
 #include "html/HtmlCode.h"
 #include "model/BodyText.h"
 #include "model/Markup.h"
+#include "ui/BodyEditor.h"
 #include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/OneLineBox.h"
@@ -35,6 +36,13 @@ template <typename T, std::size_t N> int indexOf(const std::array<T*, N>& contro
     return it == controls.end() ? -1 : int(it - controls.begin());
 }
 
+bool isTab(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_Tab && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 bool isBacktab(const QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
@@ -45,14 +53,12 @@ bool isBacktab(const QEvent* event) {
 
 } // namespace
 
-EditTarget::EditTarget(const Controls& table, Listing& listing, std::function<QWidget*()> dialogParent,
-                       QObject* parent)
+EditTarget::EditTarget(const Controls& table, std::function<QWidget*()> dialogParent, QObject* parent)
     : QObject(parent)
-    , m_listing(listing)
     , m_dialogParent(std::move(dialogParent))
     , m_title(table.get<QLineEdit>(u"Text3"))
     , m_labels(table.array<QLineEdit, RowCount>(u"Text1"))
-    , m_bodies(table.array<QPlainTextEdit, RowCount>(u"Text2"))
+    , m_body(table.get<BodyEditor>(u"Text2"))
     , m_rowChecks(table.array<QCheckBox, RowCount>(u"Check1"))
     , m_markupButtons(table.array<QPushButton, MarkupButtonCount>(u"Command1"))
     , m_backColourButton(table.get<QPushButton>(u"Command2"))
@@ -63,15 +69,10 @@ EditTarget::EditTarget(const Controls& table, Listing& listing, std::function<QW
     for (QLineEdit* box : m_labels)
         connect(box, &QLineEdit::textChanged, this, [this, box] { m_keptSelection.remove(box); });
     connect(m_title, &QLineEdit::textChanged, this, [this] { m_keptSelection.remove(m_title); });
-    for (QPlainTextEdit* body : m_bodies) {
-        // Opaque, so that the bodies stacked under the top one are not painted.
-        body->setAutoFillBackground(true);
-        // Tab leaves the body for the next box, as in every other box of the window.
-        body->setTabChangesFocus(true);
-        body->installEventFilter(this);
-    }
-    // Until a caption is used, all fifteen bodies lie stacked with the first on top.
-    m_bodies[0]->raise();
+    // Tab leaves the body for the next box, as in every other box of the window.
+    m_body->setTabChangesFocus(true);
+    m_body->installEventFilter(this);
+    m_rowChecks[0]->installEventFilter(this); // Shift+Tab back into the table
 
     const std::array<QString, 4> pictures = {u"bold"_s, u"italic"_s, u"underline"_s, u"center"_s};
     const std::array<QString, 4> tips = {u"太字"_s, u"斜体"_s, u"下線"_s, u"中央揃え"_s};
@@ -85,25 +86,59 @@ EditTarget::EditTarget(const Controls& table, Listing& listing, std::function<QW
 }
 
 void EditTarget::setUpTabOrder() {
-    // Title, then each caption followed by its body, then the row boxes; a hidden body is left
-    // out by Tab, so from a body the next stop is the next row's caption.
+    // Title, the captions, the body box, then the row boxes. Between the captions and the body
+    // box Tab takes the path each caption's body has (followTabPath): caption 1, its body,
+    // caption 2, its body, and so on; the chain's own order is what remains, and leads from the
+    // last body to the first row box.
     QWidget* previous = m_title;
     const auto next = [&previous](QWidget* widget) {
         QWidget::setTabOrder(previous, widget);
         previous = widget;
     };
-    for (int row = 0; row < RowCount; ++row) {
-        next(m_labels[std::size_t(row)]);
-        next(m_bodies[std::size_t(row)]);
-    }
+    for (QLineEdit* caption : m_labels)
+        next(caption);
+    next(m_body);
     for (QCheckBox* box : m_rowChecks)
         next(box);
 }
 
+bool EditTarget::followTabPath(QObject* watched, const QEvent* event) {
+    // Only a key press: other events also come while the window's boxes are being destroyed.
+    const bool tab = isTab(event);
+    if (!tab && !isBacktab(event))
+        return false;
+    const int caption = indexOf(m_labels, watched);
+    const int shown = m_body->shownRow();
+    if (tab) {
+        if (caption >= 0) { // to the caption's body
+            showOnlyBody(caption);
+            m_body->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == m_body && shown < RowCount - 1) { // to the next caption
+            m_labels[std::size_t(shown + 1)]->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    } else {
+        if (watched == m_body) { // to the body's caption
+            m_labels[std::size_t(shown)]->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+        if (caption > 0) { // to the previous row's body
+            showOnlyBody(caption - 1);
+            m_body->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+        if (watched == m_rowChecks[0] && shown != RowCount - 1) { // the last body is not shown
+            m_labels[RowCount - 1]->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 void EditTarget::showOnlyBody(int row) {
-    for (QPlainTextEdit* body : m_bodies)
-        body->hide();
-    m_bodies[std::size_t(row)]->show();
+    m_body->showRow(row);
     markShownRow(row);
 }
 
@@ -128,24 +163,15 @@ void EditTarget::captionFocused(int row) {
 }
 
 bool EditTarget::eventFilter(QObject* watched, QEvent* event) {
-    if (isBacktab(event)) {
-        // Shift+Tab from a caption goes back to the previous row's body, which is hidden while
-        // this caption has the focus.
-        const int row = indexOf(m_labels, watched);
-        if (row > 0) {
-            showOnlyBody(row - 1);
-            m_bodies[std::size_t(row - 1)]->setFocus(Qt::BacktabFocusReason);
-            return true;
-        }
-    }
+    if (followTabPath(watched, event))
+        return true;
     if (event->type() == QEvent::FocusIn) {
         if (watched == m_title) {
             m_active = ActiveField::title();
         } else if (const int row = indexOf(m_labels, watched); row >= 0) {
             captionFocused(row);
-        } else if (const int bodyRow = indexOf(m_bodies, watched); bodyRow >= 0) {
-            m_active = ActiveField::body(bodyRow);
-            m_bodies[std::size_t(bodyRow)]->raise(); // on top of the stack while all are shown
+        } else if (watched == m_body) {
+            m_active = ActiveField::body(m_body->shownRow());
         }
         if (auto* line = qobject_cast<QLineEdit*>(watched))
             m_keptSelection.remove(line);
@@ -166,7 +192,7 @@ QWidget* EditTarget::box(ActiveField field) const {
     case ActiveField::Box::Caption:
         return m_labels[std::size_t(field.row)];
     case ActiveField::Box::Body:
-        return m_bodies[std::size_t(field.row)];
+        return m_body; // showing the row's body: the body is the target once the box had the focus
     case ActiveField::Box::Title:
         break;
     }
@@ -249,16 +275,14 @@ void EditTarget::moveRow(RowDirection direction) {
     for (int r : {row, partner}) {
         ItemRow& item = rows.rows[std::size_t(r)];
         item.label = m_labels[std::size_t(r)]->text();
-        item.body = WidgetValues::body(m_bodies[std::size_t(r)]);
+        item.body = BodyEditor::body(m_body->bodyDocument(r));
         item.included = WidgetValues::check(m_rowChecks[std::size_t(r)]);
     }
     exchangeRows(rows, row, partner);
-    for (QPlainTextEdit* body : m_bodies)
-        body->hide();
     for (int r : {row, partner}) {
         const ItemRow& item = rows.rows[std::size_t(r)];
         m_labels[std::size_t(r)]->setText(item.label);
-        WidgetValues::setBody(m_bodies[std::size_t(r)], item.body);
+        BodyEditor::setBody(m_body->bodyDocument(r), item.body);
         WidgetValues::setCheck(m_rowChecks[std::size_t(r)], item.included);
     }
     m_labels[std::size_t(partner)]->setFocus(Qt::OtherFocusReason);
@@ -284,19 +308,12 @@ void EditTarget::chooseBackColour() {
     const std::optional<QColor> colour = askColour(target->palette().color(QPalette::Active, QPalette::Base));
     if (!colour)
         return;
-    const Colour packed = WidgetValues::packedColour(*colour);
-    switch (m_active.box) {
-    case ActiveField::Box::Caption:
-        m_listing.rows[std::size_t(m_active.row)].labelBackColor = packed;
-        break;
-    case ActiveField::Box::Body:
-        m_listing.rows[std::size_t(m_active.row)].bodyBackColor = packed;
-        break;
-    case ActiveField::Box::Title:
-        m_listing.titleBackColor = packed;
-        break;
-    }
-    WidgetValues::setBackground(box(m_active), packed);
+    // The box keeps the colour (a body's document, which its editor then shows); the listing
+    // reads it from there.
+    QObject* keeper = m_active.box == ActiveField::Box::Body
+                          ? static_cast<QObject*>(m_body->bodyDocument(m_active.row))
+                          : box(m_active);
+    WidgetValues::setBackground(keeper, WidgetValues::packedColour(*colour));
     WidgetValues::setFace(m_backColourButton, *colour);
 }
 

@@ -15,27 +15,27 @@
 class QComboBox;
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
 namespace lw {
 
+class BodyEditor;
 class Controls;
 
 // The item table's edit target: which text box last had the focus (activeField), the selection a
 // line box had when it lost the focus to a command button, and the commands that act on the
 // target — the markup buttons, the row moves and the background colour. Also the keyboard path
-// through the table: Tab from a caption goes to its body, from a body to the next caption.
+// through the table: Tab from a caption goes to its body, from a body to the next caption, and
+// Shift+Tab back the same way; the one body box shows the body of the row whose caption had the
+// focus last.
 class EditTarget : public QObject {
     Q_OBJECT
 
 public:
-    // `table` holds the item table's controls: Text3, Text1_n, Text2_n, Check1_n, Command1_n,
-    // Command2 and Combo1_6. `listing` is the window's listing, whose colours the background
-    // command sets. `dialogParent` names the window the command dialogs open over.
-    EditTarget(const Controls& table, Listing& listing, std::function<QWidget*()> dialogParent,
-               QObject* parent = nullptr);
+    // `table` holds the item table's controls: Text3, Text1_n, the body box Text2, Check1_n, Command1_n,
+    // Command2 and Combo1_6. `dialogParent` names the window the command dialogs open over.
+    EditTarget(const Controls& table, std::function<QWidget*()> dialogParent, QObject* parent = nullptr);
 
     ActiveField active() const { return m_active; }
 
@@ -54,6 +54,8 @@ private:
     };
 
     void setUpTabOrder();
+    // The Tab path between the captions and the body box; true when `event` took that path.
+    bool followTabPath(QObject* watched, const QEvent* event);
     void captionFocused(int row);
     void showOnlyBody(int row);
     // Marks the caption of the row whose body is shown (bold, and said to screen readers).
@@ -64,7 +66,6 @@ private:
     std::optional<QColor> askColour(const QColor& start);
     QString askLinkAddress();
 
-    Listing& m_listing;
     std::function<QWidget*()> m_dialogParent;
     ActiveField m_active;
     int m_markedRow = -1;
@@ -75,7 +76,7 @@ private:
 
     QLineEdit* m_title;
     std::array<QLineEdit*, Listing::RowCount> m_labels;
-    std::array<QPlainTextEdit*, Listing::RowCount> m_bodies;
+    BodyEditor* m_body;
     std::array<QCheckBox*, Listing::RowCount> m_rowChecks;
     std::array<QPushButton*, 7> m_markupButtons;
     QPushButton* m_backColourButton;

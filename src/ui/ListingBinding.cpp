@@ -1,6 +1,7 @@
 #include "ui/ListingBinding.h"
 
 #include "storage/ListingFile.h"
+#include "ui/BodyEditor.h"
 #include "ui/Controls.h"
 #include "ui/WidgetValues.h"
 
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -33,7 +35,7 @@ QString secondButton(QString key) {
 
 struct ListingBinding::Binding {
     const ListingEntry* entry; // in listingEntries(), which lives as long as the program
-    QWidget* control;
+    QObject* control;          // a widget, or a body's document
     QWidget* second = nullptr; // the second button of an option pair
 };
 
@@ -50,7 +52,10 @@ ListingBinding::ListingBinding(const Controls& controls) {
             Q_ASSERT_X(bool(b.control) == bool(b.second), "ListingBinding", "half an option pair");
             break;
         case Kind::BackColor:
-            b.control = controls.find<QWidget>(colouredBox(e.key));
+            b.control = controls.find<QObject>(colouredBox(e.key));
+            break;
+        case Kind::Body:
+            b.control = controls.find<QTextDocument>(e.key);
             break;
         default:
             b.control = controls.find<QWidget>(e.key);
@@ -71,7 +76,7 @@ void ListingBinding::show(const Listing& listing) const {
             setText(static_cast<QLineEdit*>(b.control), b.entry->text(listing));
             break;
         case Kind::Body:
-            setBody(static_cast<QPlainTextEdit*>(b.control), b.entry->text(listing));
+            BodyEditor::setBody(static_cast<QTextDocument*>(b.control), b.entry->text(listing));
             break;
         case Kind::BackColor:
             setBackground(b.control, b.entry->number(listing));
@@ -99,10 +104,11 @@ void ListingBinding::read(Listing& listing) const {
             e.text(listing) = static_cast<const QLineEdit*>(b.control)->text();
             break;
         case Kind::Body:
-            e.text(listing) = body(static_cast<const QPlainTextEdit*>(b.control));
+            e.text(listing) = BodyEditor::body(static_cast<const QTextDocument*>(b.control));
             break;
         case Kind::BackColor:
-            break; // set by the background command, not by the box
+            e.number(listing) = backColour(b.control);
+            break;
         case Kind::Check:
             e.number(listing) = check(static_cast<const QCheckBox*>(b.control));
             break;

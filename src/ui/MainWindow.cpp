@@ -11,6 +11,7 @@
 #include "model/ChoiceLists.h"
 #include "model/ProgramInfo.h"
 #include "platform/TopMost.h"
+#include "storage/Cp932Codec.h"
 #include "storage/ListingFile.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
@@ -19,9 +20,12 @@
 #include "ui/BrowserSettingsDialog.h"
 #include "ui/Controls.h"
 #include "ui/EditTarget.h"
+#include "ui/FieldCatalogue.h"
 #include "ui/FrameCaptionStyle.h"
+#include "ui/Icons.h"
 #include "ui/ListingBinding.h"
 #include "ui/ListingFileDialog.h"
+#include "ui/MenuArrowStyle.h"
 #include "ui/OneLineBox.h"
 #include "ui/OptionsDialog.h"
 #include "ui/RecoveryCopy.h"
@@ -45,13 +49,14 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -94,9 +99,24 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     , m_placement(std::make_unique<WindowPlacement>(settings))
     , m_recovery(std::make_unique<RecoveryCopy>(RecoveryCopy::defaultFolder())) {
     setFont(windowFont()); // first, so that the controls are made with it
+    // The code page's tables, which the status line needs for the boxes' starting "　", are built
+    // on another thread while the controls are made (the first window only: they last as long as
+    // the program).
+    static std::atomic_bool tablesStarted = false;
+    if (!tablesStarted.exchange(true)) {
+        m_codePageTables = std::async(std::launch::async, [] {
+            QByteArray encoded;
+            Cp932Codec::encodeAppend(EmptyCellText, encoded);
+        });
+    }
+    // The menu bar is the window's own, never the desktop's (it belongs to the fixed form), and
+    // it has no overflow arrow to draw: neither is looked up while the menu bar is made.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    MenuArrowStyle::install();
     m_ui->setupUi(this);
-    // The program's icon comes from the application when main() has set it (every window then
-    // shares one copy); a window made on its own carries it itself.
+    // The program's icon, its file read when it is first drawn or asked for (on the offscreen
+    // platform, not before the window shows: the window does not wait for the SVG engine). Once
+    // the window is first shown it becomes the application's, for the windows without a parent.
     if (QGuiApplication::windowIcon().isNull())
         setWindowIcon(Icons::picture(u"lotwright"_s));
     // Movable, minimisable, closable; neither resizable nor maximisable.
@@ -123,7 +143,7 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     const Controls controls(this);
     m_binding = std::make_unique<ListingBinding>(controls);
     m_editTarget = new EditTarget(
-        controls, m_listing, [this] { return dialogParent(); }, this);
+        controls, [this] { return dialogParent(); }, this);
     connectCommands();
     m_unsavedCheck.setSingleShot(true);
     m_unsavedCheck.setInterval(0);
@@ -234,7 +254,7 @@ void MainWindow::connectCommands() {
             [this] { m_editTarget->moveRow(RowDirection::Down); });
     connect(m_ui->Command2, &QPushButton::clicked, this, [this] {
         m_editTarget->chooseBackColour();
-        m_unsavedCheck.start(); // a colour changes no control's value
+        m_unsavedCheck.start(); // no control signals a change of its colour
     });
 
     const std::pair<QPushButton*, BrowserCommand> browserButtons[] = {
@@ -329,6 +349,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, &MainWindow::ensurePagesMade);
+        QTimer::singleShot(0, this, [this] {
+            if (QGuiApplication::windowIcon().isNull())
+                QGuiApplication::setWindowIcon(windowIcon());
+        });
         QTimer::singleShot(0, this, &MainWindow::offerRecovery); // above the window, once it shows
         if (m_storedPlace)
             QTimer::singleShot(0, this, [this] { m_placement->keepOnScreen(*this, *m_storedPlace); });
@@ -405,11 +429,12 @@ void MainWindow::followChanges(QWidget* root) {
     const auto changed = [this] {
         m_unsavedCheck.start();
     };
-    for (QWidget* widget : root->findChildren<QWidget*>()) {
+    for (QObject* widget : root->findChildren<QObject*>()) {
         if (auto* line = qobject_cast<QLineEdit*>(widget))
             connect(line, &QLineEdit::textChanged, this, changed);
-        else if (auto* body = qobject_cast<QPlainTextEdit*>(widget))
-            connect(body, &QPlainTextEdit::textChanged, this, changed);
+        else if (auto* body = qobject_cast<QTextDocument*>(widget);
+                 body && fieldOrder(body->objectName()) >= 0)
+            connect(body, &QTextDocument::contentsChanged, this, changed); // every row's body
         else if (auto* check = qobject_cast<QCheckBox*>(widget))
             connect(check, &QCheckBox::stateChanged, this, changed);
         else if (auto* option = qobject_cast<QRadioButton*>(widget))

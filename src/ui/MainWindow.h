@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <array>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -165,6 +166,9 @@ private:
     StatusLine* m_status = nullptr;                  // a child of the window
     StartingTextSelection* m_startingText = nullptr; // a child of the window
 
+    // The controls own the listing, colours included (each box keeps its packed colour). This is
+    // where it is read to; until pages 1-3 are made it also holds the values their controls will
+    // show, which nothing can change meanwhile.
     Listing m_listing;
     Listing m_savedListing; // as the controls showed it when last loaded or saved
     // m_savedListing's fields of the pages not made yet are those of m_listing: false once
@@ -184,6 +188,7 @@ private:
     QPointer<OptionsDialog> m_options;
     std::array<QRadioButton*, 4> m_pageButtons{};
     std::array<QWidget*, 4> m_pages{};
+    std::future<void> m_codePageTables; // waited for when the window goes
 };
 
 } // namespace lw

@@ -34,7 +34,7 @@ void selectAll(QWidget* box) {
 void StartingTextSelection::follow(QWidget* root) {
     for (QWidget* widget : root->findChildren<QWidget*>()) {
         const QString name = widget->objectName();
-        if (!name.startsWith(u"Text1_") && !name.startsWith(u"Text2_") && !name.startsWith(u"Text6_"))
+        if (!name.startsWith(u"Text1_") && name != u"Text2" && !name.startsWith(u"Text6_"))
             continue;
         if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget))
             widget->installEventFilter(this); // installed twice, it still runs once

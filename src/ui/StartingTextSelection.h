@@ -14,8 +14,8 @@ class StartingTextSelection : public QObject {
 public:
     using QObject::QObject;
 
-    // Follows the boxes under `root` named Text1_n, Text2_n and Text6_n; one followed already is
-    // followed once.
+    // Follows the boxes under `root` named Text1_n and Text6_n and the body box Text2 (whatever
+    // row's body it shows); one followed already is followed once.
     void follow(QWidget* root);
 
 protected:

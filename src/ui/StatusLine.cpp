@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -114,17 +114,18 @@ void StatusLine::readTitleLimit() {
 }
 
 void StatusLine::follow(QWidget* root) {
-    for (QWidget* widget : root->findChildren<QWidget*>()) {
-        auto* line = qobject_cast<QLineEdit*>(widget);
-        auto* body = qobject_cast<QPlainTextEdit*>(widget);
+    // The line boxes, and the bodies' documents (the body box shows one of them at a time).
+    for (QObject* object : root->findChildren<QObject*>()) {
+        auto* line = qobject_cast<QLineEdit*>(object);
+        auto* body = qobject_cast<QTextDocument*>(object);
         if (!line && !body)
             continue;
-        const int order = fieldOrder(widget->objectName());
+        const int order = fieldOrder(object->objectName());
         if (order < 0 || m_boxes.count(order))
             continue;
-        m_boxes[order] = widget;
-        connect(widget, &QObject::destroyed, this, [this, order] { m_boxes.erase(order); });
-        const bool isTitle = widget->objectName() == u"Text3";
+        m_boxes[order] = object;
+        connect(object, &QObject::destroyed, this, [this, order] { m_boxes.erase(order); });
+        const bool isTitle = object->objectName() == u"Text3";
         if (line) {
             connect(line, &QLineEdit::textChanged, this, [this, order, isTitle](const QString& text) {
                 if (isTitle) {
@@ -138,7 +139,7 @@ void StatusLine::follow(QWidget* root) {
                 showTitle();
             }
         } else {
-            connect(body, &QPlainTextEdit::textChanged, this,
+            connect(body, &QTextDocument::contentsChanged, this,
                     [this, order] { lookForOutsideCharacters(order); });
         }
         lookForOutsideCharacters(order);
@@ -152,9 +153,12 @@ void StatusLine::lookForOutsideCharacters(int order) {
     QString text;
     if (const auto* line = qobject_cast<const QLineEdit*>(box->second))
         text = line->text();
-    else if (const auto* body = qobject_cast<const QPlainTextEdit*>(box->second))
+    else if (const auto* body = qobject_cast<const QTextDocument*>(box->second))
         text = body->toPlainText();
-    QList<OutsideCharacter> found = charactersOutsideCodePage({{shownName(box->second), text}});
+    // A line box is named as the window shows it; a row's body (a document) by its made name.
+    const auto* widget = qobject_cast<const QWidget*>(box->second);
+    const QString name = widget ? shownName(widget) : madeName(box->second->objectName());
+    QList<OutsideCharacter> found = charactersOutsideCodePage({{name, text}});
     const auto it = m_outsideByField.find(order);
     if (it == m_outsideByField.end() ? found.isEmpty() : it->second == found)
         return;

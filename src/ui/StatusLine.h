@@ -26,9 +26,9 @@ public:
     // `parent` (the window) becomes active.
     explicit StatusLine(const Settings& settings, QWidget* parent = nullptr);
 
-    // Follows the text boxes under `root` that namedControls() lists (line and body boxes) and that
-    // it does not follow yet: from now on every change of their text updates the line, the
-    // characters outside the code page included. Call again for boxes made later.
+    // Follows the text boxes under `root` that namedControls() lists (line boxes and the bodies'
+    // documents) and that it does not follow yet: from now on every change of their text updates
+    // the line, the characters outside the code page included. Call again for boxes made later.
     void follow(QWidget* root);
     // Reads "TitleLimit" from the settings file afresh (the window calls it when the options
     // dialog closes). Never at every key.
@@ -62,7 +62,7 @@ private:
     QLabel* m_title = nullptr;
     int m_titleLimit = 0;
     QString m_titleText;
-    std::map<int, QWidget*> m_boxes;                         // the boxes followed, by fieldOrder()
+    std::map<int, QObject*> m_boxes; // the line boxes and body documents followed, by fieldOrder()
     std::map<int, QList<OutsideCharacter>> m_outsideByField; // by fieldOrder()
 };
 

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QVariant>
 
 #include <array>
 
@@ -125,11 +126,15 @@ void setBody(QPlainTextEdit* box, const QString& text) {
 }
 
 QString editorText(const QPlainTextEdit* box) {
-    if (!box)
+    return box ? editorText(box->document()) : QString();
+}
+
+QString editorText(const QTextDocument* document) {
+    if (!document)
         return {};
     // toPlainText() would also turn no-break spaces into spaces; the raw text keeps them and
     // has one separator character per line break, as the cursor positions count them.
-    QString text = box->document()->toRawText();
+    QString text = document->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
     return text;
@@ -177,7 +182,36 @@ Colour packedColour(const QColor& colour) {
     return Colour(rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16));
 }
 
+// The dynamic property that keeps a box's listing colour.
+constexpr char BackColourProperty[] = "lotwrightBackColour";
+
+Colour backColour(const QObject* box) {
+    if (!box)
+        return WindowBackground;
+    const QVariant kept = box->property(BackColourProperty);
+    return kept.isValid() ? Colour(kept.toInt()) : WindowBackground;
+}
+
+void setBackColour(QObject* box, Colour colour) {
+    if (box)
+        box->setProperty(BackColourProperty, QVariant::fromValue(qint32(colour)));
+}
+
+void setBackground(QObject* box, Colour colour) {
+    if (auto* widget = qobject_cast<QWidget*>(box))
+        setBackground(widget, colour);
+    else
+        setBackColour(box, colour);
+}
+
 void setBackground(QWidget* box, Colour colour) {
+    if (!box)
+        return;
+    setBackColour(box, colour);
+    paintBackground(box, colour);
+}
+
+void paintBackground(QWidget* box, Colour colour) {
     if (!box)
         return;
     QPalette palette = box->palette();

@@ -8,10 +8,12 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QObject;
 class QPalette;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QTextDocument;
 class QWidget;
 
 namespace lw {
@@ -45,6 +47,7 @@ void setBody(QPlainTextEdit* box, const QString& body);
 QString body(const QPlainTextEdit* box);
 // The box's text with one "\n" per line break, in the units of its cursor positions.
 QString editorText(const QPlainTextEdit* box);
+QString editorText(const QTextDocument* document);
 
 // The colour to paint for a listing colour: the packed RGB value itself, or for a reference to a
 // system colour the matching colour of `palette` (the window background: its Base colour).
@@ -52,9 +55,20 @@ QColor displayColour(Colour colour, const QPalette& palette);
 // The packed RGB value of `colour` (red in the low byte), never a system-colour reference.
 Colour packedColour(const QColor& colour);
 
-// Paints the background of a text box (a line or a body box) in `colour`. A box that was never
-// given a background and already shows that colour keeps its inherited palette.
+// Paints the background of a text box (a line or a body box) in `colour` and keeps `colour` on
+// the box, packed as the listing holds it (a system-colour reference stays a reference). A box
+// that was never given a background and already shows that colour keeps its inherited palette.
 void setBackground(QWidget* box, Colour colour);
+// The listing colour kept on `box` (a text box, or a body's document): the one last given to
+// setBackground() or setBackColour(), WindowBackground for one never given any.
+Colour backColour(const QObject* box);
+// Keeps `colour` on `box` without painting anything (a body's document, painted by its editor).
+void setBackColour(QObject* box, Colour colour);
+// Keeps `colour` on `box`: setBackground() for a text box, setBackColour() for anything else.
+void setBackground(QObject* box, Colour colour);
+// Paints as setBackground() does, without keeping the colour on the box (a body editor showing
+// a document that keeps it).
+void paintBackground(QWidget* box, Colour colour);
 // Gives a button the face colour `colour`, with a caption colour that stays readable on it.
 void setFace(QPushButton* button, const QColor& colour);
 

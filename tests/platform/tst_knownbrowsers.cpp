@@ -79,6 +79,7 @@ private Q_SLOTS:
         QCOMPARE(found.at(1).kind, lw::BrowserKind::DevTools);
     }
 
+#ifndef Q_OS_WIN // xdg-settings and shell launchers are the Linux desktop's
     void desktopAnswerFromTheRealXdgSettings() {
         lw::test::TempFolder home;
         home.write(u"config/mimeapps.list"_s,
@@ -90,16 +91,19 @@ private Q_SLOTS:
         qunsetenv("DESKTOP_SESSION");
         QCOMPARE(lw::desktopDefaultBrowser(), u"chromium.desktop"_s);
     }
+#endif
 
     void kindOfAProgram_data() {
         QTest::addColumn<QString>("program"); // LAUNCHER:<program>: a script of the seller's own
         QTest::addColumn<lw::BrowserKind>("kind");
         QTest::newRow("firefox-esr") << u"/usr/bin/firefox-esr"_s << lw::BrowserKind::Bidi;
         QTest::newRow("chromium") << u"/usr/bin/chromium"_s << lw::BrowserKind::DevTools;
+#ifndef Q_OS_WIN
         QTest::newRow("a launcher of Firefox") << u"LAUNCHER:/usr/bin/firefox-esr"_s << lw::BrowserKind::Bidi;
         QTest::newRow("a launcher of Chromium")
             << u"LAUNCHER:/usr/bin/chromium"_s << lw::BrowserKind::DevTools;
         QTest::newRow("a link to Firefox") << u"LINK:/usr/bin/firefox-esr"_s << lw::BrowserKind::Bidi;
+#endif
     }
 
     void kindOfAProgram() {

@@ -3,11 +3,13 @@
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
 #include "support/TempFolder.h"
+#include "ui/BodyEditor.h"
 #include "ui/MainWindow.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <functional>
@@ -43,6 +45,23 @@ public:
     template <typename T> T* find(const QString& name) const {
         m_window->ensurePagesMade();
         return m_window->findChild<T*>(name);
+    }
+
+    // The item table's one body box, and the document of row n's body (the one the box shows
+    // while that row is shown): how a test reaches a row's body.
+    BodyEditor* bodyEditor() const { return m_window->findChild<BodyEditor*>(QStringLiteral("Text2")); }
+    QTextDocument* bodyDocument(int row) const {
+        return m_window->findChild<QTextDocument*>(QStringLiteral("Text2_") + QString::number(row));
+    }
+
+    // The box that shows the field `key`: for a row's body ("Text2_n") the body box, made to show
+    // that row's document; for any other key the control of that name.
+    QWidget* box(const QString& key) const {
+        if (key.startsWith(QStringLiteral("Text2_"))) {
+            bodyEditor()->showRow(key.mid(6).toInt());
+            return bodyEditor();
+        }
+        return find<QWidget>(key);
     }
 
     static QByteArray iniBytes(const QStringList& lines);

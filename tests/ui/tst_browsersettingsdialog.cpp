@@ -55,13 +55,15 @@ private Q_SLOTS:
             << kAbsent << kAbsent << u"自動（デスクトップの既定のブラウザー）"_s << QString() << 0;
         QTest::newRow("a found browser by its path")
             << u"/usr/bin/firefox-esr"_s << u"0"_s << u"Firefox"_s << u"/usr/bin/firefox-esr"_s << 0;
+#ifndef Q_OS_WIN // a name on PATH is a program with ".exe" there
         QTest::newRow("a found browser by its name on PATH")
             << u"chromium"_s << u" 9222 "_s << u"Chromium"_s << u"/usr/bin/chromium"_s << 9222;
+#endif
         QTest::newRow("a launcher of the seller's own")
             << u"/home/seller/bin/my browser"_s << u"6000"_s << u"その他…"_s
             << u"/home/seller/bin/my browser"_s << 6000;
         QTest::newRow("a port that is no number")
-            << u"firefox-esr"_s << u"abc"_s << u"Firefox"_s << u"/usr/bin/firefox-esr"_s << 0;
+            << u"/usr/bin/firefox-esr"_s << u"abc"_s << u"Firefox"_s << u"/usr/bin/firefox-esr"_s << 0;
     }
 
     void showsTheStoredChoice() {

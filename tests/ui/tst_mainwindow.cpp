@@ -10,6 +10,8 @@
 #include "storage/ProfileFile.h"
 #include "ui/BrowserSettingsDialog.h"
 #include "ui/Contrast.h"
+#include "ui/Controls.h"
+#include "ui/ListingBinding.h"
 #include "ui/OptionsDialog.h"
 #include "ui/WidgetValues.h"
 #include "ui/WindowPlacement.h"
@@ -36,6 +38,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -61,14 +64,20 @@ bool isTopMost(MainWindow& window) {
     return window.windowHandle() && window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
-// Which of the 15 body boxes are not hidden.
+// The rows whose body the body box shows: one, the body box being the one box of the bodies.
 QList<int> shownBodies(WindowFixture& f) {
     QList<int> shown;
-    for (int n = 0; n < Listing::RowCount; ++n) {
-        if (!f.find<QPlainTextEdit>(name(u"Text2", n))->isHidden())
-            shown << n;
-    }
+    if (!f.bodyEditor()->isHidden())
+        shown << f.bodyEditor()->shownRow();
     return shown;
+}
+
+// The field key of the box with the focus; for the body box, the key of the row's body it shows.
+QString focusedKey(WindowFixture& f) {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused == f.bodyEditor())
+        return name(u"Text2", f.bodyEditor()->shownRow());
+    return focused ? focused->objectName() : QString();
 }
 
 QList<int> shownPages(WindowFixture& f) {
@@ -86,7 +95,7 @@ QWidget* fieldBox(WindowFixture& f, int field) {
         return f.find<QLineEdit>(u"Text3"_s);
     if (field < 15)
         return f.find<QLineEdit>(name(u"Text1", field));
-    return f.find<QPlainTextEdit>(name(u"Text2", field - 15));
+    return f.box(name(u"Text2", field - 15));
 }
 
 // Gives the focus to the box of `field` with the mouse, as the seller would.
@@ -152,6 +161,8 @@ private Q_SLOTS:
     void focusTracking();
     void tabIntoCaption();
     void tabPathThroughTheItemTable();
+    void eachBodyKeepsItsState();
+    void backtabFromTheRowBoxes();
     void hiddenBoxesTakeNoFocus_data();
     void hiddenBoxesTakeNoFocus();
     void pageSwitching();
@@ -213,6 +224,7 @@ private Q_SLOTS:
     void startingTextIsSelected_data();
     void startingTextIsSelected();
     void everyEntryHasItsControl();
+    void coloursLiveInTheBoxes();
     void pagesMadeLaterKeepTheListing();
     void markupPicturesFollowThePalette();
     void greyedBoxOnlyFromFile();
@@ -250,8 +262,7 @@ void TestMainWindow::layout_data() {
     row("Check1_14", "QCheckBox", {120, 240 + 360 * 14, 255, 255}, QString());
     row("Text1_0", "QLineEdit", {360, 240, 1815, 270}, QString());
     row("Text1_14", "QLineEdit", {360, 240 + 360 * 14, 1815, 270}, QString());
-    row("Text2_0", "QPlainTextEdit", {2280, 600, 5175, 4695}, QString());
-    row("Text2_14", "QPlainTextEdit", {2280, 600, 5175, 4695}, QString());
+    row("Text2", "lw::BodyEditor", {2280, 600, 5175, 4695}, QString());
     row("Command3_0", "QPushButton", {240, 5595, 855, 240}, u"▲"_s);
     row("Command3_1", "QPushButton", {1200, 5595, 855, 240}, u"▼"_s);
     row("Command2", "QPushButton", {2280, 5400, 735, 375}, u"背景色"_s);
@@ -402,13 +413,13 @@ void TestMainWindow::focusTracking() {
     WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
     QVERIFY(f.showActive());
     QCOMPARE(f.window().activeField(), 0);
-    QCOMPARE(shownBodies(f).size(), 15); // nothing had the focus yet
+    QCOMPARE(shownBodies(f), QList<int>{0}); // nothing had the focus yet: the first row's body
 
     clickInto(f, 7);
     QCOMPARE(f.window().activeField(), 7);
     QCOMPARE(shownBodies(f), QList<int>{7});
 
-    QTest::mouseClick(f.find<QPlainTextEdit>(u"Text2_7"_s)->viewport(), Qt::LeftButton);
+    QTest::mouseClick(f.bodyEditor()->viewport(), Qt::LeftButton);
     QCOMPARE(f.window().activeField(), 22);
 
     clickInto(f, 50);
@@ -448,7 +459,7 @@ void TestMainWindow::tabPathThroughTheItemTable() {
     QStringList forward;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        forward << QApplication::focusWidget()->objectName();
+        forward << focusedKey(f);
     }
     QCOMPARE(forward, expected);
     QCOMPARE(f.window().listing().rows[14].body, EmptyCellText); // no tab typed into a body
@@ -456,7 +467,7 @@ void TestMainWindow::tabPathThroughTheItemTable() {
     QStringList backward;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        backward.prepend(QApplication::focusWidget()->objectName());
+        backward.prepend(focusedKey(f));
     }
     QCOMPARE(backward.mid(1), expected.mid(0, expected.size() - 1));
     QCOMPARE(backward.first(), u"Text3"_s);
@@ -464,9 +475,83 @@ void TestMainWindow::tabPathThroughTheItemTable() {
     // Back from a caption, the body of the row above is the one shown and the active field.
     clickInto(f, 5);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), f.find<QPlainTextEdit>(u"Text2_4"_s));
+    QCOMPARE(focusedKey(f), u"Text2_4"_s);
     QCOMPARE(f.window().activeField(), 19);
     QCOMPARE(shownBodies(f), QList<int>{4});
+}
+
+// Shift+Tab from the first row box goes to the last row's body only while that body is shown;
+// with another row's body shown it goes to the last caption, as past a hidden body.
+void TestMainWindow::backtabFromTheRowBoxes() {
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    QVERIFY(f.showActive());
+    auto* firstBox = f.find<QCheckBox>(u"Check1_0"_s);
+    clickInto(f, 3);
+    firstBox->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(firstBox, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focusedKey(f), u"Text1_14"_s);
+    QCOMPARE(shownBodies(f), QList<int>{14});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusedKey(f), u"Text2_14"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusedKey(f), u"Check1_0"_s);
+    QTest::keyClick(firstBox, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focusedKey(f), u"Text2_14"_s);
+}
+
+// The one body box shows each row's body as that row left it: its text, cursor and selection,
+// undo history, scroll place, colour and name; a body not shown still counts for the unsaved mark.
+void TestMainWindow::eachBodyKeepsItsState() {
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    QVERIFY(f.showActive());
+    BodyEditor* editor = f.bodyEditor();
+    clickInto(f, 17); // the body of row 2
+    QStringList lines;
+    for (int i = 0; i < 60; ++i)
+        lines << u"行%1"_s.arg(i);
+    editor->selectAll();
+    editor->insertPlainText(lines.join(u'\n')); // as typed: one step to undo
+    QTextCursor selection(editor->document());
+    selection.setPosition(10);
+    selection.setPosition(14, QTextCursor::KeepAnchor);
+    editor->setTextCursor(selection);
+    editor->verticalScrollBar()->setValue(20);
+    answering({test::chooseColour(QColor(0x10, 0x20, 0x30))},
+              [&] { QTest::mouseClick(f.find<QPushButton>(u"Command2"_s), Qt::LeftButton); });
+    const QColor base = baseColour(editor);
+    QCOMPARE(base, QColor(0x10, 0x20, 0x30));
+    QVERIFY(f.showActive()); // active again after the colour dialog
+
+    clickInto(f, 20); // the body of row 5: nothing of row 2's
+    QCOMPARE(editor->document(), f.bodyDocument(5));
+    QCOMPARE(editor->toPlainText(), EmptyCellText);
+    QVERIFY(!editor->document()->isUndoAvailable());
+    QCOMPARE(editor->verticalScrollBar()->value(), 0);
+    QVERIFY(baseColour(editor) != base);
+    QCOMPARE(editor->accessibleName(), u"項目6 本文"_s);
+    editor->insertPlainText(u"五"_s);
+
+    clickInto(f, 2); // row 2 again, as it was left
+    QCOMPARE(f.window().activeField(), 2);
+    QCOMPARE(editor->document(), f.bodyDocument(2));
+    QCOMPARE(editor->toPlainText(), lines.join(u'\n'));
+    QCOMPARE(editor->textCursor().selectionStart(), 10);
+    QCOMPARE(editor->textCursor().selectionEnd(), 14);
+    QCOMPARE(editor->verticalScrollBar()->value(), 20);
+    QCOMPARE(baseColour(editor), base);
+    QCOMPARE(editor->accessibleName(), u"項目3 本文"_s);
+    QVERIFY(editor->document()->isUndoAvailable());
+    editor->undo();
+    QCOMPARE(f.window().listing().rows[2].body, EmptyCellText);
+    QCOMPARE(f.window().listing().rows[5].body, EmptyCellText + u"五"_s);
+
+    // A change to a body that is not shown is unsaved, and undone it is not.
+    WindowFixture g;
+    QTextCursor(g.bodyDocument(9)).insertText(u"九"_s);
+    QVERIFY(g.bodyEditor()->document() != g.bodyDocument(9));
+    QTRY_VERIFY(g.window().isWindowModified());
+    g.bodyDocument(9)->undo();
+    QTRY_VERIFY(!g.window().isWindowModified());
 }
 
 // Tab round the whole window visits only boxes that are shown: those of the page on view, never a
@@ -846,7 +931,7 @@ void TestMainWindow::shutdownWritesInOrder() {
     f.window().move(100, 200);
     QTest::mouseClick(f.find<QRadioButton>(u"Option1_0"_s), Qt::LeftButton);
     clickInto(f, 19);
-    QTest::keyClicks(f.find<QPlainTextEdit>(u"Text2_4"_s), u"x"_s); // something unsaved
+    QTest::keyClicks(f.box(u"Text2_4"_s), u"x"_s); // something unsaved
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::Information;
@@ -1353,7 +1438,7 @@ void TestMainWindow::loadingEmptyResetsEdits() {
     QFETCH(QString, edit);
     WindowFixture f(QStringList{u"TopMost=False"_s,
                                 box.startsWith(u"Combo") ? u"Option1_1=True"_s : u"Option1_0=True"_s});
-    QWidget* widget = f.find<QWidget>(box);
+    QWidget* widget = f.box(box);
     QVERIFY(widget);
     auto* combo = qobject_cast<QComboBox*>(widget);
     auto* line = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(widget);
@@ -1857,7 +1942,7 @@ void TestMainWindow::startingTextIsSelected() {
     QFETCH(QString, start);
     WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_"_s + QString::number(page) + u"=True"_s});
     QVERIFY(f.showActive());
-    auto* widget = f.find<QWidget>(box);
+    auto* widget = f.box(box);
     auto* line = qobject_cast<QLineEdit*>(widget);
     auto* body = qobject_cast<QPlainTextEdit*>(widget);
     const auto text = [&] {
@@ -1904,11 +1989,11 @@ void TestMainWindow::everyEntryHasItsControl() {
             QCOMPARE(f.find<QLineEdit>(key)->text(), e.text(listing));
             break;
         case ListingEntry::Kind::Body:
-            QCOMPARE(f.find<QPlainTextEdit>(key)->toPlainText(),
+            QCOMPARE(f.bodyDocument(key.mid(6).toInt())->toPlainText(),
                      QString(e.text(listing)).replace(u"\r\n"_s, u"\n"_s));
             break;
         case ListingEntry::Kind::BackColor: {
-            QWidget* box = f.find<QWidget>(QString(key).remove(u"BackColor"_s));
+            QWidget* box = f.box(QString(key).remove(u"BackColor"_s));
             QVERIFY2(box, qPrintable(key));
             QCOMPARE(baseColour(box), WidgetValues::displayColour(e.number(listing), box->palette()));
             break;
@@ -1924,6 +2009,36 @@ void TestMainWindow::everyEntryHasItsControl() {
             break;
         }
     }
+    QCOMPARE(f.window().listing(), listing);
+}
+
+// The boxes hold their colours as the listing file stores them: a binding made afresh over the
+// window's controls reads every colour back, a system-colour reference as the reference, before
+// and after the pages 1-3 are made, and after the colour command.
+void TestMainWindow::coloursLiveInTheBoxes() {
+    Listing listing;
+    listing.titleBackColor = -2147483633; // the button face, by reference
+    listing.rows[3].labelBackColor = 0x123456;
+    listing.rows[5].bodyBackColor = -2147483633;
+    listing.rows[14].bodyBackColor = 0x000005;
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    f.window().setListing(listing);
+    const auto readAfresh = [&] {
+        Listing read; // every colour at its default until the boxes say otherwise
+        ListingBinding(Controls(&f.window())).read(read);
+        return read;
+    };
+    QCOMPARE(readAfresh(), listing);
+    f.window().ensurePagesMade();
+    QCOMPARE(readAfresh(), listing);
+    QCOMPARE(f.window().listing(), listing);
+
+    QVERIFY(f.showActive());
+    clickInto(f, 20); // the body of row 5
+    answering({test::chooseColour(QColor(0x10, 0x20, 0x30))},
+              [&] { QTest::mouseClick(f.find<QPushButton>(u"Command2"_s), Qt::LeftButton); });
+    listing.rows[5].bodyBackColor = 0x302010;
+    QCOMPARE(readAfresh(), listing);
     QCOMPARE(f.window().listing(), listing);
 }
 

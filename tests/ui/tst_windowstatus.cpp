@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 using namespace lw;
@@ -270,7 +271,7 @@ void TestWindowStatus::outsideCharacters() {
     WindowFixture f;
     QVERIFY(f.showActive());
     for (qsizetype i = 0; i < boxes.size(); ++i) {
-        QWidget* box = f.find<QWidget>(boxes[i]);
+        QWidget* box = f.box(boxes[i]);
         QVERIFY2(box, qPrintable(boxes[i]));
         box->setFocus();
         replaceText(box, texts[i]);
@@ -288,7 +289,7 @@ void TestWindowStatus::outsideCharacters() {
     // Gone again once the characters are: all but the last box first, then the last.
     for (qsizetype i = 0; i < boxes.size(); ++i) {
         QVERIFY(statusText(f).contains(u"Shift_JIS"_s));
-        replaceText(f.find<QWidget>(boxes[i]), u"普通の文字"_s);
+        replaceText(f.box(boxes[i]), u"普通の文字"_s);
     }
     QVERIFY2(!statusText(f).contains(u"Shift_JIS"_s), qPrintable(statusText(f)));
     QVERIFY(!statusPart(f, u"Shift_JIS"));
@@ -431,7 +432,7 @@ void TestWindowStatus::accessibleNames() {
         f.find<QAction>(u"mnuT_Option"_s)->trigger();
         widget = f.window().optionsDialog()->findChild<QWidget*>(object.mid(8));
     } else {
-        widget = f.find<QWidget>(object);
+        widget = f.box(object);
     }
     QVERIFY2(widget, qPrintable(object));
     QFETCH(QString, name);
@@ -464,7 +465,9 @@ void TestWindowStatus::everyBoxHasAName() {
             QVERIFY2(!names.contains(name), qPrintable(name));
             names.insert(name);
         }
-        QCOMPARE(boxes, root == &f.window() ? 1 + 15 + 15 + 7 + 5 + 3 + 10 : 4);
+        // The window: the title, the captions, the one body box (named after the row it shows),
+        // the drop-down lists, the line boxes of pages 1-2 and the image addresses.
+        QCOMPARE(boxes, root == &f.window() ? 1 + 15 + 1 + 7 + 5 + 3 + 10 : 4);
     }
 }
 
@@ -482,18 +485,23 @@ void TestWindowStatus::fillRowsNameShownControls() {
         QVERIFY2(!name.isEmpty(), qPrintable(control));
         QVERIFY2(!names.contains(name), qPrintable(name));
         names.insert(name);
+        if (control == u"Text2") {
+            // The description: every row's body, the documents of the one body box.
+            QVERIFY(f.window().findChild<QPlainTextEdit*>(control));
+            for (int n = 0; n < Listing::RowCount; ++n)
+                QVERIFY(f.window().findChild<QTextDocument*>(control + u'_' + QString::number(n)));
+            continue;
+        }
         if (auto* widget = f.window().findChild<QWidget*>(control)) {
             QCOMPARE(spokenName(widget), name);
             continue;
         }
-        // A control array: option buttons in their frame, or every row's body (the description).
+        // A control array: option buttons in their frame.
         auto* first = f.window().findChild<QWidget*>(control + u"_0"_s);
         QVERIFY2(first, qPrintable(control));
-        if (auto* frame = qobject_cast<QGroupBox*>(first->parentWidget());
-            frame && control.startsWith(u"Option"))
-            QCOMPARE(accessibleName(frame), name);
-        else
-            QCOMPARE(control, u"Text2"_s);
+        auto* frame = qobject_cast<QGroupBox*>(first->parentWidget());
+        QVERIFY2(frame && control.startsWith(u"Option"), qPrintable(control));
+        QCOMPARE(accessibleName(frame), name);
     }
     QCOMPARE(names.size(), 42);
 
