@@ -70,7 +70,7 @@ void BM_Paste(benchmark::State& state) {
 }
 
 void BM_MinimalClient(benchmark::State& state) {
-    const QList<lw::ElementWrite> writes = lw::FillWrites(bench->listing, bench->description);
+    const QList<lw::ElementWrite> writes = lw::fillWrites(bench->listing, bench->description);
     const QString expression =
         u"("_s + lw::Cdp::ApplyWritesFunction + u").call(document, "_s +
         QString::fromUtf8(QJsonDocument(lw::Cdp::writesToJson(writes)).toJson(QJsonDocument::Compact)) +

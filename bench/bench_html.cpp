@@ -1,5 +1,5 @@
 // Cost of one description of a full listing (every row and image included, Japanese text):
-// HtmlLines alone, HtmlBytes (lines + code page 932), and HtmlCode (settings reads + atomic write),
+// htmlLines alone, htmlBytes (lines + code page 932), and HtmlCode (settings reads + atomic write),
 // with the two ways of replacing the file on their own for comparison.
 
 #include "html/HtmlCode.h"
@@ -65,17 +65,17 @@ Fixture& fixture() {
 }
 
 void BM_HtmlLines(benchmark::State& state) {
-    const lw::HtmlSettings settings = lw::ReadHtmlSettings(fixture().settings);
+    const lw::HtmlSettings settings = lw::readHtmlSettings(fixture().settings);
     for (auto _ : state)
-        benchmark::DoNotOptimize(lw::HtmlLines(fixture().listing, settings));
+        benchmark::DoNotOptimize(lw::htmlLines(fixture().listing, settings));
 }
 BENCHMARK(BM_HtmlLines)->Unit(benchmark::kMicrosecond);
 
 void BM_HtmlBytes(benchmark::State& state) {
-    const lw::HtmlSettings settings = lw::ReadHtmlSettings(fixture().settings);
+    const lw::HtmlSettings settings = lw::readHtmlSettings(fixture().settings);
     std::size_t size = 0;
     for (auto _ : state) {
-        const QByteArray bytes = lw::HtmlBytes(fixture().listing, settings);
+        const QByteArray bytes = lw::htmlBytes(fixture().listing, settings);
         size = bytes.size();
         benchmark::DoNotOptimize(bytes.constData());
     }
@@ -85,13 +85,13 @@ BENCHMARK(BM_HtmlBytes)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadHtmlSettings(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(lw::ReadHtmlSettings(fixture().settings));
+        benchmark::DoNotOptimize(lw::readHtmlSettings(fixture().settings));
 }
 BENCHMARK(BM_ReadHtmlSettings)->Unit(benchmark::kMicrosecond);
 
 // The baseline of the file write: the same bytes through QSaveFile, nothing else.
 void BM_SaveFileAlone(benchmark::State& state) {
-    const QByteArray bytes = lw::HtmlBytes(fixture().listing, lw::ReadHtmlSettings(fixture().settings));
+    const QByteArray bytes = lw::htmlBytes(fixture().listing, lw::readHtmlSettings(fixture().settings));
     const QString path = fixture().folder.filePath(u"baseline.html"_s);
     for (auto _ : state) {
         QSaveFile file(path);
@@ -103,10 +103,10 @@ BENCHMARK(BM_SaveFileAlone)->Unit(benchmark::kMicrosecond);
 
 // The replacement HtmlCode makes: a sibling file renamed over the old one, not flushed.
 void BM_ReplaceNotSynced(benchmark::State& state) {
-    const QByteArray bytes = lw::HtmlBytes(fixture().listing, lw::ReadHtmlSettings(fixture().settings));
+    const QByteArray bytes = lw::htmlBytes(fixture().listing, lw::readHtmlSettings(fixture().settings));
     const QString path = fixture().folder.filePath(u"replaced.html"_s);
     for (auto _ : state) {
-        if (!lw::ReplaceFile(path, bytes, lw::Durability::NotSynced).ok)
+        if (!lw::replaceFile(path, bytes, lw::Durability::NotSynced).ok)
             state.SkipWithError("the file could not be replaced");
     }
 }
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     const double code = reporter.microseconds("BM_HtmlCode");
     if (lines < 0 || bytes < 0 || reads < 0 || saveFile < 0 || replace < 0 || code < 0)
         return 0; // some benchmarks were filtered out
-    std::printf("HtmlLines %.1f us, HtmlBytes %.1f us, settings reads %.1f us, unflushed replacement of the "
+    std::printf("htmlLines %.1f us, htmlBytes %.1f us, settings reads %.1f us, unflushed replacement of the "
                 "same bytes %.1f us (QSaveFile, flushed: %.1f us), HtmlCode %.1f us\n",
                 lines, bytes, reads, replace, saveFile, code);
     constexpr double TargetMs = 0.25;

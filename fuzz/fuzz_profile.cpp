@@ -1,6 +1,6 @@
 // Arbitrary bytes as a profile file: the reader, the writer and the listing loader must keep
 // their promises whatever the file holds. The work is done on the bytes in memory (valuesIn,
-// ParseListing, editedImage: the very code the file calls run); the file itself is written without
+// parseListing, editedImage: the very code the file calls run); the file itself is written without
 // a flush and read once per input, so that the target runs thousands of inputs a second.
 #include "model/ChoiceLists.h"
 #include "storage/Cp932Codec.h"
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     put(file, data);
     check(lw::ProfileFile::read(file, Section, keys[0], defaultValue, 1024) == values[0 * 6 + 5],
           "file read");
-    const lw::Listing listing = lw::ParseListing(data);
+    const lw::Listing listing = lw::parseListing(data);
 
     // The listing loader yields a valid listing: what 144 single reads give. Each input compares
     // three of the entries, another three from input to input: 144 scans of every input would make

@@ -52,7 +52,7 @@ QString defaultSettingsPath() {
 #ifdef Q_OS_WIN
 // The bytes of the listing named on the command line: "-" is standard input, read in binary mode
 // (the C runtime would otherwise end it at a Ctrl+Z and drop CRs); anything else is read with
-// ReadFile, as the window reads it.
+// readFile, as the window reads it.
 bool readListing(const QString& path, QByteArray& bytes, QString& reason) {
     if (path == u"-"_s) {
         ::_setmode(::_fileno(stdin), _O_BINARY);
@@ -61,23 +61,23 @@ bool readListing(const QString& path, QByteArray& bytes, QString& reason) {
         size_t n = 0;
         while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
             if (bytes.size() + qsizetype(n) > Limit) {
-                reason = lw::TooLargeText();
+                reason = lw::tooLargeText();
                 return false;
             }
             bytes.append(chunk, qsizetype(n));
         }
         if (std::ferror(stdin)) {
-            reason = lw::SystemErrorText(errno);
+            reason = lw::systemErrorText(errno);
             return false;
         }
         return true;
     }
-    const lw::FileContent content = lw::ReadFile(path);
+    const lw::FileContent content = lw::readFile(path);
     if (content.status == lw::FileContent::Read) {
         bytes = content.bytes;
         return true;
     }
-    reason = content.status == lw::FileContent::Missing ? lw::SystemErrorText(ENOENT) : content.error;
+    reason = content.status == lw::FileContent::Missing ? lw::systemErrorText(ENOENT) : content.error;
     return false;
 }
 #else
@@ -91,13 +91,13 @@ bool readStream(int fd, QByteArray& bytes, QString& reason) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            reason = lw::SystemErrorText(errno);
+            reason = lw::systemErrorText(errno);
             return false;
         }
         if (n == 0)
             return true;
         if (bytes.size() + n > Limit) {
-            reason = lw::TooLargeText();
+            reason = lw::tooLargeText();
             return false;
         }
         try {
@@ -117,22 +117,22 @@ bool readStream(int fd, QByteArray& bytes, QString& reason) {
 bool readListing(const QString& path, QByteArray& bytes, QString& reason) {
     if (path == u"-"_s)
         return readStream(STDIN_FILENO, bytes, reason);
-    if (reason = lw::FileNameProblem(path); !reason.isEmpty())
+    if (reason = lw::fileNameProblem(path); !reason.isEmpty())
         return false;
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        reason = lw::SystemErrorText(errno);
+        reason = lw::systemErrorText(errno);
         return false;
     }
     struct stat st;
     bool ok = false;
     if (::fstat(fd, &st) != 0) {
-        reason = lw::SystemErrorText(errno);
+        reason = lw::systemErrorText(errno);
     } else if (S_ISDIR(st.st_mode)) {
         reason = u"フォルダーです"_s;
     } else if (S_ISREG(st.st_mode) && st.st_size > lw::MaxFileSize) {
-        reason = lw::TooLargeText(); // before a byte of it is read
+        reason = lw::tooLargeText(); // before a byte of it is read
     } else if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         if (S_ISFIFO(st.st_mode)) {
@@ -153,10 +153,10 @@ bool readListing(const QString& path, QByteArray& bytes, QString& reason) {
 // A settings file named with --settings must be there and readable: a wrong name would otherwise
 // give a description with every setting at its default, without a word.
 bool checkSettings(const QString& path, QString& reason) {
-    const lw::FileContent content = lw::ReadFile(path);
+    const lw::FileContent content = lw::readFile(path);
     if (content.status == lw::FileContent::Read)
         return true;
-    reason = content.status == lw::FileContent::Missing ? lw::SystemErrorText(ENOENT) : content.error;
+    reason = content.status == lw::FileContent::Missing ? lw::systemErrorText(ENOENT) : content.error;
     return false;
 }
 
@@ -235,15 +235,15 @@ int main(int argc, char* argv[]) {
     }
 
     const lw::Settings settings(settingsPath);
-    lw::HtmlSettings html = lw::ReadHtmlSettingsWithStoredSellerId(settings);
+    lw::HtmlSettings html = lw::readHtmlSettingsWithStoredSellerId(settings);
     if (parser.isSet(sellerIdOption))
         html.sellerId = parser.value(sellerIdOption);
-    const QByteArray description = lw::HtmlBytes(lw::ParseListing(listingBytes), html);
+    const QByteArray description = lw::htmlBytes(lw::parseListing(listingBytes), html);
 
     if (arguments.size() == 2) {
         const QString outputPath = arguments.at(1);
         // As the window's HtmlCode writes temp.html: atomically, not waiting for the disk.
-        const lw::WriteResult written = lw::ReplaceFile(outputPath, description, lw::Durability::NotSynced);
+        const lw::WriteResult written = lw::replaceFile(outputPath, description, lw::Durability::NotSynced);
         if (!written) {
             printError(u"cannot write '%1': %2"_s.arg(outputPath, written.errorString));
             return Failure;

@@ -254,7 +254,7 @@ void BidiBrowserDriver::launch(const BrowserConfig& config,
         return;
     }
     const WriteResult written =
-        ReplaceFile(QDir(profile).filePath(u"user.js"_s), Bidi::profilePreferences(), Durability::NotSynced);
+        replaceFile(QDir(profile).filePath(u"user.js"_s), Bidi::profilePreferences(), Durability::NotSynced);
     if (!written) {
         fail(u"ブラウザーのプロファイルのファイル「%1」を書き込めませんでした（%2）。"_s.arg(
             QDir(profile).filePath(u"user.js"_s), written.errorString));

@@ -168,7 +168,7 @@ void BrowserCommands::runPaste(const Listing& listing) {
             }
             auto search = std::make_shared<FormSearch>();
             search->windows = windows.value;
-            search->writes = FillWrites(listing, readDescription(m_paths.previewPath()));
+            search->writes = fillWrites(listing, readDescription(m_paths.previewPath()));
             lookForForm(search);
         }));
     *written = writeDescription(listing);
@@ -207,7 +207,7 @@ void BrowserCommands::fill(const std::shared_ptr<FormSearch>& search, const Brow
                 return;
             }
             // This window holds the form: it is the one filled, and the one shown.
-            PasteReport report = PasteReportOf(search->writes, outcomes.value.written);
+            PasteReport report = pasteReportOf(search->writes, outcomes.value.written);
             report.windowTitle = window.title.isEmpty() ? window.url : window.title;
             report.windowsLookedAt = int(search->next);
             if (window.shownWhenListed) {

@@ -87,7 +87,7 @@ ElementWrite checkedWrite(const FillRow& row, int position, bool checked) {
 
 } // namespace
 
-QList<ElementWrite> FillWrites(const Listing& listing, const QString& description) {
+QList<ElementWrite> fillWrites(const Listing& listing, const QString& description) {
     QList<ElementWrite> writes;
     for (const FillRow& row : fillTable()) {
         switch (row.kind) {
@@ -113,7 +113,7 @@ QList<ElementWrite> FillWrites(const Listing& listing, const QString& descriptio
     return writes;
 }
 
-PasteReport PasteReportOf(const QList<ElementWrite>& writes, const QList<bool>& outcomes) {
+PasteReport pasteReportOf(const QList<ElementWrite>& writes, const QList<bool>& outcomes) {
     const QList<FillRow>& rows = fillTable();
     QHash<QStringView, qsizetype> rowOfName;
     for (qsizetype i = 0; i < rows.size(); ++i)

@@ -36,13 +36,13 @@ const QList<FillRow>& fillTable();
 
 // The writes that fill the form from `listing` and the description text, in order: one per text
 // and number row, one or two per flag, none or one per option pair. Pure.
-QList<ElementWrite> FillWrites(const Listing& listing, const QString& description);
+QList<ElementWrite> fillWrites(const Listing& listing, const QString& description);
 
 // What the writes did to a page that holds the form, row by row: `outcomes` holds one entry per
-// write of `writes` (as FillWrites() made them), true when it took effect. A row is filled when
+// write of `writes` (as fillWrites() made them), true when it took effect. A row is filled when
 // every write of it took effect (a row without writes, an option pair with neither button
 // selected, counts as filled); the control keys of the others are `missed`, in table order. Sets
 // formFound, rows, filled and missed; the window's part is the caller's. Pure.
-PasteReport PasteReportOf(const QList<ElementWrite>& writes, const QList<bool>& outcomes);
+PasteReport pasteReportOf(const QList<ElementWrite>& writes, const QList<bool>& outcomes);
 
 } // namespace lw

@@ -220,7 +220,7 @@ QString RgbToHtml(Colour colour) {
     return html;
 }
 
-QStringList HtmlLines(const Listing& listing, const HtmlSettings& settings) {
+QStringList htmlLines(const Listing& listing, const HtmlSettings& settings) {
     const Inputs in{listing, settings};
     QStringList lines;
     lines.reserve(2 * Listing::RowCount + Listing::ImageCount + 13);
@@ -240,8 +240,8 @@ QStringList HtmlLines(const Listing& listing, const HtmlSettings& settings) {
     return lines;
 }
 
-QByteArray HtmlBytes(const Listing& listing, const HtmlSettings& settings) {
-    const QStringList lines = HtmlLines(listing, settings);
+QByteArray htmlBytes(const Listing& listing, const HtmlSettings& settings) {
+    const QStringList lines = htmlLines(listing, settings);
     qsizetype worstCase = 0;
     for (const QString& line : lines)
         worstCase += 2 * line.size() + 2;
@@ -281,17 +281,17 @@ HtmlSettings readHtmlSettings(const Settings& settings, bool storedSellerId) {
 
 } // namespace
 
-HtmlSettings ReadHtmlSettings(const Settings& settings) {
+HtmlSettings readHtmlSettings(const Settings& settings) {
     return readHtmlSettings(settings, false);
 }
 
-HtmlSettings ReadHtmlSettingsWithStoredSellerId(const Settings& settings) {
+HtmlSettings readHtmlSettingsWithStoredSellerId(const Settings& settings) {
     return readHtmlSettings(settings, true);
 }
 
 WriteResult HtmlCode(const Listing& listing, const Settings& settings, const QString& previewPath) {
     // Regenerated at every command: replaced atomically, but not worth a flush to the disk.
-    return ReplaceFile(previewPath, HtmlBytes(listing, ReadHtmlSettings(settings)), Durability::NotSynced);
+    return replaceFile(previewPath, htmlBytes(listing, readHtmlSettings(settings)), Durability::NotSynced);
 }
 
 } // namespace lw

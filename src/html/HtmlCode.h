@@ -30,21 +30,21 @@ QString RgbToHtml(Colour colour);
 // CR or LF stays), and an image address loses the blanks around it (spaces, tabs and U+3000), so
 // "　http://a/b.jpg " gives "<img src=http://a/b.jpg". Rows, images and banners go in only when
 // their state is Ticked. Pure.
-QStringList HtmlLines(const Listing& listing, const HtmlSettings& settings);
+QStringList htmlLines(const Listing& listing, const HtmlSettings& settings);
 
 // The lines in code page 932, each followed by CR LF, the last one too; a character the code page
 // lacks becomes "?". Pure.
-QByteArray HtmlBytes(const Listing& listing, const HtmlSettings& settings);
+QByteArray htmlBytes(const Listing& listing, const HtmlSettings& settings);
 
 // The inputs HtmlCode takes from `settings` at the moment it runs: the three table dimensions
 // read afresh from the file ("Form2Text1_0" … "_2", 1024 buffer, the empty text when absent), the
 // seller ID held in memory and the site addresses. Never fails.
-HtmlSettings ReadHtmlSettings(const Settings& settings);
+HtmlSettings readHtmlSettings(const Settings& settings);
 // The same with the seller ID read from the file ("txtID") in that same reading, for a caller
 // without the window's memory (the command line). Never fails.
-HtmlSettings ReadHtmlSettingsWithStoredSellerId(const Settings& settings);
+HtmlSettings readHtmlSettingsWithStoredSellerId(const Settings& settings);
 
-// Writes HtmlBytes(listing, ReadHtmlSettings(settings)) to `previewPath`, replacing the file
+// Writes htmlBytes(listing, readHtmlSettings(settings)) to `previewPath`, replacing the file
 // atomically but without waiting for the disk (it is written anew at every command). On failure
 // the old file stays as it was and the reason is returned; the caller decides how to show it.
 WriteResult HtmlCode(const Listing& listing, const Settings& settings, const QString& previewPath);

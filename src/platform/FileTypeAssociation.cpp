@@ -8,7 +8,7 @@
 
 namespace lw {
 
-FileTypeAction FileTypeActionForCheckState(int checkState) {
+FileTypeAction fileTypeActionForCheckState(int checkState) {
     switch (checkState) {
     case 1:
         return FileTypeAction::Register;

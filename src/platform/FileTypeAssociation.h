@@ -16,7 +16,7 @@ enum class FileTypeAction {
 };
 
 // 1 (ticked) registers, 0 (unticked) removes, anything else (2, greyed) leaves the type alone.
-FileTypeAction FileTypeActionForCheckState(int checkState);
+FileTypeAction fileTypeActionForCheckState(int checkState);
 
 // The registration of the ".qlx" listing-file type with the desktop. It keeps no state of its own:
 // every apply() brings the desktop in line with the action, so registering again over an existing

@@ -27,7 +27,7 @@ QString folderFromVariable(const char* name, const QString& fallback) {
 WriteResult writeAtomically(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return WriteResult::failure(u"フォルダーを作成できません"_s);
-    return ReplaceFile(path, bytes, Durability::SyncedToDisk);
+    return replaceFile(path, bytes, Durability::SyncedToDisk);
 }
 
 void keepFirstFailure(WriteResult& first, const WriteResult& next) {

@@ -36,7 +36,7 @@ bool hasLookAlike(const QByteArray& folder, const QString& name) {
 } // namespace
 #endif
 
-QString FileNameProblem(const QString& path) {
+QString fileNameProblem(const QString& path) {
 #ifdef Q_OS_UNIX
     // The decoder's replacement character: almost never part of a real name, and there only when
     // the name itself holds its three UTF-8 bytes.

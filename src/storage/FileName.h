@@ -10,6 +10,6 @@ namespace lw {
 // file than the one meant; opening or saving under it would load nothing or create that other file.
 // A name with U+FFFD is accepted only when a file of exactly its bytes is there and no other entry
 // of a folder on its way reads the same once decoded. The reason is in Japanese. Never fails.
-QString FileNameProblem(const QString& path);
+QString fileNameProblem(const QString& path);
 
 } // namespace lw

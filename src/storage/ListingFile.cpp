@@ -178,7 +178,7 @@ const QList<ListingEntry>& listingEntries() {
     return table;
 }
 
-Listing ParseListing(QByteArrayView bytes) {
+Listing parseListing(QByteArrayView bytes) {
     static const ProfileFile::PreparedQueries queries = [] {
         QList<ProfileFile::Query> q;
         for (const ListingEntry& e : listingEntries())
@@ -194,13 +194,13 @@ Listing ParseListing(QByteArrayView bytes) {
 }
 
 Listing LoadListing(const QString& path) {
-    return ReadListing(path).listing;
+    return readListing(path).listing;
 }
 
-ListingRead ReadListing(const QString& path) {
-    SweepStaleTemporaries(path);
-    const FileContent content = ReadFile(path);
-    return {ParseListing(content.bytes), content.status == FileContent::Failed ? content.error : QString()};
+ListingRead readListing(const QString& path) {
+    sweepStaleTemporaries(path);
+    const FileContent content = readFile(path);
+    return {parseListing(content.bytes), content.status == FileContent::Failed ? content.error : QString()};
 }
 
 WriteResult SaveListing(const Listing& listing, const QString& path) {

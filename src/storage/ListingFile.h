@@ -54,25 +54,25 @@ const QList<ListingEntry>& listingEntries();
 // The listing the bytes of a listing file hold: all 144 entries from the one image, each value as
 // the profile read with a 1024-byte buffer gives it. Bytes that are not a listing file (no section
 // "basicsetting") give the empty listing. Pure.
-Listing ParseListing(QByteArrayView bytes);
+Listing parseListing(QByteArrayView bytes);
 
-// Reads the file at `path` once and takes all 144 entries from those bytes (ParseListing), so the
+// Reads the file at `path` once and takes all 144 entries from those bytes (parseListing), so the
 // listing comes from one version of the file even while another program replaces it. An entry that
 // is missing (or a missing, unreadable or foreign file, or an empty path) takes its default, so the
 // result is always a whole listing; a stored value that does not convert takes its default too.
-// What killed saves of the file left beside it is removed (SweepStaleTemporaries).
+// What killed saves of the file left beside it is removed (sweepStaleTemporaries).
 // Never fails and never reports.
 Listing LoadListing(const QString& path);
 
-// What ReadListing found: the listing LoadListing gives and, when a file is there that could not
-// be read (ReadFile's Failed: a folder, no permission, larger than MaxFileSize, a name that does
+// What readListing found: the listing LoadListing gives and, when a file is there that could not
+// be read (readFile's Failed: a folder, no permission, larger than MaxFileSize, a name that does
 // not reach its file), the reason in Japanese; empty for a file read and for a missing file.
 struct ListingRead {
     Listing listing;
     QString error;
 };
 // LoadListing with the reason it could not read the file, for a caller that tells the user.
-ListingRead ReadListing(const QString& path);
+ListingRead readListing(const QString& path);
 
 // Writes all 144 entries to the listing file at `path` in their fixed order; entries the program
 // does not know stay in the file. The file is replaced once, atomically: on failure it is left as

@@ -299,7 +299,7 @@ QString invalidEntry(QByteArrayView line, qsizetype keySize, QStringView key) {
 // Reads the file at `path` whole: an absent file gives an empty image; a file that exists but
 // cannot be read is an error, so that a write never replaces what it could not see.
 std::optional<QByteArray> loadImage(const QString& path, QString& error) {
-    FileContent content = ReadFile(path);
+    FileContent content = readFile(path);
     if (content.status == FileContent::Failed) {
         error = content.error;
         return std::nullopt;
@@ -331,7 +331,7 @@ QByteArray foldedName(QStringView name) {
 
 QString read(const QString& path, QStringView section, QStringView key, const QString& defaultValue,
              int bufferSize) {
-    const QByteArray data = ReadFile(path).bytes;
+    const QByteArray data = readFile(path).bytes;
     const QByteArray wanted = foldedName(key);
     std::optional<QByteArrayView> raw;
     QByteArray found;
@@ -346,7 +346,7 @@ QString read(const QString& path, QStringView section, QStringView key, const QS
 }
 
 QStringList readEach(const QString& path, QStringView section, const QList<Query>& queries) {
-    return valuesIn(ReadFile(path).bytes, section, queries);
+    return valuesIn(readFile(path).bytes, section, queries);
 }
 
 PreparedQueries::PreparedQueries(QList<Query> queries)
@@ -483,8 +483,8 @@ WriteResult writeAll(const QString& path, QStringView section, const QList<Entry
         return WriteResult::failure(error);
     const QByteArray result = applied(*image, section, *lines);
     if (result.size() > MaxFileSize) // it could not be read back
-        return WriteResult::failure(TooLargeText());
-    return ReplaceFile(path, result, Durability::SyncedToDisk);
+        return WriteResult::failure(tooLargeText());
+    return replaceFile(path, result, Durability::SyncedToDisk);
 }
 
 } // namespace lw::ProfileFile

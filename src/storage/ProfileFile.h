@@ -38,7 +38,7 @@ inline constexpr QStringView BasicSection = u"basicsetting";
 // ASCII letter case. Blanks around the value and one pair of enclosing quotes (" or ') are dropped.
 // Returns `defaultValue` without its trailing spaces (ASCII only, as the platform's call gives it)
 // when the file, the section or the key is missing, or the file cannot be read (too large, say: see
-// ReadFile); an empty value is not missing. The result, default included, is cut to `bufferSize` - 1
+// readFile); an empty value is not missing. The result, default included, is cut to `bufferSize` - 1
 // bytes of its code-page form (a double-byte character split by the cut is dropped whole;
 // `bufferSize` <= 1 gives the empty text) and passed through TrimAtNul. Never fails.
 QString read(const QString& path, QStringView section, QStringView key, const QString& defaultValue,
@@ -48,12 +48,12 @@ QString read(const QString& path, QStringView section, QStringView key, const QS
 // "key="): an existing line is replaced in place (keeping its own line end), a new one is added
 // after the last entry line of the section, a missing section is added at the end of the file
 // with its header, a missing file is created (its folder must exist). New lines end in CR LF.
-// Lines the call does not touch keep their bytes. The file is replaced atomically (ReplaceFile,
+// Lines the call does not touch keep their bytes. The file is replaced atomically (replaceFile,
 // flushed to the disk), and the read-change-replace holds a FileUpdateLock, so that two processes
 // writing keys of one file at the same moment lose neither write; when another process holds that
 // lock for longer than FileUpdateLock waits, the call fails ("別のプログラムがこのファイルを更新中です").
 // Fails, changing nothing, when the path is empty, names a folder, or the file cannot be read
-// (ReadFile: a file larger than MaxFileSize among others) or replaced, or would grow past
+// (readFile: a file larger than MaxFileSize among others) or replaced, or would grow past
 // MaxFileSize; and when the section, key or value would break the file's lines (a line break
 // anywhere, "=" in the key or a key starting with "[", "]" in the section, an empty key or
 // section): a last guard, the reason is in Japanese. A value is cut at its first NUL, as the

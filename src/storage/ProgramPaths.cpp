@@ -56,7 +56,7 @@ ProgramPaths ProgramPaths::forExecutable(const QString& executablePath) {
     if (canCreateFilesIn(exeFolder)) {
         paths.programFolder = WithTrailingBackslash(exeFolder);
         paths.settingsPath = paths.programFolder + settingsName;
-        SweepStaleTemporariesIn(exeFolder);
+        sweepStaleTemporariesIn(exeFolder);
         return paths;
     }
 
@@ -70,7 +70,7 @@ ProgramPaths ProgramPaths::forExecutable(const QString& executablePath) {
     QDir().mkpath(dataFolder);
     paths.programFolder = WithTrailingBackslash(dataFolder);
     paths.settingsPath = WithTrailingBackslash(configFolder) + settingsName;
-    SweepStaleTemporariesIn(configFolder);
+    sweepStaleTemporariesIn(configFolder);
     return paths;
 }
 

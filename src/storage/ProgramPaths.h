@@ -27,7 +27,7 @@ struct ProgramPaths {
 
     // Never fails. In the per-user case it creates the two per-user folders, so that the first
     // settings write and the first description can succeed; it never creates the settings file.
-    // What killed saves left in the settings file's folder is removed (SweepStaleTemporariesIn).
+    // What killed saves left in the settings file's folder is removed (sweepStaleTemporariesIn).
     static ProgramPaths forExecutable(const QString& executablePath);
 };
 

@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace lw {
 
-QString TooLargeText() {
+QString tooLargeText() {
     return u"大きすぎます"_s;
 }
 
@@ -47,7 +47,7 @@ void readWhole(int fd, qsizetype expected, FileContent& content) {
     for (;;) {
         if (size == bytes.size()) {
             if (size > MaxFileSize) {
-                content.error = TooLargeText();
+                content.error = tooLargeText();
                 return;
             }
             bytes.resize(qMin(2 * bytes.size(), MaxFileSize + 1));
@@ -57,14 +57,14 @@ void readWhole(int fd, qsizetype expected, FileContent& content) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            content.error = SystemErrorText(errno);
+            content.error = systemErrorText(errno);
             return;
         }
         size += n;
         // A short read that reaches the size seen before is the end: no second call to learn it.
         if (n == 0 || (size_t(n) < wanted && size == expected)) {
             if (size > MaxFileSize) {
-                content.error = TooLargeText();
+                content.error = tooLargeText();
                 return;
             }
             bytes.truncate(size);
@@ -78,11 +78,11 @@ void readWhole(int fd, qsizetype expected, FileContent& content) {
 } // namespace
 
 // Plain system calls: non-blocking, so that a FIFO or a device is refused at once.
-FileContent ReadFile(const QString& path) {
+FileContent readFile(const QString& path) {
     FileContent content;
     if (path.isEmpty())
         return content;
-    if (const QString problem = FileNameProblem(path); !problem.isEmpty()) {
+    if (const QString problem = fileNameProblem(path); !problem.isEmpty()) {
         content.status = FileContent::Failed;
         content.error = problem;
         return content;
@@ -94,19 +94,19 @@ FileContent ReadFile(const QString& path) {
         if (error == ENOENT)
             return content; // nothing there, or a link to nothing: a save creates the file
         content.status = FileContent::Failed;
-        content.error = SystemErrorText(error);
+        content.error = systemErrorText(error);
         return content;
     }
     content.status = FileContent::Failed;
     struct stat st;
     if (::fstat(fd, &st) != 0) {
-        content.error = SystemErrorText(errno);
+        content.error = systemErrorText(errno);
     } else if (S_ISDIR(st.st_mode)) {
         content.error = u"フォルダーです"_s;
     } else if (!S_ISREG(st.st_mode)) {
         content.error = u"通常のファイルではありません"_s;
     } else if (st.st_size > MaxFileSize) {
-        content.error = TooLargeText();
+        content.error = tooLargeText();
     } else {
         try {
             readWhole(fd, qsizetype(st.st_size), content);
@@ -122,10 +122,10 @@ FileContent ReadFile(const QString& path) {
 
 #elif defined(Q_OS_WIN)
 
-// Opened with every sharing mode, so that a replacement of the file (ReplaceFile renames a new
+// Opened with every sharing mode, so that a replacement of the file (replaceFile renames a new
 // file over it) goes ahead while it is read, and this read keeps the old bytes; a moment where
 // another program holds the file without sharing (a replacement under way) is waited out.
-FileContent ReadFile(const QString& path) {
+FileContent readFile(const QString& path) {
     FileContent content;
     if (path.isEmpty())
         return content;
@@ -159,7 +159,7 @@ FileContent ReadFile(const QString& path) {
         content.error = u"フォルダーです"_s;
     } else if (const quint64 size = quint64(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
                size > quint64(MaxFileSize)) {
-        content.error = TooLargeText();
+        content.error = tooLargeText();
     } else {
         try {
             QByteArray bytes(qsizetype(size), Qt::Uninitialized);

@@ -27,7 +27,6 @@
 #include <QRandomGenerator>
 
 #include <windows.h>
-#undef ReplaceFile // windows.h names ReplaceFileW so; the function here is lw::ReplaceFile
 #endif
 
 using namespace Qt::StringLiterals;
@@ -38,7 +37,7 @@ namespace lw {
 namespace {
 
 WriteResult systemFailure(int error) {
-    return WriteResult::failure(SystemErrorText(error));
+    return WriteResult::failure(systemErrorText(error));
 }
 
 // What stat() says of `name`: true when something is there; false with `error` 0 when nothing
@@ -368,10 +367,10 @@ WriteResult writeInPlace(const QByteArray& target, QByteArrayView bytes) {
 
 } // namespace
 
-WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability durability) {
+WriteResult replaceFile(const QString& path, QByteArrayView bytes, Durability durability) {
     if (path.isEmpty())
         return WriteResult::failure(u"ファイル名がありません"_s);
-    if (const QString problem = FileNameProblem(path); !problem.isEmpty())
+    if (const QString problem = fileNameProblem(path); !problem.isEmpty())
         return WriteResult::failure(problem);
     bool exists = false;
     struct stat st;
@@ -429,7 +428,7 @@ WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability du
     return WriteResult::success();
 }
 
-void SweepStaleTemporaries(const QString& path) {
+void sweepStaleTemporaries(const QString& path) {
     if (path.isEmpty())
         return;
     bool exists = false;
@@ -442,7 +441,7 @@ void SweepStaleTemporaries(const QString& path) {
     sweepStaleTemporaries(place.folder, place.prefix);
 }
 
-void SweepStaleTemporariesIn(const QString& folder) {
+void sweepStaleTemporariesIn(const QString& folder) {
     if (!folder.isEmpty())
         sweepStaleTemporaries(QFile::encodeName(folder), {});
 }
@@ -542,7 +541,7 @@ bool writeWhole(HANDLE file, QByteArrayView bytes) {
 // takes the old one's attributes, and the folder's security as any new file does. A reader that
 // has the file open without sharing its deletion makes Windows refuse the rename: it is tried
 // again for a while, and a reader never sees part of a file.
-WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability durability) {
+WriteResult replaceFile(const QString& path, QByteArrayView bytes, Durability durability) {
     if (path.isEmpty())
         return WriteResult::failure(u"ファイル名がありません"_s);
     const QFileInfo info(path);
@@ -598,8 +597,8 @@ WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability du
     return windowsFailure(error);
 }
 
-void SweepStaleTemporaries(const QString&) {}
-void SweepStaleTemporariesIn(const QString&) {}
+void sweepStaleTemporaries(const QString&) {}
+void sweepStaleTemporariesIn(const QString&) {}
 
 FileUpdateLock::FileUpdateLock(const QString&, std::chrono::milliseconds) {}
 FileUpdateLock::~FileUpdateLock() = default;

@@ -9,7 +9,7 @@
 
 namespace lw {
 
-// How far a replacement must have reached before ReplaceFile returns.
+// How far a replacement must have reached before replaceFile returns.
 enum class Durability {
     // The new bytes are flushed to the disk before the new file takes the old one's place, so a
     // power loss leaves the old file or the whole new one (the listing and settings files).
@@ -35,16 +35,16 @@ enum class Durability {
 //   atomic): the room for the new bytes is taken first, so a full disk fails the call with the
 //   old bytes whole.
 // Fails, leaving the old file as it was, when the path is empty, holds a name that does not reach
-// its file (FileNameProblem), or names a folder or something other than an ordinary file, the
+// its file (fileNameProblem), or names a folder or something other than an ordinary file, the
 // existing file is not writable, a missing file cannot be created, or writing, syncing or
 // renaming fails; the reason is returned, in Japanese.
-WriteResult ReplaceFile(const QString& path, QByteArrayView bytes, Durability durability);
+WriteResult replaceFile(const QString& path, QByteArrayView bytes, Durability durability);
 
 // Removes what killed replacements of the file at `path` (the end of its links) left beside it,
-// as ReplaceFile does first: for a load, so that a file only ever read is swept too. Never fails.
-void SweepStaleTemporaries(const QString& path);
+// as replaceFile does first: for a load, so that a file only ever read is swept too. Never fails.
+void sweepStaleTemporaries(const QString& path);
 // The same for the files of every name in `folder` (at start-up, for the settings file's folder).
-void SweepStaleTemporariesIn(const QString& folder);
+void sweepStaleTemporariesIn(const QString& folder);
 
 // An advisory lock, held for the object's lifetime, that the read-change-replace of one file takes
 // so that two processes changing it at once do not lose each other's change. It locks the folder

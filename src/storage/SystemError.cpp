@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace lw {
 
-QString SystemErrorText(int error) {
+QString systemErrorText(int error) {
     switch (error) {
     case EACCES:
     case EPERM:

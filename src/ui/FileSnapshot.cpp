@@ -9,10 +9,10 @@ namespace lw {
 
 namespace {
 
-// Through ReadFile, so that a file too large to be a listing, a pipe or a device is never read
+// Through readFile, so that a file too large to be a listing, a pipe or a device is never read
 // (its size and time still tell a change); such a file has no hash.
 QByteArray hashOf(const QString& path) {
-    const FileContent content = ReadFile(path);
+    const FileContent content = readFile(path);
     if (content.status != FileContent::Read)
         return {};
     return QCryptographicHash::hash(content.bytes, QCryptographicHash::Sha256);

@@ -13,7 +13,7 @@ class FileSnapshot {
 public:
     // No file: nothing to compare with.
     FileSnapshot() = default;
-    // The file at `path` now; reads it whole for the hash (through ReadFile: never a file too large
+    // The file at `path` now; reads it whole for the hash (through readFile: never a file too large
     // to be a listing, a pipe or a device). An empty path gives no snapshot.
     static FileSnapshot take(const QString& path);
 

@@ -519,7 +519,7 @@ void MainWindow::LoadListing() {
     m_fileOnDisk = FileSnapshot::take(m_currentFilePath);
     m_status->showFileNotice(QString());
     // No file gives the empty listing; no need to ask the file layer for 144 defaults.
-    const ListingRead read = m_currentFilePath.isEmpty() ? ListingRead{} : ReadListing(m_currentFilePath);
+    const ListingRead read = m_currentFilePath.isEmpty() ? ListingRead{} : readListing(m_currentFilePath);
     setListing(read.listing);
     takeAsSaved();
     showFileInCaption();

@@ -151,7 +151,7 @@ void OptionsDialog::storeAndClose(const std::array<QString, 3>& tableTexts) {
     // Failures of the registration and of the writes are not reported; the dialog closes all
     // the same, and the seller ID takes the new text even when its write failed.
     FileTypeAssociation::forProgram(m_paths.executablePath, kProgramIcon)
-        ->apply(FileTypeActionForCheckState(state));
+        ->apply(fileTypeActionForCheckState(state));
 
     m_settings.write(SettingsKey::TableWidth, tableTexts[0]);
     m_settings.write(SettingsKey::ItemWidth, tableTexts[1]);

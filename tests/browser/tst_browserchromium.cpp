@@ -1035,7 +1035,7 @@ private Q_SLOTS:
 
         // The writes reach a session the browser no longer knows, and say so by their kind.
         std::optional<lw::BrowserResult<lw::WriteOutcomes>> outcomes;
-        driver.applyWrites(document->value, u"Title"_s, lw::FillWrites(sampleListing(), QString()),
+        driver.applyWrites(document->value, u"Title"_s, lw::fillWrites(sampleListing(), QString()),
                            [&](lw::BrowserResult<lw::WriteOutcomes> o) { outcomes = o; });
         QTRY_VERIFY_WITH_TIMEOUT(outcomes.has_value(), Patience);
         QCOMPARE(outcomes->kind, lw::BrowserError::SessionGone);

@@ -147,12 +147,12 @@ void TestHtmlCode::replacesTheWholeFile() {
     QVERIFY(HtmlCode(fullListing(), settings, preview).ok);
     QVERIFY(HtmlCode(fullListing(), settings, preview).ok);
     const QByteArray html = temp.read(u"temp.html"_s);
-    QCOMPARE(html, HtmlBytes(fullListing(), ReadHtmlSettings(settings)));
+    QCOMPARE(html, htmlBytes(fullListing(), readHtmlSettings(settings)));
     QCOMPARE(html.count("<center>"), 1);
 
     // A shorter description leaves nothing of the longer one behind.
     QVERIFY(HtmlCode(Listing(), settings, preview).ok);
-    QCOMPARE(temp.read(u"temp.html"_s), HtmlBytes(Listing(), ReadHtmlSettings(settings)));
+    QCOMPARE(temp.read(u"temp.html"_s), htmlBytes(Listing(), readHtmlSettings(settings)));
     QCOMPARE(temp.read(u"temp.html"_s).count("\r\n"), 8);
 }
 

@@ -282,7 +282,7 @@ void TestHtmlLines::lines() {
     QFETCH(HtmlSettings, settings);
     QFETCH(QString, expected);
 
-    const QStringList actual = HtmlLines(listing, settings);
+    const QStringList actual = htmlLines(listing, settings);
     const QStringList want = expected.split(u'\n');
     for (qsizetype i = 0; i < qMin(actual.size(), want.size()); ++i)
         QCOMPARE(actual.at(i), want.at(i));
@@ -312,7 +312,7 @@ void TestHtmlLines::bodyBreaks() {
     l.rows[0].label = u"c\r\nc"_s;
     l.rows[0].body = body;
     l.rows[0].included = Ticked;
-    const QStringList lines = HtmlLines(l, noSettings());
+    const QStringList lines = htmlLines(l, noSettings());
     QCOMPARE(lines.at(3), u"<tr><td colspan=2 align=center bgcolor=#FFFFFF>t\r\nt</td></tr>"_s);
     QCOMPARE(lines.at(4), u"<tr><td width= align=center bgcolor=#FFFFFF>c\r\nc</td>"_s);
     QCOMPARE(lines.at(5), u"<td bgcolor=#FFFFFF>"_s + cell + u"</td></tr>"_s);
@@ -341,7 +341,7 @@ void TestHtmlLines::imageAddressBlanks() {
     l.images[3].url = url;
     l.images[3].included = Ticked;
     l.title = url; // other texts keep their blanks
-    const QStringList lines = HtmlLines(l, noSettings());
+    const QStringList lines = htmlLines(l, noSettings());
     QCOMPARE(lines.at(2),
              u"<a href=http://booth.test/jp/booth/><img src="_s + src + u" border=0 /></a><br><br>"_s);
     QCOMPARE(lines.at(4), u"<tr><td colspan=2 align=center bgcolor=#FFFFFF>"_s + url + u"</td></tr>"_s);
@@ -364,7 +364,7 @@ void TestHtmlLines::bytes() {
 
     Listing l;
     l.title = title;
-    const QByteArray bytes = HtmlBytes(l, noSettings());
+    const QByteArray bytes = htmlBytes(l, noSettings());
     const QByteArray titleLine =
         "<tr><td colspan=2 align=center bgcolor=#FFFFFF>" + encoded + "</td></tr>\r\n";
     QVERIFY2(bytes.contains(titleLine), bytes.constData());
@@ -381,9 +381,9 @@ void TestHtmlLines::everyLineEndsInCrLf() {
     l.showPaymentBanner = Ticked;
     const HtmlSettings settings = dimensions(u"600"_s, u"150"_s, u"5"_s);
 
-    const QStringList lines = HtmlLines(l, settings);
+    const QStringList lines = htmlLines(l, settings);
     QCOMPARE(lines.size(), 17);
-    const QByteArray bytes = HtmlBytes(l, settings);
+    const QByteArray bytes = htmlBytes(l, settings);
     QVERIFY(bytes.endsWith("</center>\r\n"));
     const QList<QByteArray> parts = bytes.split('\r');
     QCOMPARE(parts.size(), lines.size() + 1);

@@ -351,7 +351,7 @@ void TestListingFile::oneReadEqualsPerKeyReads() {
         e.assignStored(
             perKey, lw::ProfileFile::read(path, lw::ProfileFile::BasicSection, e.key, e.defaultValue, 1024));
     QCOMPARE(lw::LoadListing(path), perKey);
-    QCOMPARE(lw::ParseListing(file), perKey);
+    QCOMPARE(lw::parseListing(file), perKey);
 }
 
 // A title with a lone CR from another tool: the rest of its line is no entry, and the listing

@@ -469,14 +469,14 @@ void TestProfileFile::sizeBoundedBeforeReading() {
     lw::test::TempFolder dir;
     const QString path = dir.write(u"item.qlx"_s, "[basicsetting]\r\nText3=the title\r\n"_ba);
     QVERIFY(QFile::resize(path, size)); // the rest is a hole of zeros
-    const lw::FileContent content = lw::ReadFile(path);
+    const lw::FileContent content = lw::readFile(path);
     QCOMPARE(content.status, read ? lw::FileContent::Read : lw::FileContent::Failed);
     QCOMPARE(content.bytes.size(), read ? size : 0);
     if (read)
         return;
     QCOMPARE(content.error, u"大きすぎます"_s);
     QCOMPARE(lw::ProfileFile::read(path, Section, u"Text3", u"d"_s, 256), u"d"_s);
-    const lw::ListingRead listing = lw::ReadListing(path);
+    const lw::ListingRead listing = lw::readListing(path);
     QCOMPARE(listing.error, u"大きすぎます"_s);
     QVERIFY(listing.listing == lw::Listing());
     const lw::WriteResult written = lw::SaveListing(lw::Listing(), path);
@@ -597,9 +597,9 @@ void TestProfileFile::namesThatDoNotDecode() {
     const QStringList before =
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
-    const lw::ListingRead read = lw::ReadListing(path);
+    const lw::ListingRead read = lw::readListing(path);
     const lw::WriteResult saved = lw::SaveListing(read.listing, path);
-    const lw::WriteResult replaced = lw::ReplaceFile(path, "x"_ba, lw::Durability::NotSynced);
+    const lw::WriteResult replaced = lw::replaceFile(path, "x"_ba, lw::Durability::NotSynced);
     if (usable) {
         QCOMPARE(read.error, QString());
         QCOMPARE(read.listing.title, u"商品"_s);

@@ -207,13 +207,13 @@ void TestReplaceFile::replacesWhole() {
 
     lw::test::TempFolder dir;
     const QString path = exists ? dir.write(u"temp.html"_s, before) : dir.file(u"temp.html"_s);
-    const lw::WriteResult result = lw::ReplaceFile(path, bytes, durability);
+    const lw::WriteResult result = lw::replaceFile(path, bytes, durability);
     QVERIFY2(result.ok, qPrintable(result.errorString));
     QCOMPARE(dir.read(u"temp.html"_s), bytes);
     QCOMPARE(filesIn(dir.path()), QStringList{u"temp.html"_s});
 
     // A second replacement of the file it created works the same way.
-    QVERIFY(lw::ReplaceFile(path, "again"_ba, durability).ok);
+    QVERIFY(lw::replaceFile(path, "again"_ba, durability).ok);
     QCOMPARE(dir.read(u"temp.html"_s), "again"_ba);
     QCOMPARE(filesIn(dir.path()), QStringList{u"temp.html"_s});
 }
@@ -233,7 +233,7 @@ void TestReplaceFile::keepsPermissionsAndFollowsLinks() {
     const QString link = dir.file(u"p.ini"_s);
     QVERIFY(QFile::link(target, link));
 
-    const lw::WriteResult result = lw::ReplaceFile(link, "new"_ba, durability);
+    const lw::WriteResult result = lw::replaceFile(link, "new"_ba, durability);
     QVERIFY2(result.ok, qPrintable(result.errorString));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(dir.read(u"real/p.ini"_s), "new"_ba);
@@ -280,7 +280,7 @@ void TestReplaceFile::failureLeavesOldFile() {
     lw::WriteResult result;
     if (permissionCase) {
         const int outcome = lw::test::runAsOrdinaryUser([&] {
-            const lw::WriteResult r = lw::ReplaceFile(path, QByteArray(64 * 1024, 'n'), durability);
+            const lw::WriteResult r = lw::replaceFile(path, QByteArray(64 * 1024, 'n'), durability);
             return r.ok ? 1 : r.errorString.isEmpty() ? 2 : 0;
         });
         QCOMPARE(outcome, 0);
@@ -288,7 +288,7 @@ void TestReplaceFile::failureLeavesOldFile() {
         std::optional<FileSizeLimit> limit;
         if (setup == u"write fails half-way")
             limit.emplace(4096);
-        result = lw::ReplaceFile(path, QByteArray(64 * 1024, 'n'), durability);
+        result = lw::replaceFile(path, QByteArray(64 * 1024, 'n'), durability);
         QVERIFY(!result.ok);
         QVERIFY(!result.errorString.isEmpty());
     }
@@ -328,7 +328,7 @@ void TestReplaceFile::readersNeverSeeAPartialFile() {
     bool allWritten = true;
     const int rounds = durability == Durability::SyncedToDisk ? 40 : 400;
     for (int i = 0; i < rounds; ++i)
-        allWritten = lw::ReplaceFile(path, i % 2 ? small : large, durability).ok && allWritten;
+        allWritten = lw::replaceFile(path, i % 2 ? small : large, durability).ok && allWritten;
     while (reads < 20)
         std::this_thread::yield();
     stop = true;
@@ -350,7 +350,7 @@ void TestReplaceFile::keepsOwnerGroupAndMode() {
     const struct stat before = statOf(path);
     ino_t previous = before.st_ino;
     for (const Durability d : {Durability::SyncedToDisk, Durability::NotSynced}) {
-        QVERIFY(lw::ReplaceFile(path, "new"_ba, d).ok);
+        QVERIFY(lw::replaceFile(path, "new"_ba, d).ok);
         const struct stat after = statOf(path);
         QCOMPARE(dir.read(u"shared.ini"_s), "new"_ba);
         QCOMPARE(after.st_mode & 07777, mode_t(0640));
@@ -381,7 +381,7 @@ void TestReplaceFile::writesInPlaceWhereNoFileMayBeCreated() {
     const ino_t inode = statOf(path).st_ino;
 
     const int outcome = lw::test::runAsOrdinaryUser([&] {
-        if (!lw::ReplaceFile(path, "[basicsetting]\r\nk=new\r\n"_ba, durability).ok)
+        if (!lw::replaceFile(path, "[basicsetting]\r\nk=new\r\n"_ba, durability).ok)
             return 1;
         if (!lw::ProfileFile::write(path, u"basicsetting", u"txtID", u"seller").ok)
             return 2;
@@ -410,7 +410,7 @@ void TestReplaceFile::removesWhatKilledReplacementsLeft() {
     QVERIFY(held >= 0);
     QCOMPARE(::flock(held, LOCK_EX), 0);
 
-    QVERIFY(lw::ReplaceFile(path, "new"_ba, Durability::SyncedToDisk).ok);
+    QVERIFY(lw::replaceFile(path, "new"_ba, Durability::SyncedToDisk).ok);
     ::close(held);
 
     QStringList expected = others;
@@ -451,7 +451,7 @@ void TestReplaceFile::noTemporarySurvivesAKill() {
         QVERIFY(pid >= 0);
         if (pid == 0) {
             for (int i = 1;; ++i)
-                lw::ReplaceFile(path, nthSave(i), durability);
+                lw::replaceFile(path, nthSave(i), durability);
         }
         ::usleep(useconds_t(1000 + (round * 7919) % 9000));
         ::kill(pid, SIGKILL);
@@ -471,7 +471,7 @@ void TestReplaceFile::noTemporarySurvivesAKill() {
                     u"round %1: save %2 is left under %3 beside save %4"_s.arg(round).arg(left).arg(name).arg(
                         saved)));
         }
-        QVERIFY(lw::ReplaceFile(path, nthSave(0), Durability::NotSynced).ok);
+        QVERIFY(lw::replaceFile(path, nthSave(0), Durability::NotSynced).ok);
         QCOMPARE(filesIn(dir.path()), QStringList{u"item.qlx"_s});
     }
 }
@@ -556,7 +556,7 @@ void TestReplaceFile::fullDiskKeepsTheFile() {
             const lw::WriteResult r = lw::ProfileFile::writeAll(path, u"basicsetting", entries);
             if (r.ok)
                 return 0;
-            return r.errorString == lw::SystemErrorText(ENOSPC) ? 1 : 2;
+            return r.errorString == lw::systemErrorText(ENOSPC) ? 1 : 2;
         });
     };
 
@@ -567,13 +567,13 @@ void TestReplaceFile::fullDiskKeepsTheFile() {
     // A shorter file needs no room.
     const QByteArray shorter = lines("Text1_", 10, 20);
     QCOMPARE(lw::test::runAsOrdinaryUser(
-                 [&] { return lw::ReplaceFile(path, shorter, Durability::SyncedToDisk).ok ? 0 : 1; }),
+                 [&] { return lw::replaceFile(path, shorter, Durability::SyncedToDisk).ok ? 0 : 1; }),
              0);
     QCOMPARE(dir.read(u"fs/shared/item.qlx"_s), shorter);
 
     fs.makeRoom();
     QCOMPARE(lw::test::runAsOrdinaryUser(
-                 [&] { return lw::ReplaceFile(path, before, Durability::SyncedToDisk).ok ? 0 : 1; }),
+                 [&] { return lw::replaceFile(path, before, Durability::SyncedToDisk).ok ? 0 : 1; }),
              0);
     QCOMPARE(save(), 0);
     QCOMPARE(dir.read(u"fs/shared/item.qlx"_s), after);
@@ -598,7 +598,7 @@ void TestReplaceFile::keepsAccessListAndUserAttributes() {
     QVERIFY2(list.contains(u"user:65534:rw-"_s), qPrintable(list));
     ino_t previous = statOf(path).st_ino;
     for (const Durability d : {Durability::SyncedToDisk, Durability::NotSynced}) {
-        QVERIFY(lw::ReplaceFile(path, "[basicsetting]\r\nText3=new\r\n"_ba, d).ok);
+        QVERIFY(lw::replaceFile(path, "[basicsetting]\r\nText3=new\r\n"_ba, d).ok);
         QVERIFY(statOf(path).st_ino != previous); // a new file each time
         previous = statOf(path).st_ino;
         QCOMPARE(accessList(path), list);
@@ -627,7 +627,7 @@ void TestReplaceFile::fileOfSeveralNamesWrittenInPlace() {
     QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
 
     for (const QByteArray& bytes : {"short"_ba, QByteArray(9000, 'n')}) {
-        QVERIFY(lw::ReplaceFile(path, bytes, durability).ok);
+        QVERIFY(lw::replaceFile(path, bytes, durability).ok);
         QCOMPARE(dir.read(u"sub/same.qlx"_s), bytes);
         QCOMPARE(dir.read(u"item.qlx"_s), bytes);
         QCOMPARE(statOf(path).st_ino, statOf(other).st_ino);
@@ -661,7 +661,7 @@ void TestReplaceFile::linkToAMissingFileCreatesIt() {
     } else
         QCOMPARE(::symlink(QFile::encodeName(target).constData(), linkName.constData()), 0);
 
-    const lw::ListingRead before = lw::ReadListing(link);
+    const lw::ListingRead before = lw::readListing(link);
     QCOMPARE(before.error, QString());
     QVERIFY(before.listing == lw::Listing());
 
@@ -690,7 +690,7 @@ void TestReplaceFile::savesWithoutProc() {
             return 77;
         if (!lw::ProfileFile::write(path, u"basicsetting", u"Text3", u"new").ok)
             return 1;
-        if (!lw::ReplaceFile(created, "created"_ba, Durability::NotSynced).ok)
+        if (!lw::replaceFile(created, "created"_ba, Durability::NotSynced).ok)
             return 2;
         return 0;
     });

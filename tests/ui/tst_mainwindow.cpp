@@ -1787,7 +1787,7 @@ void TestMainWindow::backgroundColour() {
     QCOMPARE(baseColour(fieldBox(f, field)), cancelled ? baseBefore : QColor(Qt::white));
     QCOMPARE(faceColour(button), cancelled ? faceBefore : QColor(Qt::white));
     if (field == 50)
-        QVERIFY(HtmlLines(f.window().listing(), {})
+        QVERIFY(htmlLines(f.window().listing(), {})
                     .contains(u"<tr><td colspan=2 align=center bgcolor=#FFFFFF></td></tr>"_s));
 }
 
