@@ -18,10 +18,10 @@ namespace {
 
 // The root every key below lives under: the per-user part of HKEY_CLASSES_ROOT, which a user
 // without administrator rights can write.
-const wchar_t kClassesRoot[] = L"Software\\Classes\\";
+const wchar_t ClassesRoot[] = L"Software\\Classes\\";
 
 std::wstring classesKey(const QString& subKey) {
-    return std::wstring(kClassesRoot) + subKey.toStdWString();
+    return std::wstring(ClassesRoot) + subKey.toStdWString();
 }
 
 // Opens or creates `subKey` (and its missing parents), sets its default value to `value` as

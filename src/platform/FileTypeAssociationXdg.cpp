@@ -16,8 +16,8 @@ namespace lw {
 
 namespace {
 
-const auto kIconName = u"lotwright"_s;
-const auto kMimeIconName = u"application-x-lotwright-listing"_s;
+const auto IconName = u"lotwright"_s;
+const auto MimeIconName = u"application-x-lotwright-listing"_s;
 
 QString folderFromVariable(const char* name, const QString& fallback) {
     const QString value = qEnvironmentVariable(name);
@@ -113,9 +113,8 @@ WriteResult FileTypeAssociationXdg::registerType() const {
     if (!m_iconSource.isEmpty() && icon.open(QIODevice::ReadOnly)) {
         const QByteArray svg = icon.readAll();
         const QString scalable = m_folders.dataHome + u"/icons/hicolor/scalable/"_s;
-        keepFirstFailure(result, writeAtomically(scalable + u"apps/"_s + kIconName + u".svg"_s, svg));
-        keepFirstFailure(result,
-                         writeAtomically(scalable + u"mimetypes/"_s + kMimeIconName + u".svg"_s, svg));
+        keepFirstFailure(result, writeAtomically(scalable + u"apps/"_s + IconName + u".svg"_s, svg));
+        keepFirstFailure(result, writeAtomically(scalable + u"mimetypes/"_s + MimeIconName + u".svg"_s, svg));
     }
 
     keepFirstFailure(result, writeAtomically(desktopEntryPath(), desktopEntry(m_executablePath)));
@@ -276,7 +275,7 @@ QByteArray FileTypeAssociationXdg::desktopEntry(const QString& program) {
                          execProgramWord(program) +
                          u" %f\n"
                          u"Icon="_s +
-                         kIconName +
+                         IconName +
                          u"\n"
                          u"MimeType="_s +
                          mimeType() +

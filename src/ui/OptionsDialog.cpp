@@ -22,7 +22,7 @@ namespace lw {
 
 namespace {
 
-const auto kProgramIcon = u":/icons/lotwright.svg"_s;
+const auto ProgramIcon = u":/icons/lotwright.svg"_s;
 
 } // namespace
 
@@ -150,7 +150,7 @@ void OptionsDialog::storeAndClose(const std::array<QString, 3>& tableTexts) {
     const int state = checkBoxState();
     // Failures of the registration and of the writes are not reported; the dialog closes all
     // the same, and the seller ID takes the new text even when its write failed.
-    FileTypeAssociation::forProgram(m_paths.executablePath, kProgramIcon)
+    FileTypeAssociation::forProgram(m_paths.executablePath, ProgramIcon)
         ->apply(fileTypeActionForCheckState(state));
 
     m_settings.write(SettingsKey::TableWidth, tableTexts[0]);

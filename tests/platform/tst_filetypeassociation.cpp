@@ -21,8 +21,8 @@ using lw::FileTypeAssociationXdg;
 
 namespace {
 
-const QByteArray kIconSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
-                            "<rect width=\"16\" height=\"16\" fill=\"#c00\"/></svg>\n";
+const QByteArray IconSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+                           "<rect width=\"16\" height=\"16\" fill=\"#c00\"/></svg>\n";
 
 struct Run {
     int exitCode = -1;
@@ -208,7 +208,7 @@ void TestFileTypeAssociation::init() {
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(home + u"/etc-xdg"_s));
     qputenv("XDG_DATA_DIRS", "/usr/share");
     qunsetenv("XDG_CURRENT_DESKTOP");
-    m_iconPath = m_home->write(u"icon.svg"_s, kIconSvg);
+    m_iconPath = m_home->write(u"icon.svg"_s, IconSvg);
     m_recordPath = home + u"/argv.record"_s;
     qputenv("LOTWRIGHT_ARGV_RECORD", QFile::encodeName(m_recordPath));
 }
@@ -264,9 +264,9 @@ void TestFileTypeAssociation::registerOpensListingsWithProgram() {
 
     const QString dataHome = m_home->file(u"data"_s);
     const QString icon = desktopValue(type.desktopEntryPath(), u"Icon"_s);
-    QCOMPARE(readAll(dataHome + u"/icons/hicolor/scalable/apps/"_s + icon + u".svg"_s), kIconSvg);
+    QCOMPARE(readAll(dataHome + u"/icons/hicolor/scalable/apps/"_s + icon + u".svg"_s), IconSvg);
     QCOMPARE(readAll(dataHome + u"/icons/hicolor/scalable/mimetypes/application-x-lotwright-listing.svg"_s),
-             kIconSvg);
+             IconSvg);
 
     // The Exec line as a freedesktop.org desktop reads it.
     const auto argv = expandExec(desktopValue(type.desktopEntryPath(), u"Exec"_s), listingPath);

@@ -27,14 +27,14 @@ const QList<lw::FoundBrowser>& found() {
     return browsers;
 }
 
-const auto kAbsent = u"<absent>"_s;
+const auto Absent = u"<absent>"_s;
 
-// The settings file with the two keys as given (kAbsent: not written).
+// The settings file with the two keys as given (Absent: not written).
 QString settingsWith(lw::test::TempFolder& folder, const QString& program, const QString& port) {
     QByteArray text = "[basicsetting]\r\n";
-    if (program != kAbsent)
+    if (program != Absent)
         text += "BrowserPath=" + program.toUtf8() + "\r\n";
-    if (port != kAbsent)
+    if (port != Absent)
         text += "BrowserPort=" + port.toUtf8() + "\r\n";
     return folder.write(u"lotwright.ini"_s, text);
 }
@@ -52,7 +52,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("programText");
         QTest::addColumn<int>("runningPort"); // 0: Lotwright's own browser
         QTest::newRow("nothing stored")
-            << kAbsent << kAbsent << u"自動（デスクトップの既定のブラウザー）"_s << QString() << 0;
+            << Absent << Absent << u"自動（デスクトップの既定のブラウザー）"_s << QString() << 0;
         QTest::newRow("a found browser by its path")
             << u"/usr/bin/firefox-esr"_s << u"0"_s << u"Firefox"_s << u"/usr/bin/firefox-esr"_s << 0;
 #ifndef Q_OS_WIN // a name on PATH is a program with ".exe" there

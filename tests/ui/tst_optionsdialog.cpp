@@ -36,7 +36,7 @@ using lw::OptionsDialog;
 
 namespace {
 
-const auto kAbsent = u"<absent>"_s;
+const auto Absent = u"<absent>"_s;
 
 // What the message box showed, if one came up.
 struct Shown {
@@ -128,7 +128,7 @@ private:
             }
         }
     }
-    QString stored(QStringView key) const { return m_settings->read(key, kAbsent); }
+    QString stored(QStringView key) const { return m_settings->read(key, Absent); }
     bool registered() const { return QFileInfo::exists(m_type->mimePackagePath()); }
 
     std::unique_ptr<lw::test::TempFolder> m_home;
