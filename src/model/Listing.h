@@ -67,6 +67,41 @@ enum AmountIndex : int {
     ReservePrice = 4,
 };
 
+// Indices into Listing::flags, one per check box of the listing (Check3_0 … Check3_25).
+enum FlagIndex : int {
+    // payment methods
+    EasyPayment = 0,
+    BankTransfer = 1,
+    NetBanking = 2,
+    EBank = 3,
+    JapanNetBank = 4,
+    MizuhoBank = 5,
+    MufgBank = 6,
+    PostalTransfer = 7,
+    RegisteredCash = 8,
+    CashOnDelivery = 9,
+    CreditCard = 10,
+    OtherPayment = 11,
+    // shipping
+    ShipsAbroad = 12,
+    ParcelDelivery = 13,
+    // escrow
+    AuctionCheckEscrow = 14,
+    RegiAuctionEscrow = 15,
+    // paid options
+    HundredYenShowcase = 16,
+    WhiteDayShowcase = 17,
+    NewLifeShowcase = 18,
+    BoldTitle = 19,
+    HighlightedBackground = 20,
+    FreeShippingIcon = 21,
+    GiftIcon = 22,
+    Affiliate = 23,
+    // bidding
+    BidderRatingLimit = 24,
+    AutomaticExtension = 25,
+};
+
 // The one auction listing being edited. Plain data: a default-constructed Listing is the empty
 // listing, and every consumer reads the fields at the moment it runs.
 struct Listing {
