@@ -1,5 +1,5 @@
 # Start-up of the window against a bare Qt window (ui_bare_window), both run as processes.
-add_executable(ui_bare_window ${CMAKE_CURRENT_SOURCE_DIR}/ui_bare_window.cpp)
+add_executable(ui_bare_window ${CMAKE_CURRENT_SOURCE_DIR}/ui_bare_window.cpp ${PROJECT_SOURCE_DIR}/src/app/ExitWhenShown.h)
 target_link_libraries(ui_bare_window PRIVATE Qt6::Widgets lotwright_source_tree lotwright_build_settings)
 set_target_properties(ui_bare_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 

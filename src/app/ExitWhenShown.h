@@ -17,6 +17,8 @@ namespace lw {
 // program (with LOTWRIGHT_EXIT_WHEN_SHOWN=1) and the bare window it is measured against, so both stop the
 // clock and measure the idle window the same way.
 class ExitWhenShown : public QObject {
+    Q_OBJECT
+
 public:
     using QObject::QObject;
 

@@ -19,6 +19,8 @@ namespace {
 // after the Paste has ended, and only takes back a focus that left for another program; when the
 // program had no focus as the Paste started, it does nothing.
 class FocusKeeper : public QObject {
+    Q_OBJECT
+
 public:
     FocusKeeper() {
         // None in a program without windows (the tests of the commands).

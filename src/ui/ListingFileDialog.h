@@ -7,6 +7,8 @@ namespace lw {
 // The Open and Save dialog of listing files. The Save dialog refuses a file in a folder that does
 // not exist (the folder must exist): it tells the seller so in a message box above it and stays
 // open, so such a path never becomes the current file. Everything else is QFileDialog's.
+// Deliberately without Q_OBJECT: it adds no signals or properties, and its meta-object stays
+// QFileDialog's, the class name the window's tests and accessibility tools look for.
 class ListingFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;

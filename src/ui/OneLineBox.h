@@ -18,6 +18,8 @@ QString withoutLineBreaks(QString text);
 // (A change whose line breaks were dropped starts the box's undo history afresh, as QLineEdit does
 // for every text a validator changes.)
 class OneLineValidator : public QValidator {
+    Q_OBJECT
+
 public:
     using QValidator::QValidator;
     State validate(QString& input, int& position) const override;

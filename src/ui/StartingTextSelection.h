@@ -11,6 +11,8 @@ namespace lw {
 // command - so that the first key typed replaces it. A box holding anything else keeps the
 // cursor where the click or Tab puts it.
 class StartingTextSelection : public QObject {
+    Q_OBJECT
+
 public:
     using QObject::QObject;
 

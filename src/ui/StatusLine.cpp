@@ -22,6 +22,8 @@ namespace {
 // accessible name stay whole, and the tooltip shows what was cut. One that may not shrink keeps
 // the room its whole text needs.
 class StatusPart : public QLabel {
+    Q_OBJECT
+
 public:
     StatusPart(QWidget* parent, bool shrinks)
         : QLabel(parent)
@@ -224,3 +226,5 @@ bool StatusLine::eventFilter(QObject* watched, QEvent* event) {
 }
 
 } // namespace lw
+
+#include "StatusLine.moc"

@@ -21,6 +21,8 @@ class Settings;
 // A part that reports a fault is drawn in the warning colour; a part too long for its room is
 // cut with "…" on screen (its tooltip and the accessible name keep it whole).
 class StatusLine : public QStatusBar {
+    Q_OBJECT
+
 public:
     // `settings` must outlive the status line. Reads the title limit here, and again whenever
     // `parent` (the window) becomes active.

@@ -12,6 +12,8 @@ namespace lw::test {
 // A browser driver with a page held in memory: elements by name, each with or without a value
 // and a checked state. Every call answers from the event loop and is written to `log`.
 class FakeBrowserDriver : public QObject, public BrowserDriver {
+    Q_OBJECT
+
 public:
     struct Element {
         bool hasValue = true;

@@ -13,6 +13,8 @@ namespace lw::test {
 // given a file of its own, that file) and keeps the request lines ("GET /path HTTP/1.1") it
 // received, byte for byte.
 class LoopbackHttpServer : public QTcpServer {
+    Q_OBJECT
+
 public:
     explicit LoopbackHttpServer(QByteArray body = "<html><body>ok</body></html>",
                                 QByteArray contentType = "text/html; charset=utf-8");
