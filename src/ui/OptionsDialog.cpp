@@ -8,6 +8,7 @@
 #include "ui/AccessibleNames.h"
 #include "ui/OneLineBox.h"
 #include "ui/TryParseWholeNumber.h"
+#include "ui/WidgetValues.h"
 #include "ui_OptionsDialog.h"
 
 #include <QGuiApplication>
@@ -135,19 +136,8 @@ std::optional<std::array<int, 3>> OptionsDialog::checkedNumbers() {
     return std::nullopt;
 }
 
-int OptionsDialog::checkBoxState() const {
-    switch (m_ui->Check1_0->checkState()) {
-    case Qt::Checked:
-        return 1;
-    case Qt::PartiallyChecked:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
 void OptionsDialog::storeAndClose(const std::array<QString, 3>& tableTexts) {
-    const int state = checkBoxState();
+    const CheckState state = WidgetValues::check(m_ui->Check1_0);
     // Failures of the registration and of the writes are not reported; the dialog closes all
     // the same, and the seller ID takes the new text even when its write failed.
     FileTypeAssociation::forProgram(m_paths.executablePath, ProgramIcon)

@@ -47,7 +47,6 @@ private:
     std::optional<std::array<int, 3>> checkedNumbers();
     // Stores `tableTexts` (table width, item width, cell padding) and the other values, and closes.
     void storeAndClose(const std::array<QString, 3>& tableTexts);
-    int checkBoxState() const;
 
     std::unique_ptr<Ui::OptionsDialog> m_ui;
     Settings& m_settings;
