@@ -155,15 +155,9 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     // Start-up, in its fixed order. The caption, which names the listing's file, is set by the
     // load at the end.
     fillChoiceLists(controls);
-    // Line boxes (the drop-down lists' line edits included) hold one line, every box carries its
-    // field's name for screen readers, and the status line and the unsaved mark follow what is
-    // typed.
-    makeLineBoxesOneLine(this);
-    nameFieldControls(this);
-    m_status->follow(this);
-    followChanges(this);
     m_startingText = new StartingTextSelection(this);
-    m_startingText->follow(this);
+    followControls();
+    followChanges(this); // the unsaved mark follows what is typed
     // Placed before the native window exists, so that the place is the frame's (the window
     // system adds the frame when it shows the window); checked again with that frame once shown.
     m_storedPlace = m_placement->restore(*this);
@@ -187,6 +181,16 @@ void MainWindow::prepareControls(QWidget* root) {
         frame->setStyle(m_frameStyle);
 }
 
+void MainWindow::followControls() {
+    // Line boxes (the drop-down lists' line edits included) hold one line, every box carries its
+    // field's name for screen readers, the status line follows what is typed, and a box's starting
+    // text is selected when it takes the focus. Each step skips the boxes that have it already.
+    makeLineBoxesOneLine(this);
+    nameFieldControls(this);
+    m_status->follow(this);
+    m_startingText->follow(this);
+}
+
 void MainWindow::ensurePagesMade() {
     if (m_pagesMade)
         return;
@@ -202,12 +206,8 @@ void MainWindow::ensurePagesMade() {
         prepareControls(page);
         fillChoiceLists(Controls(page));
     }
-    // What page 0's boxes got at start-up, before any value reaches them; each of these skips the
-    // boxes that have it already.
-    makeLineBoxesOneLine(this);
-    nameFieldControls(this);
-    m_status->follow(this);
-    m_startingText->follow(this);
+    // What page 0's boxes got at start-up, before any value reaches them.
+    followControls();
     // Pages 1-3 are hidden whenever they are made (or the window is not shown yet), so their new
     // controls show with them.
     for (QWidget* page : pages) {

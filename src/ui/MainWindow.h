@@ -119,6 +119,9 @@ protected:
 
 private:
     void prepareControls(QWidget* root);
+    // The window-wide steps for the controls made so far: at start-up and again once the pages
+    // are made.
+    void followControls();
     void connectCommands();
     void fillChoiceLists(const Controls& controls);
     void restorePage();
