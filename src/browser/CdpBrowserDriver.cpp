@@ -59,8 +59,7 @@ void CdpBrowserDriver::setTimeouts(int commandMs, int startMs) {
 
 // --- finding the browser -------------------------------------------------------------------------
 
-void CdpBrowserDriver::withConnection(bool startIfNone, const QString& address,
-                                      std::function<void(Reach, bool, const BrowserStatus&)> done) {
+void CdpBrowserDriver::withConnection(bool startIfNone, const QString& address, ConnectCallback done) {
     m_connectQueue.append({startIfNone, address, std::move(done)});
     nextConnect();
 }

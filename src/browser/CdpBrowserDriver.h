@@ -44,13 +44,15 @@ public:
 
 private:
     enum class Reach { Connected, NoBrowser, Failed };
+    // Told once a connection is reached or given up; `addressOpened` when starting the browser
+    // already opened the address asked for.
+    using ConnectCallback = std::function<void(Reach, bool addressOpened, const BrowserStatus& failure)>;
     struct Connect {
         bool startIfNone = false;
         QString address;
-        std::function<void(Reach, bool addressOpened, const BrowserStatus& failure)> done;
+        ConnectCallback done;
     };
-    void withConnection(bool startIfNone, const QString& address,
-                        std::function<void(Reach, bool addressOpened, const BrowserStatus& failure)> done);
+    void withConnection(bool startIfNone, const QString& address, ConnectCallback done);
     void nextConnect();
     void attempt(const Connect& request);
     void connectTo(const QUrl& endpoint, bool addressOpened, const Connect& request);
