@@ -264,7 +264,7 @@ void MainWindow::connectCommands() {
     };
     for (const auto& [button, command] : browserButtons) {
         connect(button, &QPushButton::clicked, this,
-                [this, command] { Q_EMIT browserCommandRequested(command, listing()); });
+                [this, command = command] { Q_EMIT browserCommandRequested(command, listing()); });
     }
 
     // The platform's keys; where it has none for Save As (Windows), the common Ctrl+Shift+S.
