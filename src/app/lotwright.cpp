@@ -6,7 +6,6 @@
 #include "platform/InputModule.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
-#include "ui/Icons.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -123,7 +122,7 @@ int main(int argc, char* argv[]) {
     // window with; on X11 the entry's StartupWMClass matches the window class "Lotwright".
     QGuiApplication::setDesktopFileName(QStringLiteral(LOTWRIGHT_APP_ID));
     QApplication::setApplicationName(lw::programTitle());
-    QApplication::setWindowIcon(lw::Icons::picture(u"lotwright"_s));
+    // The window gives the application its icon once it is first shown.
     QApplication::setFont(lw::MainWindow::windowFont());
 
     // Qt's own dialogs (file, colour, message box buttons) in Japanese, like the rest of the window:

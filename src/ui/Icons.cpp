@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QPixmap>
 
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -30,16 +31,57 @@ const QList<PictureSizes>& allSizes() {
     return sizes;
 }
 
-// Draws the picture of a QIcon, then fills what it covers with the ink of the palette.
-class InkIconEngine final : public QIconEngine {
+// The picture `name` (picture()), its files looked at only when it is first drawn or asked about:
+// making the icon reads nothing, so the window does not wait for a picture that is drawn later
+// (reading one makes Qt look through every image-format plugin).
+class DeferredIconEngine : public QIconEngine {
 public:
-    explicit InkIconEngine(QIcon picture)
-        : m_picture(std::move(picture)) {}
+    explicit DeferredIconEngine(QString name)
+        : m_name(std::move(name)) {}
 
-    QIconEngine* clone() const override { return new InkIconEngine(*this); }
+    QIconEngine* clone() const override { return new DeferredIconEngine(m_name); }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QPixmap pixmap = m_picture.pixmap(size, QIcon::Normal, state);
+        return picture().pixmap(size, mode, state);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        picture().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return picture().actualSize(size, mode, state);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return picture().availableSizes(mode, state);
+    }
+
+    // Asked when the icon is set (QWidget::setWindowIcon): the sizes table answers without reading.
+    bool isNull() override { return m_picture ? m_picture->isNull() : pictureSizes(m_name).isEmpty(); }
+
+protected:
+    const QString& name() const { return m_name; }
+    const QIcon& picture() {
+        if (!m_picture)
+            m_picture = Icons::picture(m_name);
+        return *m_picture;
+    }
+
+private:
+    QString m_name;
+    std::optional<QIcon> m_picture;
+};
+
+// Draws the picture, then fills what it covers with the ink of the palette.
+class InkIconEngine final : public DeferredIconEngine {
+public:
+    using DeferredIconEngine::DeferredIconEngine;
+
+    QIconEngine* clone() const override { return new InkIconEngine(name()); }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pixmap = picture().pixmap(size, QIcon::Normal, state);
         if (pixmap.isNull())
             return pixmap;
         const QPalette palette = QGuiApplication::palette();
@@ -57,13 +99,6 @@ public:
         picture.setDevicePixelRatio(scale);
         painter->drawPixmap(rect, picture);
     }
-
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return m_picture.actualSize(size, mode, state);
-    }
-
-private:
-    QIcon m_picture;
 };
 
 } // namespace
@@ -84,7 +119,11 @@ QIcon picture(const QString& name) {
 }
 
 QIcon inButtonText(const QString& name) {
-    return QIcon(new InkIconEngine(picture(name)));
+    return QIcon(new InkIconEngine(name));
+}
+
+QIcon whenUsed(const QString& name) {
+    return QIcon(new DeferredIconEngine(name));
 }
 
 } // namespace lw::Icons

@@ -17,6 +17,11 @@ QIcon picture(const QString& name);
 
 // The picture `name` drawn in the palette's button-text colour (its disabled colour for a
 // disabled button), so that a one-colour picture stays readable on light and dark palettes alike.
+// Its files are read when it is first drawn.
 QIcon inButtonText(const QString& name);
+
+// picture(name), its files read only when it is first drawn or asked about: making it reads
+// nothing, so start-up does not wait for a picture that is drawn later.
+QIcon whenUsed(const QString& name);
 
 } // namespace lw::Icons

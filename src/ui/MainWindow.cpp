@@ -114,11 +114,12 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     MenuArrowStyle::install();
     m_ui->setupUi(this);
-    // The program's icon, its file read when it is first drawn or asked for (on the offscreen
-    // platform, not before the window shows: the window does not wait for the SVG engine). Once
-    // the window is first shown it becomes the application's, for the windows without a parent.
+    // The program's icon, its files read when it is first drawn or asked for (on the offscreen
+    // platform, not before the window shows: the window does not wait for the image readers).
+    // Once the window is first shown it becomes the application's, for the windows without a
+    // parent.
     if (QGuiApplication::windowIcon().isNull())
-        setWindowIcon(Icons::picture(u"lotwright"_s));
+        setWindowIcon(Icons::whenUsed(u"lotwright"_s));
     // Movable, minimisable, closable; neither resizable nor maximisable.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |

@@ -157,10 +157,14 @@ void StatusLine::lookForOutsideCharacters(int order) {
         text = line->text();
     else if (const auto* body = qobject_cast<const QTextDocument*>(box->second))
         text = body->toPlainText();
-    // A line box is named as the window shows it; a row's body (a document) by its made name.
-    const auto* widget = qobject_cast<const QWidget*>(box->second);
-    const QString name = widget ? shownName(widget) : madeName(box->second->objectName());
-    QList<OutsideCharacter> found = charactersOutsideCodePage({{name, text}});
+    // A line box is named as the window shows it; a row's body (a document) by its made name. The
+    // name is looked up only for a text that has such characters (most have none).
+    QList<OutsideCharacter> found = charactersOutsideCodePage({{QString(), text}});
+    if (!found.isEmpty()) {
+        const auto* widget = qobject_cast<const QWidget*>(box->second);
+        const QString name = widget ? shownName(widget) : madeName(box->second->objectName());
+        found = charactersOutsideCodePage({{name, text}});
+    }
     const auto it = m_outsideByField.find(order);
     if (it == m_outsideByField.end() ? found.isEmpty() : it->second == found)
         return;
