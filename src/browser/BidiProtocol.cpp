@@ -109,6 +109,52 @@ QString parseClientWindowState(const QJsonObject& result, const QString& clientW
     return QString();
 }
 
+QList<ClientWindow> parseClientWindows(const QJsonObject& result) {
+    QList<ClientWindow> windows;
+    const QJsonArray all = result.value(u"clientWindows"_s).toArray();
+    for (const QJsonValue& value : all) {
+        const QJsonObject info = value.toObject();
+        ClientWindow window{info.value(u"clientWindow"_s).toString(), info.value(u"state"_s).toString(),
+                            info.value(u"active"_s).toBool()};
+        if (!window.id.isEmpty())
+            windows.append(window);
+    }
+    return windows;
+}
+
+QList<Context> lastUsedFirst(const QList<Context>& contexts, const QList<ClientWindow>& windows) {
+    QString active;
+    for (const ClientWindow& window : windows) {
+        if (window.active) {
+            active = window.id;
+            break;
+        }
+    }
+    QList<Context> inFront;
+    QList<Context> others;
+    for (auto context = contexts.crbegin(); context != contexts.crend(); ++context)
+        (!active.isEmpty() && context->clientWindow == active ? inFront : others).append(*context);
+    return inFront + others;
+}
+
+QJsonObject evaluateTitleParams(const QString& context) {
+    return {{u"expression"_s, u"document.title"_s},
+            {u"target"_s, QJsonObject{{u"context"_s, context}}},
+            {u"awaitPromise"_s, false},
+            {u"resultOwnership"_s, u"none"_s}};
+}
+
+QString parseTitle(const QJsonObject& result) {
+    if (result.value(u"type"_s).toString() != u"success"_s)
+        return QString();
+    const QJsonObject value = result.value(u"result"_s).toObject();
+    // As much as a status line shows.
+    constexpr qsizetype MaxTitle = 300;
+    return value.value(u"type"_s).toString() == u"string"_s
+               ? value.value(u"value"_s).toString().left(MaxTitle)
+               : QString();
+}
+
 QJsonObject localValue(const QJsonValue& json) {
     switch (json.type()) {
     case QJsonValue::Bool:

@@ -111,6 +111,51 @@ private Q_SLOTS:
         QCOMPARE(lw::Bidi::parseClientWindowState(windows, QString()), QString());
     }
 
+    void windowsInTheOrderOfUse_data() {
+        // The tree: a (window w1, two tabs a and b), c (w2), d (w3), oldest first.
+        QTest::addColumn<QByteArray>("clientWindows");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("the newest in use") << q("[{'clientWindow':'w1'},{'clientWindow':'w2'},{'"
+                                                "clientWindow':'w3','active':true}]")
+                                           << u"dcba"_s;
+        QTest::newRow("an older one in use, its tabs newest first")
+            << q("[{'clientWindow':'w1','active':true},{'clientWindow':'w2'},{'clientWindow':'w3'}]")
+            << u"badc"_s;
+        QTest::newRow("one in the middle") << q("[{'clientWindow':'w2','active':true}]") << u"cdba"_s;
+        QTest::newRow("none in use (another program has the focus)") << q("[]") << u"dcba"_s;
+        QTest::newRow("an unknown window in use") << q("[{'clientWindow':'w9','active':true}]") << u"dcba"_s;
+    }
+
+    void windowsInTheOrderOfUse() {
+        QFETCH(QByteArray, clientWindows);
+        QFETCH(QString, order);
+        const QList<lw::Bidi::Context> tree{
+            {u"a"_s, {}, u"w1"_s}, {u"b"_s, {}, u"w1"_s}, {u"c"_s, {}, u"w2"_s}, {u"d"_s, {}, u"w3"_s}};
+        const QList<lw::Bidi::ClientWindow> windows =
+            lw::Bidi::parseClientWindows(json("{\"clientWindows\":" + clientWindows + "}"));
+        QString ids;
+        for (const lw::Bidi::Context& context : lw::Bidi::lastUsedFirst(tree, windows))
+            ids += context.id;
+        QCOMPARE(ids, order);
+    }
+
+    void titleAnswer() {
+        QCOMPARE(lw::Bidi::evaluateTitleParams(u"c1"_s).value(u"resultOwnership"_s).toString(), u"none"_s);
+        QCOMPARE(lw::Bidi::parseTitle(json(
+                     q("{'type':'success','realm':'r','result':{'type':'string','value':'出品フォーム'}}"))),
+                 u"出品フォーム"_s);
+        QCOMPARE(lw::Bidi::parseTitle(json(q("{'type':'exception','exceptionDetails':{'text':'x'}}"))),
+                 QString());
+        QCOMPARE(lw::Bidi::parseTitle(json(q("{'type':'success','result':{'type':'undefined'}}"))),
+                 QString());
+        const QString longTitle(5000, u'長');
+        QCOMPARE(lw::Bidi::parseTitle(
+                     {{u"type"_s, u"success"_s},
+                      {u"result"_s, QJsonObject{{u"type"_s, u"string"_s}, {u"value"_s, longTitle}}}})
+                     .size(),
+                 300);
+    }
+
     void documentAnswer() {
         const auto found = lw::Bidi::parseDocument(json(q("{'type':'success','realm':'r1','result':{'type':'"
                                                           "node','sharedId':'d1','value':{'nodeType':9}}}")));
