@@ -30,7 +30,7 @@ namespace {
 
 constexpr int PollIntervalMs = 100;
 constexpr int EndTimeoutMs = 2000;
-// A page's title is asked for with a short bound: a page that is busy keeps its address.
+// A window's title is asked for with a short bound: a page that is busy keeps its address.
 constexpr int TitleTimeoutMs = 1000;
 constexpr qint64 MaxServerFile = 4096;
 
@@ -109,6 +109,7 @@ BidiBrowserDriver::BidiBrowserDriver(const Settings& settings, ProgramPaths path
     connect(&m_connection, &BidiConnection::closed, this, [this] {
         m_heldDocuments = 0;
         m_clientWindows.clear();
+        m_listedDocuments.clear();
         if (m_state != State::Active)
             return;
         // The browser went away: calls that waited for the session look for it afresh.
@@ -389,6 +390,7 @@ void BidiBrowserDriver::endSession() {
         m_connection.close();
         m_state = State::None;
         m_clientWindows.clear();
+        m_listedDocuments.clear();
         if (!m_waiting.isEmpty()) {
             const bool start = std::any_of(m_waiting.begin(), m_waiting.end(),
                                            [](const Waiter& waiter) { return waiter.startIfNone; });
@@ -497,6 +499,7 @@ void BidiBrowserDriver::listed(const QList<Bidi::Context>& contexts,
         places.insert(context.id, int(places.size()) + 1);
     auto windows = std::make_shared<QList<BrowserWindow>>();
     m_clientWindows.clear();
+    m_listedDocuments.clear();
     for (const Bidi::Context& context : Bidi::lastUsedFirst(contexts, clientWindows)) {
         m_clientWindows.insert(context.id, context.clientWindow);
         BrowserWindow window;
@@ -511,14 +514,21 @@ void BidiBrowserDriver::listed(const QList<Bidi::Context>& contexts,
         done(BrowserResult<QList<BrowserWindow>>::success({}));
         return;
     }
-    // The titles, one short question a window; a page that does not answer keeps its address.
+    // One short question a window gives its title and its document, which the fill that follows
+    // takes (a page that navigates in between has another realm, and the fill fails cleanly). A
+    // page that does not answer keeps its address and is asked for its document again.
     auto left = std::make_shared<qsizetype>(windows->size());
     for (qsizetype i = 0; i < windows->size(); ++i) {
+        const QString context = windows->at(i).targetId;
         call(
-            u"script.evaluate"_s, Bidi::evaluateTitleParams(windows->at(i).targetId),
-            [windows, left, i, done](BrowserResult<QJsonObject> answer) {
-                if (answer.ok())
-                    (*windows)[i].title = Bidi::parseTitle(answer.value);
+            u"script.evaluate"_s, Bidi::evaluateWindowParams(context),
+            [this, windows, left, i, context, done](BrowserResult<QJsonObject> answer) {
+                if (answer.ok()) {
+                    const Bidi::WindowLook look = Bidi::parseWindowLook(answer.value);
+                    (*windows)[i].title = look.title;
+                    if (look.document.ok())
+                        m_listedDocuments.insert(context, look.document.value);
+                }
                 if (--*left == 0)
                     done(BrowserResult<QList<BrowserWindow>>::success(*windows));
             },
@@ -554,6 +564,16 @@ void BidiBrowserDriver::document(const BrowserWindow& window, BrowserCallback<Br
     if (m_state != State::Active) {
         QMetaObject::invokeMethod(
             this, [done] { done(BrowserResult<BrowserDocument>::failure(u"no session"_s)); },
+            Qt::QueuedConnection);
+        return;
+    }
+    const auto listed = m_listedDocuments.constFind(window.targetId);
+    if (listed != m_listedDocuments.constEnd()) {
+        const BrowserDocument taken = *listed;
+        m_listedDocuments.erase(listed);
+        ++m_heldDocuments;
+        QMetaObject::invokeMethod(
+            this, [done, taken] { done(BrowserResult<BrowserDocument>::success(taken)); },
             Qt::QueuedConnection);
         return;
     }

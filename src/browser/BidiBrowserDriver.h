@@ -39,7 +39,8 @@ public:
     void openWindow(const QString& address, BrowserCallback<Done> done) override;
     void listWindows(BrowserCallback<QList<BrowserWindow>> done) override;
     void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) override;
-    // The document's realm and shared id (BrowserDocument::sessionId and objectId).
+    // The document's realm and shared id (BrowserDocument::sessionId and objectId); the one that
+    // came with the window list of this session, when there was one.
     void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) override;
     void applyWrites(const BrowserDocument& document, const QString& formName,
                      const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) override;
@@ -108,9 +109,10 @@ private:
         BrowserCallback<QJsonObject> done;
         int timeoutMs = 0;
     };
-    QList<Command> m_commands;               // waiting for the one out to be answered
-    bool m_commandOut = false;               // a command awaits its answer
-    QHash<QString, QString> m_clientWindows; // context id -> its client window, of this session
+    QList<Command> m_commands;                         // waiting for the one out to be answered
+    bool m_commandOut = false;                         // a command awaits its answer
+    QHash<QString, QString> m_clientWindows;           // context id -> its client window, of this session
+    QHash<QString, BrowserDocument> m_listedDocuments; // context id -> its document, as listed
 };
 
 } // namespace lw

@@ -77,10 +77,16 @@ QList<ClientWindow> parseClientWindows(const QJsonObject& result);
 // as the browser tells it: those of the active window first, then the others newest first.
 QList<Context> lastUsedFirst(const QList<Context>& contexts, const QList<ClientWindow>& windows);
 
-// The parameters of script.evaluate that read the title of the page in `context`, and the title
-// from its answer (empty when the script failed or gave no text).
-QJsonObject evaluateTitleParams(const QString& context);
-QString parseTitle(const QJsonObject& result);
+// The parameters of script.evaluate that take, in one question, the document of `context` and its
+// title.
+QJsonObject evaluateWindowParams(const QString& context);
+// What that answer says: the title (empty when the script failed or gave no text, at most as long
+// as a status line shows) and the document, as parseDocument() reads it.
+struct WindowLook {
+    QString title;
+    BrowserResult<BrowserDocument> document;
+};
+WindowLook parseWindowLook(const QJsonObject& result);
 
 // A JSON value as a BiDi local value (the form of a script argument), so that no value is ever
 // spliced into a script.
