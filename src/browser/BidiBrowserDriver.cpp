@@ -124,6 +124,7 @@ BidiBrowserDriver::~BidiBrowserDriver() {
     // The browser takes no other session until this one is ended; answers that come meanwhile go
     // to callers that are still there, not to this driver's own bookkeeping.
     m_connection.disconnect(this);
+    m_commands.clear(); // nothing more is sent before the end
     if (m_state != State::None)
         m_connection.callAndWait(u"session.end"_s, {}, EndTimeoutMs);
 }
