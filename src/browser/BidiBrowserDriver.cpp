@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #ifndef Q_OS_WIN
 #include <signal.h>
@@ -31,6 +32,8 @@ namespace {
 
 constexpr int PollIntervalMs = 100;
 constexpr int EndTimeoutMs = 2000;
+// A window's title is asked for with a short bound: a page that is busy keeps its address.
+constexpr int TitleTimeoutMs = 1000;
 constexpr qint64 MaxServerFile = 4096;
 
 QString serverFilePath(const BrowserConfig& config) {
@@ -106,6 +109,7 @@ BidiBrowserDriver::BidiBrowserDriver(const Settings& settings, ProgramPaths path
     connect(&m_connection, &BidiConnection::closed, this, [this] {
         m_heldDocuments = 0;
         m_clientWindows.clear();
+        m_listedDocuments.clear();
         if (m_state != State::Active)
             return;
         // The browser went away: calls that waited for the session look for it afresh.
@@ -120,6 +124,7 @@ BidiBrowserDriver::~BidiBrowserDriver() {
     // The browser takes no other session until this one is ended; answers that come meanwhile go
     // to callers that are still there, not to this driver's own bookkeeping.
     m_connection.disconnect(this);
+    m_commands.clear(); // nothing more is sent before the end
     if (m_state != State::None)
         m_connection.callAndWait(u"session.end"_s, {}, EndTimeoutMs);
 }
@@ -347,8 +352,21 @@ void BidiBrowserDriver::sessionOpened(Reach reach, bool launched, const BrowserS
 
 void BidiBrowserDriver::call(const QString& method, const QJsonObject& params,
                              BrowserCallback<QJsonObject> done, int timeoutMs) {
-    m_connection.call(method, params, timeoutMs > 0 ? timeoutMs : m_commandTimeoutMs,
-                      [this, done](BrowserResult<QJsonObject> answer) {
+    m_commands.append({method, params, std::move(done), timeoutMs > 0 ? timeoutMs : m_commandTimeoutMs});
+    sendNext();
+}
+
+void BidiBrowserDriver::sendNext() {
+    if (m_commandOut || m_commands.isEmpty())
+        return;
+    Command next = m_commands.takeFirst();
+    m_commandOut = true;
+    // A connection that closed answers at once, so the waiting commands fail in turn.
+    m_connection.call(next.method, next.params, next.timeoutMs,
+                      [this, done = std::move(next.done)](BrowserResult<QJsonObject> answer) {
+                          m_commandOut = false;
+                          // Those waiting go first, before what the answer asks for next.
+                          sendNext();
                           done(std::move(answer));
                           endWhenIdle();
                       });
@@ -363,7 +381,8 @@ void BidiBrowserDriver::endWhenIdle() {
         this,
         [this] {
             m_idleCheckQueued = false;
-            if (m_state == State::Active && m_connection.pendingCount() == 0 && m_heldDocuments == 0)
+            if (m_state == State::Active && !m_commandOut && m_commands.isEmpty() &&
+                m_connection.pendingCount() == 0 && m_heldDocuments == 0)
                 endSession();
         },
         Qt::QueuedConnection);
@@ -375,6 +394,7 @@ void BidiBrowserDriver::endSession() {
         m_connection.close();
         m_state = State::None;
         m_clientWindows.clear();
+        m_listedDocuments.clear();
         if (!m_waiting.isEmpty()) {
             const bool start = std::any_of(m_waiting.begin(), m_waiting.end(),
                                            [](const Waiter& waiter) { return waiter.startIfNone; });
@@ -457,22 +477,68 @@ void BidiBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done) 
                      done(Windows::failureOf(tree));
                      return;
                  }
-                 // The tree lists the windows in the order they were opened and knows no later
-                 // use: the newest comes first, as near as this protocol gets to "used last".
-                 QList<BrowserWindow> windows;
-                 m_clientWindows.clear();
                  const QList<Bidi::Context> contexts = Bidi::parseTree(tree.value);
-                 for (const Bidi::Context& context : contexts) {
-                     m_clientWindows.insert(context.id, context.clientWindow);
-                     BrowserWindow window;
-                     window.targetId = context.id;
-                     window.windowId = int(windows.size()) + 1;
-                     window.url = context.url;
-                     windows.prepend(window);
-                 }
-                 done(Windows::success(windows));
+                 call(u"browser.getClientWindows"_s, {},
+                      [this, done, contexts](BrowserResult<QJsonObject> clientWindows) {
+                          // Without the windows' states the tree's order still serves, and no
+                          // window counts as seen shown.
+                          listed(contexts,
+                                 clientWindows.ok() ? Bidi::parseClientWindows(clientWindows.value)
+                                                    : QList<Bidi::ClientWindow>(),
+                                 done);
+                      });
              });
     });
+}
+
+void BidiBrowserDriver::listed(const QList<Bidi::Context>& contexts,
+                               const QList<Bidi::ClientWindow>& clientWindows,
+                               BrowserCallback<QList<BrowserWindow>> done) {
+    // The tree knows no later use; the browser tells only which window the seller uses now, and
+    // the others come newest first, as near as this protocol gets to "used last".
+    QHash<QString, QString> states;
+    for (const Bidi::ClientWindow& window : clientWindows)
+        states.insert(window.id, window.state);
+    QHash<QString, int> places; // in the tree, from 1
+    for (const Bidi::Context& context : contexts)
+        places.insert(context.id, int(places.size()) + 1);
+    auto windows = std::make_shared<QList<BrowserWindow>>();
+    m_clientWindows.clear();
+    m_listedDocuments.clear();
+    for (const Bidi::Context& context : Bidi::lastUsedFirst(contexts, clientWindows)) {
+        m_clientWindows.insert(context.id, context.clientWindow);
+        BrowserWindow window;
+        window.targetId = context.id;
+        window.windowId = places.value(context.id);
+        window.url = context.url;
+        const QString state = states.value(context.clientWindow);
+        window.shownWhenListed = !state.isEmpty() && state != u"minimized"_s;
+        windows->append(window);
+    }
+    if (windows->isEmpty()) {
+        done(BrowserResult<QList<BrowserWindow>>::success({}));
+        return;
+    }
+    // One short question a window gives its title and its document, which the fill that follows
+    // takes (a page that navigates in between has another realm, and the fill fails cleanly). A
+    // page that does not answer keeps its address and is asked for its document again.
+    auto left = std::make_shared<qsizetype>(windows->size());
+    for (qsizetype i = 0; i < windows->size(); ++i) {
+        const QString context = windows->at(i).targetId;
+        call(
+            u"script.evaluate"_s, Bidi::evaluateWindowParams(context),
+            [this, windows, left, i, context, done](BrowserResult<QJsonObject> answer) {
+                if (answer.ok()) {
+                    const Bidi::WindowLook look = Bidi::parseWindowLook(answer.value);
+                    (*windows)[i].title = look.title;
+                    if (look.document.ok())
+                        m_listedDocuments.insert(context, look.document.value);
+                }
+                if (--*left == 0)
+                    done(BrowserResult<QList<BrowserWindow>>::success(*windows));
+            },
+            std::min(m_commandTimeoutMs, TitleTimeoutMs));
+    }
 }
 
 void BidiBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<Done> done) {
@@ -482,13 +548,7 @@ void BidiBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<
             this, [done] { done(BrowserStatus::failure(u"no window"_s)); }, Qt::QueuedConnection);
         return;
     }
-    // Firefox holds back a script sent while it answers this (by some 40 ms): the document is
-    // asked for once the answer is in.
-    ++m_windowQuestions;
     call(u"browser.getClientWindows"_s, {}, [this, clientWindow, done](BrowserResult<QJsonObject> windows) {
-        --m_windowQuestions;
-        for (const std::function<void()>& next : std::exchange(m_afterWindowQuestions, {}))
-            next();
         if (!windows.ok()) {
             done(BrowserStatus::failureOf(windows));
             return;
@@ -512,8 +572,14 @@ void BidiBrowserDriver::document(const BrowserWindow& window, BrowserCallback<Br
             Qt::QueuedConnection);
         return;
     }
-    if (m_windowQuestions > 0) {
-        m_afterWindowQuestions.append([this, window, done] { document(window, done); });
+    const auto listed = m_listedDocuments.constFind(window.targetId);
+    if (listed != m_listedDocuments.constEnd()) {
+        const BrowserDocument taken = *listed;
+        m_listedDocuments.erase(listed);
+        ++m_heldDocuments;
+        QMetaObject::invokeMethod(
+            this, [done, taken] { done(BrowserResult<BrowserDocument>::success(taken)); },
+            Qt::QueuedConnection);
         return;
     }
     call(u"script.evaluate"_s, Bidi::evaluateDocumentParams(window.targetId),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/BidiConnection.h"
+#include "browser/BidiProtocol.h"
 #include "browser/BrowserConfig.h"
 #include "browser/BrowserDriver.h"
 #include "browser/StartedBrowser.h"
@@ -39,7 +40,8 @@ public:
     void openWindow(const QString& address, BrowserCallback<Done> done) override;
     void listWindows(BrowserCallback<QList<BrowserWindow>> done) override;
     void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) override;
-    // The document's realm and shared id (BrowserDocument::sessionId and objectId).
+    // The document's realm and shared id (BrowserDocument::sessionId and objectId); the one that
+    // came with the window list of this session, when there was one.
     void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) override;
     void applyWrites(const BrowserDocument& document, const QString& formName,
                      const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) override;
@@ -79,12 +81,19 @@ private:
                       qint64 deadline, std::function<void(Reach, const BrowserStatus&)> done);
     void sessionOpened(Reach reach, bool launched, const BrowserStatus& failure);
     // Sends a command of the session; the answer comes through `done`, after which the session
-    // ends when nothing more is asked of it.
+    // ends when nothing more is asked of it. One command is out at a time, the others wait their
+    // turn: Firefox holds back a second answer until the first is acknowledged, which a loopback
+    // peer does only after some 40 ms, while one command after the other takes well under 1 ms
+    // each.
     void call(const QString& method, const QJsonObject& params, BrowserCallback<QJsonObject> done,
               int timeoutMs = 0);
+    void sendNext();
     void endWhenIdle();
     void endSession();
     void navigate(const QString& context, const QString& url, BrowserCallback<Done> done);
+    // The windows of the tree in the order of their use, with their titles.
+    void listed(const QList<Bidi::Context>& contexts, const QList<Bidi::ClientWindow>& clientWindows,
+                BrowserCallback<QList<BrowserWindow>> done);
 
     const Settings& m_settings;
     ProgramPaths m_paths;
@@ -95,9 +104,16 @@ private:
     int m_startTimeoutMs = 30000;
     int m_heldDocuments = 0;
     bool m_idleCheckQueued = false;
-    int m_windowQuestions = 0;                           // browser.getClientWindows awaiting their answer
-    QList<std::function<void()>> m_afterWindowQuestions; // what waits for those answers
-    QHash<QString, QString> m_clientWindows;             // context id -> its client window, of this session
+    struct Command {
+        QString method;
+        QJsonObject params;
+        BrowserCallback<QJsonObject> done;
+        int timeoutMs = 0;
+    };
+    QList<Command> m_commands;                         // waiting for the one out to be answered
+    bool m_commandOut = false;                         // a command awaits its answer
+    QHash<QString, QString> m_clientWindows;           // context id -> its client window, of this session
+    QHash<QString, BrowserDocument> m_listedDocuments; // context id -> its document, as listed
 };
 
 } // namespace lw

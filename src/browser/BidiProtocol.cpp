@@ -109,6 +109,34 @@ QString parseClientWindowState(const QJsonObject& result, const QString& clientW
     return QString();
 }
 
+QList<ClientWindow> parseClientWindows(const QJsonObject& result) {
+    QList<ClientWindow> windows;
+    const QJsonArray all = result.value(u"clientWindows"_s).toArray();
+    for (const QJsonValue& value : all) {
+        const QJsonObject info = value.toObject();
+        ClientWindow window{info.value(u"clientWindow"_s).toString(), info.value(u"state"_s).toString(),
+                            info.value(u"active"_s).toBool()};
+        if (!window.id.isEmpty())
+            windows.append(window);
+    }
+    return windows;
+}
+
+QList<Context> lastUsedFirst(const QList<Context>& contexts, const QList<ClientWindow>& windows) {
+    QString active;
+    for (const ClientWindow& window : windows) {
+        if (window.active) {
+            active = window.id;
+            break;
+        }
+    }
+    QList<Context> inFront;
+    QList<Context> others;
+    for (auto context = contexts.crbegin(); context != contexts.crend(); ++context)
+        (!active.isEmpty() && context->clientWindow == active ? inFront : others).append(*context);
+    return inFront + others;
+}
+
 QJsonObject localValue(const QJsonValue& json) {
     switch (json.type()) {
     case QJsonValue::Bool:
@@ -192,17 +220,47 @@ QString exceptionText(const QJsonObject& result) {
 
 } // namespace
 
-BrowserResult<BrowserDocument> parseDocument(const QJsonObject& result) {
-    if (result.value(u"type"_s).toString() != u"success"_s)
-        return BrowserResult<BrowserDocument>::failure(exceptionText(result));
-    const QString realm = result.value(u"realm"_s).toString();
-    const QJsonObject node = result.value(u"result"_s).toObject();
+namespace {
+
+BrowserResult<BrowserDocument> documentOf(const QString& realm, const QJsonObject& node) {
     const QString sharedId = node.value(u"sharedId"_s).toString();
     constexpr int DocumentNode = 9;
     if (realm.isEmpty() || sharedId.isEmpty() || node.value(u"type"_s).toString() != u"node"_s ||
         node.value(u"value"_s).toObject().value(u"nodeType"_s).toInt() != DocumentNode)
         return BrowserResult<BrowserDocument>::failure(u"the window shows no document"_s);
     return BrowserResult<BrowserDocument>::success({realm, sharedId});
+}
+
+} // namespace
+
+BrowserResult<BrowserDocument> parseDocument(const QJsonObject& result) {
+    if (result.value(u"type"_s).toString() != u"success"_s)
+        return BrowserResult<BrowserDocument>::failure(exceptionText(result));
+    return documentOf(result.value(u"realm"_s).toString(), result.value(u"result"_s).toObject());
+}
+
+QJsonObject evaluateWindowParams(const QString& context) {
+    QJsonObject params = evaluateDocumentParams(context);
+    params.insert(u"expression"_s, u"[document, document.title]"_s);
+    params.insert(u"awaitPromise"_s, false);
+    return params;
+}
+
+WindowLook parseWindowLook(const QJsonObject& result) {
+    if (result.value(u"type"_s).toString() != u"success"_s)
+        return {QString(), BrowserResult<BrowserDocument>::failure(exceptionText(result))};
+    const QJsonObject value = result.value(u"result"_s).toObject();
+    const QJsonArray items = value.value(u"value"_s).toArray();
+    if (value.value(u"type"_s).toString() != u"array"_s || items.size() != 2)
+        return {QString(),
+                BrowserResult<BrowserDocument>::failure(u"the page answered with something else"_s)};
+    const QJsonObject title = items.at(1).toObject();
+    // As much as a status line shows.
+    constexpr qsizetype MaxTitle = 300;
+    return {title.value(u"type"_s).toString() == u"string"_s
+                ? title.value(u"value"_s).toString().left(MaxTitle)
+                : QString(),
+            documentOf(result.value(u"realm"_s).toString(), items.at(0).toObject())};
 }
 
 QJsonObject callFunctionParams(const QString& realm, const QString& sharedId, const QString& functionSource,

@@ -64,6 +64,30 @@ QString parseCreatedContext(const QJsonObject& result);
 // it is not listed.
 QString parseClientWindowState(const QJsonObject& result, const QString& clientWindow);
 
+// One window of browser.getClientWindows: its state and whether it is the one the seller uses
+// now ("active").
+struct ClientWindow {
+    QString id;
+    QString state;
+    bool active = false;
+};
+QList<ClientWindow> parseClientWindows(const QJsonObject& result);
+
+// The contexts of the tree (which lists them oldest first) in the order of their last use, as far
+// as the browser tells it: those of the active window first, then the others newest first.
+QList<Context> lastUsedFirst(const QList<Context>& contexts, const QList<ClientWindow>& windows);
+
+// The parameters of script.evaluate that take, in one question, the document of `context` and its
+// title.
+QJsonObject evaluateWindowParams(const QString& context);
+// What that answer says: the title (empty when the script failed or gave no text, at most as long
+// as a status line shows) and the document, as parseDocument() reads it.
+struct WindowLook {
+    QString title;
+    BrowserResult<BrowserDocument> document;
+};
+WindowLook parseWindowLook(const QJsonObject& result);
+
 // A JSON value as a BiDi local value (the form of a script argument), so that no value is ever
 // spliced into a script.
 QJsonObject localValue(const QJsonValue& json);

@@ -239,6 +239,16 @@ void HeadlessFirefox::closeAllPages() {
     });
 }
 
+bool HeadlessFirefox::use(int window) {
+    bool used = false;
+    inSession([&](const Caller& caller) {
+        used = caller(u"browsingContext.activate"_s,
+                      {{u"context"_s, contextAt(caller, window).value(u"context"_s)}})
+                   .has_value();
+    });
+    return used;
+}
+
 QString HeadlessFirefox::windowState(int window) {
     QString state;
     inSession([&](const Caller& caller) {

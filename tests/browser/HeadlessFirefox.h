@@ -62,6 +62,9 @@ public:
     bool close(int window);
     // Leaves one blank window.
     void closeAllPages();
+    // Brings the window to the front and gives it the focus, as a seller clicking on it does: the
+    // browser counts it as the one in use.
+    bool use(int window);
     QString windowState(int window);
     bool setWindowState(int window, const QString& state);
 

@@ -111,6 +111,70 @@ private Q_SLOTS:
         QCOMPARE(lw::Bidi::parseClientWindowState(windows, QString()), QString());
     }
 
+    void windowsInTheOrderOfUse_data() {
+        // The tree: a (window w1, two tabs a and b), c (w2), d (w3), oldest first.
+        QTest::addColumn<QByteArray>("clientWindows");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("the newest in use") << q("[{'clientWindow':'w1'},{'clientWindow':'w2'},{'"
+                                                "clientWindow':'w3','active':true}]")
+                                           << u"dcba"_s;
+        QTest::newRow("an older one in use, its tabs newest first")
+            << q("[{'clientWindow':'w1','active':true},{'clientWindow':'w2'},{'clientWindow':'w3'}]")
+            << u"badc"_s;
+        QTest::newRow("one in the middle") << q("[{'clientWindow':'w2','active':true}]") << u"cdba"_s;
+        QTest::newRow("none in use (another program has the focus)") << q("[]") << u"dcba"_s;
+        QTest::newRow("an unknown window in use") << q("[{'clientWindow':'w9','active':true}]") << u"dcba"_s;
+    }
+
+    void windowsInTheOrderOfUse() {
+        QFETCH(QByteArray, clientWindows);
+        QFETCH(QString, order);
+        const QList<lw::Bidi::Context> tree{
+            {u"a"_s, {}, u"w1"_s}, {u"b"_s, {}, u"w1"_s}, {u"c"_s, {}, u"w2"_s}, {u"d"_s, {}, u"w3"_s}};
+        const QList<lw::Bidi::ClientWindow> windows =
+            lw::Bidi::parseClientWindows(json("{\"clientWindows\":" + clientWindows + "}"));
+        QString ids;
+        for (const lw::Bidi::Context& context : lw::Bidi::lastUsedFirst(tree, windows))
+            ids += context.id;
+        QCOMPARE(ids, order);
+    }
+
+    void windowLookAnswer() {
+        const QJsonObject params = lw::Bidi::evaluateWindowParams(u"c1"_s);
+        QCOMPARE(params.value(u"resultOwnership"_s).toString(), u"none"_s);
+        QCOMPARE(params.value(u"target"_s).toObject().value(u"context"_s).toString(), u"c1"_s);
+        const lw::Bidi::WindowLook look = lw::Bidi::parseWindowLook(
+            json(q("{'type':'success','realm':'r1','result':{'type':'array','value':[{'type':'node','"
+                   "sharedId':'d1','value':{'nodeType':9}},{'type':'string','value':'出品フォーム'}]}}")));
+        QCOMPARE(look.title, u"出品フォーム"_s);
+        QVERIFY(look.document.ok());
+        QCOMPARE(look.document.value.sessionId, u"r1"_s);
+        QCOMPARE(look.document.value.objectId, u"d1"_s);
+        // A page whose script replaced document.title by something else, a thrown script, a
+        // title longer than a status line.
+        const lw::Bidi::WindowLook odd = lw::Bidi::parseWindowLook(
+            json(q("{'type':'success','realm':'r1','result':{'type':'array','value':[{'type':'node','"
+                   "sharedId':'d1','value':{'nodeType':9}},{'type':'number','value':3}]}}")));
+        QCOMPARE(odd.title, QString());
+        QVERIFY(odd.document.ok());
+        const lw::Bidi::WindowLook thrown =
+            lw::Bidi::parseWindowLook(json(q("{'type':'exception','exceptionDetails':{'text':'x'}}")));
+        QVERIFY(thrown.title.isEmpty() && !thrown.document.ok());
+        QVERIFY(!lw::Bidi::parseWindowLook(json(q("{'type':'success','realm':'r1','result':{'type':'array','"
+                                                  "value':[{'type':'node','sharedId':'e1','value':{'"
+                                                  "nodeType':1}},{'type':'string','value':'t'}]}}")))
+                     .document.ok());
+        const QJsonObject longTitle{{u"type"_s, u"string"_s}, {u"value"_s, QString(5000, u'長')}};
+        const QJsonObject node = json(q("{'type':'node','sharedId':'d1','value':{'nodeType':9}}"));
+        QCOMPARE(
+            lw::Bidi::parseWindowLook({{u"type"_s, u"success"_s},
+                                       {u"realm"_s, u"r1"_s},
+                                       {u"result"_s, QJsonObject{{u"type"_s, u"array"_s},
+                                                                 {u"value"_s, QJsonArray{node, longTitle}}}}})
+                .title.size(),
+            300);
+    }
+
     void documentAnswer() {
         const auto found = lw::Bidi::parseDocument(json(q("{'type':'success','realm':'r1','result':{'type':'"
                                                           "node','sharedId':'d1','value':{'nodeType':9}}}")));

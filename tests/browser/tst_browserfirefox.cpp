@@ -308,6 +308,79 @@ private Q_SLOTS:
         QCOMPARE(m_lotwright->report->missed, missed);
     }
 
+    void formBehindAPreviewIsFilled() {
+        // The seller previews, opens the form in another window, looks at the preview again and
+        // clicks Paste: the form is second in the order of use.
+        lw::Listing listing = sampleListing();
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(listing); }));
+        const int form = m_firefox.open(fixtureUrl(u"form.html"_s));
+        QCOMPARE(form, 2); // after the blank window and the preview
+        QVERIFY2(m_firefox.use(1), qPrintable(m_firefox.error()));
+
+        listing.city = u"函館市"_s;
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(listing); }));
+        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
+        QVERIFY(m_lotwright->report && m_lotwright->report->formFound);
+        QCOMPARE(m_lotwright->report->filled, 42);
+        QCOMPARE(m_lotwright->report->windowTitle, u"listing form"_s);
+        QCOMPARE(m_lotwright->report->windowsLookedAt, 2);
+        const QJsonObject state = parsed(m_firefox.evaluate(form, FormState));
+        QCOMPARE(valueOf(state, u"city"_s), u"函館市"_s);
+        QCOMPARE(valueOf(state, u"Title"_s), listing.title);
+        QVERIFY(m_firefox.evaluate(1, u"document.body.innerText"_s)
+                    .toString()
+                    .contains(u"タイトル"_s)); // the preview still shows the description
+    }
+
+    void windowsWithoutTheFormAreCounted() {
+        // The blank window, a preview and a page of the site that is not the form (it has named
+        // elements, none of them Title): none gets a write.
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+        const int other = m_firefox.open(
+            u"data:text/html,<title>search</title><input name=city value=keep><input name=Quantity value=9>"_s);
+        QCOMPARE(other, 2);
+
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
+        QVERIFY(m_lotwright->messages.isEmpty());
+        QVERIFY(m_lotwright->report);
+        QVERIFY(!m_lotwright->report->formFound);
+        QCOMPARE(m_lotwright->report->windowsLookedAt, 3);
+        const QJsonObject state = parsed(m_firefox.evaluate(other, FormState));
+        QCOMPARE(valueOf(state, u"city"_s), u"keep"_s);
+        QCOMPARE(valueOf(state, u"Quantity"_s), u"9"_s);
+    }
+
+    void windowsAreListedLastUsedFirst() {
+        for (const QString& page : {u"form.html"_s, u"form-partial.html"_s, u"form-scripted.html"_s})
+            QVERIFY(m_firefox.open(fixtureUrl(page)) >= 0);
+        // The window in use comes first, then the others newest first.
+        QVERIFY(m_firefox.use(0));
+        const bool minimised =
+            m_firefox.setWindowState(1, u"minimized"_s) && m_firefox.windowState(1) == u"minimized"_s;
+
+        std::optional<lw::BrowserResult<QList<lw::BrowserWindow>>> listed;
+        m_lotwright->driver->listWindows(
+            [&](lw::BrowserResult<QList<lw::BrowserWindow>> windows) { listed = windows; });
+        QTRY_VERIFY_WITH_TIMEOUT(listed.has_value(), Patience);
+        QVERIFY2(listed->ok(), qPrintable(listed->error));
+        QStringList titles;
+        QStringList urls;
+        QList<bool> shown;
+        for (const lw::BrowserWindow& window : std::as_const(listed->value)) {
+            titles.append(window.title);
+            urls.append(window.url);
+            shown.append(window.shownWhenListed);
+        }
+        QCOMPARE(titles,
+                 (QStringList{u"listing form"_s, u"scripted listing form"_s, u"partial listing form"_s}));
+        QCOMPARE(urls, (QStringList{fixtureUrl(u"form.html"_s), fixtureUrl(u"form-scripted.html"_s),
+                                    fixtureUrl(u"form-partial.html"_s)}));
+        QCOMPARE(shown, (QList<bool>{true, true, !minimised}));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_lotwright->driver->holdsSession(), Patience);
+        if (minimised)
+            QVERIFY(m_firefox.setWindowState(1, u"normal"_s));
+    }
+
     void minimisedFormWindowIsRestored() {
         const int form = m_firefox.open(fixtureUrl(u"form.html"_s));
         QVERIFY(form >= 0);
