@@ -91,15 +91,7 @@ void BidiConnection::call(const QString& method, const QJsonObject& params, int 
         return;
     }
     const int id = m_nextId++;
-    m_pending.insert(id, std::move(done));
-    QTimer::singleShot(timeoutMs, this, [this, id, method] {
-        auto found = m_pending.find(id);
-        if (found == m_pending.end())
-            return;
-        BrowserCallback<QJsonObject> timedOut = std::move(found.value());
-        m_pending.erase(found);
-        timedOut(BrowserResult<QJsonObject>::failure(method + u": the browser did not answer in time"_s));
-    });
+    awaitAnswer(this, m_pending, id, method, timeoutMs, std::move(done));
     m_socket.sendTextMessage(QString::fromUtf8(Bidi::command(id, method, params)));
 }
 

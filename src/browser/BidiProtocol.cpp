@@ -1,5 +1,7 @@
 #include "browser/BidiProtocol.h"
 
+#include "browser/FillScript.h"
+
 #include <QJsonDocument>
 
 #include <cmath>
@@ -286,20 +288,7 @@ BrowserResult<QJsonValue> parseCallResult(const QJsonObject& result) {
 }
 
 BrowserResult<WriteOutcomes> parseWriteOutcomes(const QJsonValue& value, qsizetype count) {
-    if (value.isNull())
-        return BrowserResult<WriteOutcomes>::success({}); // the document holds no form
-    const QJsonArray values = value.toArray();
-    if (!value.isArray() || values.size() != count)
-        return BrowserResult<WriteOutcomes>::failure(
-            u"the page answered with the wrong number of outcomes"_s);
-    WriteOutcomes outcomes;
-    outcomes.formFound = true;
-    for (const QJsonValue& item : values) {
-        if (!item.isBool())
-            return BrowserResult<WriteOutcomes>::failure(u"the page answered with something else"_s);
-        outcomes.written.append(item.toBool());
-    }
-    return BrowserResult<WriteOutcomes>::success(outcomes);
+    return writeOutcomesFrom(value, count);
 }
 
 QByteArray profilePreferences() {

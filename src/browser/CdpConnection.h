@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/BrowserTypes.h"
+#include "browser/PendingCalls.h"
 
 #include <QJsonObject>
 #include <QMap>
@@ -57,7 +58,7 @@ private:
     WebSocketClient m_socket;
     int m_nextId = 1;
     int m_commandTimeoutMs = 10000;
-    QMap<int, BrowserCallback<QJsonObject>> m_pending;
+    PendingCalls m_pending;
     BrowserCallback<Done> m_opening;
     int m_openSerial = 0;
 };

@@ -182,22 +182,9 @@ const QString LoadedExpression =
     uR"js(document.readyState === 'complete' && location.href !== 'about:blank')js"_s;
 
 BrowserResult<WriteOutcomes> parseWriteOutcomes(const QJsonObject& runtimeResultObject, qsizetype count) {
-    // A null comes back as {"type": "object", "subtype": "null", "value": null}.
-    const QJsonValue answer = runtimeResultObject.value(u"value"_s);
-    if (answer.isNull() && runtimeResultObject.value(u"subtype"_s).toString() == u"null"_s)
-        return BrowserResult<WriteOutcomes>::success({});
-    const QJsonArray values = answer.toArray();
-    if (!answer.isArray() || values.size() != count)
-        return BrowserResult<WriteOutcomes>::failure(
-            u"the page answered with the wrong number of outcomes"_s);
-    WriteOutcomes outcomes;
-    outcomes.formFound = true;
-    for (const QJsonValue& value : values) {
-        if (!value.isBool())
-            return BrowserResult<WriteOutcomes>::failure(u"the page answered with something else"_s);
-        outcomes.written.append(value.toBool());
-    }
-    return BrowserResult<WriteOutcomes>::success(outcomes);
+    // A null comes back as {"type": "object", "subtype": "null", "value": null}; a missing value
+    // (undefined) is no answer of the script's.
+    return writeOutcomesFrom(runtimeResultObject.value(u"value"_s), count);
 }
 
 } // namespace lw::Cdp

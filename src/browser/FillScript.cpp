@@ -91,4 +91,21 @@ QJsonArray writesToJson(const QList<ElementWrite>& writes) {
     return array;
 }
 
+BrowserResult<WriteOutcomes> writeOutcomesFrom(const QJsonValue& answer, qsizetype count) {
+    if (answer.isNull())
+        return BrowserResult<WriteOutcomes>::success({}); // the document holds no form
+    const QJsonArray values = answer.toArray();
+    if (!answer.isArray() || values.size() != count)
+        return BrowserResult<WriteOutcomes>::failure(
+            u"the page answered with the wrong number of outcomes"_s);
+    WriteOutcomes outcomes;
+    outcomes.formFound = true;
+    for (const QJsonValue& value : values) {
+        if (!value.isBool())
+            return BrowserResult<WriteOutcomes>::failure(u"the page answered with something else"_s);
+        outcomes.written.append(value.toBool());
+    }
+    return BrowserResult<WriteOutcomes>::success(outcomes);
+}
+
 } // namespace lw

@@ -18,4 +18,8 @@ extern const QString ApplyWritesFunction;
 // [{"name", "position", "value" or "checked"}] in the order of `writes`.
 QJsonArray writesToJson(const QList<ElementWrite>& writes);
 
+// What ApplyWritesFunction answered, as JSON: null gives formFound false; otherwise one Boolean per
+// write. Fails when the answer is neither null nor an array of `count` Booleans.
+BrowserResult<WriteOutcomes> writeOutcomesFrom(const QJsonValue& answer, qsizetype count);
+
 } // namespace lw
