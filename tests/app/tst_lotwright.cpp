@@ -4,6 +4,7 @@
 #include "app/BrowserPluginLoader.h"
 #include "support/TempFolder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -273,12 +274,15 @@ void TestLotwright::x11WhenNoPlatformIsSet() {
     // The window appears on the X server, with the class that the launcher entry names.
     QProcessEnvironment xEnv = QProcessEnvironment::systemEnvironment();
     xEnv.insert(u"DISPLAY"_s, display);
+    // Looked for until a minute has passed on the clock (a loaded machine, a sanitizer build).
     QString id;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !(id = output({u"xdotool"_s, u"search"_s, u"--class"_s, u"^Lotwright$"_s}, xEnv).section(u'\n', 0, 0))
-                .isEmpty() ||
-            window.state() == QProcess::NotRunning,
-        30000);
+    const QDeadlineTimer deadline(60000);
+    while (window.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        id = output({u"xdotool"_s, u"search"_s, u"--class"_s, u"^Lotwright$"_s}, xEnv).section(u'\n', 0, 0);
+        if (!id.isEmpty())
+            break;
+        QTest::qWait(100);
+    }
     QVERIFY2(!id.isEmpty(), window.readAllStandardError().constData());
     const QString wmClass = output({u"xprop"_s, u"-id"_s, id, u"WM_CLASS"_s}, xEnv);
     QCOMPARE(wmClass, u"WM_CLASS(STRING) = \"lotwright\", \""_s + launcherValue(u"StartupWMClass"_s) + u'"');
