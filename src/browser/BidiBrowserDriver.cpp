@@ -270,22 +270,13 @@ void BidiBrowserDriver::launch(const BrowserConfig& config,
     QStringList arguments{u"--profile"_s, profile, u"--remote-debugging-port"_s,
                           QString::number(config.port)};
     arguments += QProcess::splitCommand(config.arguments);
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(profile);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    qint64 pid = 0;
-    if (!process.startDetached(&pid)) {
-        fail(
-            u"ブラウザー「%1」を起動できませんでした。設定ファイル「%2」の BrowserPath と BrowserArguments を"
-            u"確かめてください。"_s.arg(program, config.settingsPath));
+    const std::optional<StartedBrowser> started = startBrowser(program, arguments, profile);
+    if (!started) {
+        fail(startFailureText(program, config.settingsPath));
         return;
     }
-    waitForStart(config, program, holdStartedBrowser(pid),
-                 QDateTime::currentMSecsSinceEpoch() + m_startTimeoutMs, std::move(done));
+    waitForStart(config, program, *started, QDateTime::currentMSecsSinceEpoch() + m_startTimeoutMs,
+                 std::move(done));
 }
 
 void BidiBrowserDriver::waitForStart(const BrowserConfig& config, const QString& program,

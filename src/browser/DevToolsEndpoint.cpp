@@ -9,7 +9,6 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QProcess>
 #include <QTimer>
 
 #include <memory>
@@ -204,23 +203,12 @@ void DevToolsEndpoint::launch(const BrowserConfig& config, const QString& addres
     launched.addressOpened = !address.isEmpty() && !address.startsWith(u'-');
     const QStringList arguments =
         launchArguments(config, launched.addressOpened ? address : QString(), runsAsRoot());
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(config.profileFolder);
-    // The browser's chatter is not Lotwright's to show.
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    qint64 pid = 0;
-    if (!process.startDetached(&pid)) {
-        fail(
-            u"ブラウザー「%1」を起動できませんでした。設定ファイル「%2」の BrowserPath と BrowserArguments を"
-            u"確かめてください。"_s.arg(program, config.settingsPath));
+    const std::optional<StartedBrowser> started = startBrowser(program, arguments, config.profileFolder);
+    if (!started) {
+        fail(startFailureText(program, config.settingsPath));
         return;
     }
-    const StartedBrowser started = holdStartedBrowser(pid);
-    waitForStart(config, program, started, QDateTime::currentMSecsSinceEpoch() + m_startTimeoutMs, launched,
+    waitForStart(config, program, *started, QDateTime::currentMSecsSinceEpoch() + m_startTimeoutMs, launched,
                  std::move(done));
 }
 

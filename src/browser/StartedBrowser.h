@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace lw {
 
@@ -12,6 +16,14 @@ struct StartedBrowser {
     qint64 pid = 0;
     qint64 group = 0; // the process group of its own, 0 when it shares ours or is gone
 };
+
+// Starts `program` detached (its windows outlive Lotwright) in `folder` with `arguments`, an
+// argument list that no shell sees, its input and output going nowhere, and takes hold of it at
+// once (holdStartedBrowser()). Nullopt when it cannot be started: startFailureText() says so.
+std::optional<StartedBrowser> startBrowser(const QString& program, const QStringList& arguments,
+                                           const QString& folder);
+// The message for a browser `program` that could not be started, naming the settings file.
+QString startFailureText(const QString& program, const QString& settingsPath);
 
 // Takes hold of the program `pid` just started (taken at once, while it still runs).
 StartedBrowser holdStartedBrowser(qint64 pid);
