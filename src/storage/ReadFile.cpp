@@ -145,7 +145,8 @@ FileContent readFile(const QString& path) {
             break;
     }
     if (file == INVALID_HANDLE_VALUE) {
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        // A name Windows cannot hold (quotation marks, "*", "?") names no file either.
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME)
             return content;
         content.status = FileContent::Failed;
         content.error = QFileInfo(path).isDir() ? u"フォルダーです"_s : qt_error_string(int(error));
