@@ -76,9 +76,12 @@ void BM_Paste(benchmark::State& state) {
 
 void BM_MinimalClient(benchmark::State& state) {
     const QList<lw::ElementWrite> writes = lw::fillWrites(bench->listing, bench->description);
+    // The same guarded writes as Paste makes: without the form's name the function finds no form
+    // and writes nothing.
     const QString expression =
         u"("_s + lw::ApplyWritesFunction + u").call(document, "_s +
-        QString::fromUtf8(QJsonDocument(lw::writesToJson(writes)).toJson(QJsonDocument::Compact)) + u")"_s;
+        QString::fromUtf8(QJsonDocument(lw::writesToJson(writes)).toJson(QJsonDocument::Compact)) +
+        u", 'Title')"_s;
     const QUrl url(u"ws://127.0.0.1:%1/session"_s.arg(bench->firefox.port()));
     for (auto _ : state) {
         QWebSocket socket;
@@ -102,6 +105,12 @@ void BM_MinimalClient(benchmark::State& state) {
                                             {u"awaitPromise"_s, true},
                                             {u"resultOwnership"_s, u"none"_s}});
             } else if (step == 3) {
+                const lw::BrowserResult<QJsonValue> value = lw::Bidi::parseCallResult(message->result);
+                const lw::BrowserResult<lw::WriteOutcomes> outcomes =
+                    value.ok() ? lw::writeOutcomesFrom(value.value, writes.size())
+                               : lw::BrowserResult<lw::WriteOutcomes>::failureOf(value);
+                if (!outcomes.ok() || !outcomes.value.formFound || outcomes.value.written.contains(false))
+                    state.SkipWithError("the minimal client did not fill the form");
                 send(u"session.end"_s, {});
             } else {
                 loop.quit();
@@ -121,7 +130,8 @@ public:
     std::map<std::string, double> perIteration;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (!run.error_occurred)
+                perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };

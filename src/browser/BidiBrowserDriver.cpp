@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QMetaObject>
 #include <QProcess>
 #include <QTimer>
@@ -588,10 +589,15 @@ void BidiBrowserDriver::applyWrites(const BrowserDocument& document, const QStri
                                     const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) {
     const qsizetype count = writes.size();
     // The realm is the document's: after a reload it is gone, and the call fails instead of writing
-    // into a page the seller no longer sees.
+    // into a page the seller no longer sees. The writes go as one JSON text, which the page parses:
+    // Firefox builds a structured argument value by value, a fifth of the whole Paste.
+    static const QString applyParsed = u"function (writes, formName) { return ("_s + ApplyWritesFunction +
+                                       u").call(this, JSON.parse(writes), formName); }"_s;
+    const QString writesText =
+        QString::fromUtf8(QJsonDocument(writesToJson(writes)).toJson(QJsonDocument::Compact));
     call(u"script.callFunction"_s,
-         Bidi::callFunctionParams(document.sessionId, document.objectId, ApplyWritesFunction,
-                                  QJsonArray{QJsonValue(writesToJson(writes)), formName}),
+         Bidi::callFunctionParams(document.sessionId, document.objectId, applyParsed,
+                                  QJsonArray{writesText, formName}),
          [done, count](BrowserResult<QJsonObject> answer) {
              const BrowserResult<QJsonValue> value = answer.ok()
                                                          ? Bidi::parseCallResult(answer.value)
