@@ -23,6 +23,15 @@ using lw::test::FakeBrowserDriver;
 
 namespace {
 
+// A window of the fake browser showing the page `targetId` at `url`.
+lw::BrowserWindow windowOf(const QString& targetId, int windowId, const QString& url = QString()) {
+    lw::BrowserWindow window;
+    window.targetId = targetId;
+    window.windowId = windowId;
+    window.url = url;
+    return window;
+}
+
 // Every element of the auction form, a radio pair for the two option rows.
 QMap<QString, QList<FakeBrowserDriver::Element>> wholeForm() {
     QMap<QString, QList<FakeBrowserDriver::Element>> page;
@@ -181,7 +190,7 @@ private Q_SLOTS:
     }
 
     void pasteWritesTheFormInOrder() {
-        m_driver->windows.append({u"form"_s, 1, u"https://example.test/sell"_s});
+        m_driver->windows.append(windowOf(u"form"_s, 1, u"https://example.test/sell"_s));
         QVERIFY(run([&] { m_commands->paste(sampleListing()); }));
 
         const QString description = descriptionInFile();
@@ -256,7 +265,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
         lw::Listing listing;
         listing.choices.fill(lw::NoChoice);
-        m_driver->windows.append({u"form"_s, 1, QString()});
+        m_driver->windows.append(windowOf(u"form"_s, 1));
         QVERIFY(run([&] { m_commands->paste(listing); }));
 
         QCOMPARE(m_driver->page.value(element).at(0).value, value);
@@ -266,7 +275,7 @@ private Q_SLOTS:
     }
 
     void eachWriteIsGuardedOnItsOwn() {
-        m_driver->windows.append({u"form"_s, 1, QString()});
+        m_driver->windows.append(windowOf(u"form"_s, 1));
         m_driver->page[u"Title"_s][0].hasValue = false;   // does not take a value
         m_driver->failingLookups.insert(u"StartPrice"_s); // the lookup itself fails
         m_driver->page.remove(u"city"_s);                 // no such element
@@ -318,7 +327,7 @@ private Q_SLOTS:
         QFETCH(QStringList, refused);
         QFETCH(int, filled);
         QFETCH(QStringList, missed);
-        m_driver->windows.append({u"form"_s, 1, QString()});
+        m_driver->windows.append(windowOf(u"form"_s, 1));
         for (const QString& name : refused)
             m_driver->failingLookups.insert(name);
         QSignalSpy pasted(m_commands.get(), &lw::BrowserCommands::pasted);
@@ -348,7 +357,7 @@ private Q_SLOTS:
     }
 
     void commandsRunOneAtATimeInClickOrder() {
-        m_driver->windows.append({u"form"_s, 1, QString()});
+        m_driver->windows.append(windowOf(u"form"_s, 1));
         lw::Listing first = sampleListing();
         first.title = u"一件目"_s;
         lw::Listing second = sampleListing();
@@ -386,7 +395,7 @@ private Q_SLOTS:
     }
 
     void pasteWithoutDocumentWritesNothing() {
-        m_driver->windows.append({u"form"_s, 1, QString()});
+        m_driver->windows.append(windowOf(u"form"_s, 1));
         m_driver->documentFails = true;
         QSignalSpy failed(m_commands.get(), &lw::BrowserCommands::failed);
         QVERIFY(run([&] { m_commands->paste(sampleListing()); }));
@@ -417,7 +426,7 @@ private Q_SLOTS:
         m_folder->write(u"not-a-folder"_s, "x");
         m_paths.programFolder = m_folder->file(u"not-a-folder"_s) + u"/"_s;
         m_commands = std::make_unique<lw::BrowserCommands>(*m_settings, m_paths, *m_driver);
-        m_driver->windows.append({u"form"_s, 1, QString()});
+        m_driver->windows.append(windowOf(u"form"_s, 1));
 
         QSignalSpy failed(m_commands.get(), &lw::BrowserCommands::failed);
         QVERIFY(run([&] {
@@ -492,7 +501,7 @@ private Q_SLOTS:
     }
 
     void answersAfterTheCommandsAreGoneAreIgnored() {
-        m_driver->windows.append({u"form"_s, 1, QString()});
+        m_driver->windows.append(windowOf(u"form"_s, 1));
         m_commands->paste(sampleListing());
         m_commands.reset();
         QTest::qWait(50);

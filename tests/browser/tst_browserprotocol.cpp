@@ -111,7 +111,7 @@ private Q_SLOTS:
         QFETCH(QString, type);
         QFETCH(QString, url);
         QFETCH(bool, seen);
-        QCOMPARE(lw::Cdp::isSellerPage({u"id"_s, type, url}), seen);
+        QCOMPARE(lw::Cdp::isSellerPage({u"id"_s, type, url, QString()}), seen);
     }
 
     void addresses_data() {
