@@ -590,7 +590,7 @@ void BidiBrowserDriver::applyWrites(const BrowserDocument& document, const QStri
     const qsizetype count = writes.size();
     // The realm is the document's: after a reload it is gone, and the call fails instead of writing
     // into a page the seller no longer sees. The writes go as one JSON text, which the page parses:
-    // Firefox builds a structured argument value by value, a fifth of the whole Paste.
+    // Firefox turns a structured argument into objects value by value, slower than JSON.parse.
     static const QString applyParsed = u"function (writes, formName) { return ("_s + ApplyWritesFunction +
                                        u").call(this, JSON.parse(writes), formName); }"_s;
     const QString writesText =
