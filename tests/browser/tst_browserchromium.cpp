@@ -1,7 +1,9 @@
 // The browser layer against one real headless Chromium on loopback: what Preview, the booth and
 // home pages open, what Paste writes into fixture forms, and how the browser is found or started.
+#include "FormFixtures.h"
 #include "HeadlessChromium.h"
 #include "LoopbackHttpServer.h"
+#include "ReactSite.h"
 #include "browser/AnyBrowserDriver.h"
 #include "browser/BrowserCommands.h"
 #include "browser/CdpBrowserDriver.h"
@@ -41,7 +43,14 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using lw::test::checkedOf;
+using lw::test::expectedFlags;
+using lw::test::expectedValues;
+using lw::test::fixtureUrl;
 using lw::test::HeadlessChromium;
+using lw::test::parsedObject;
+using lw::test::sampleListing;
+using lw::test::valueOf;
 
 namespace {
 
@@ -233,42 +242,8 @@ void reapZombiesNamed(const QByteArray& name) {
     }
 }
 
-lw::Listing sampleListing() {
-    lw::Listing listing;
-    listing.title = u"𠮷の<b>タイトル</b> & \"引用\""_s;
-    listing.amounts = {u"1000"_s, QString(), u"300"_s, u"5000"_s, u"800"_s};
-    listing.city = u"横浜市 中区"_s;
-    listing.choices = {2, 5, 23, 3, 47, 8, 0};
-    listing.flags[0] = lw::Ticked;
-    listing.flags[1] = lw::Greyed;
-    listing.flags[2] = lw::Ticked;
-    listing.flags[23] = lw::Ticked;
-    listing.flags[24] = lw::Ticked;
-    listing.flags[25] = lw::Greyed;
-    listing.shippingPayer = 1;
-    listing.shipTiming = 0;
-    listing.rows[0].included = lw::Ticked;
-    listing.rows[0].label = u"状態"_s;
-    listing.rows[0].body = u"𠮷野家\r\n①新品"_s;
-    return listing;
-}
-
-// name -> [{value, checked}] for every named control of the page.
-const QString FormState = uR"js(JSON.stringify(Object.fromEntries(
-  [...new Set([...document.querySelectorAll('[name]')].map((e) => e.getAttribute('name')))].map((n) =>
-    [n, [...document.getElementsByName(n)].map((e) => ({ value: e.value === undefined ? null : e.value,
-                                                         checked: !!e.checked }))]))))js"_s;
-
 QJsonObject formState(HeadlessChromium& chromium, const QString& targetId) {
-    return QJsonDocument::fromJson(chromium.evaluate(targetId, FormState).toString().toUtf8()).object();
-}
-
-QString valueOf(const QJsonObject& state, const QString& name, int position = 0) {
-    return state.value(name).toArray().at(position).toObject().value(u"value"_s).toString();
-}
-
-bool checkedOf(const QJsonObject& state, const QString& name, int position = 0) {
-    return state.value(name).toArray().at(position).toObject().value(u"checked"_s).toBool();
+    return parsedObject(chromium.evaluate(targetId, lw::test::formStateScript()));
 }
 
 lw::BrowserResult<QList<lw::BrowserWindow>> listWindows(lw::BrowserDriver& driver) {
@@ -284,66 +259,6 @@ lw::BrowserResult<QList<lw::BrowserWindow>> listWindows(lw::BrowserDriver& drive
 bool useWindow(HeadlessChromium& chromium, const QString& targetId) {
     return chromium.setWindowState(targetId, u"minimized"_s) &&
            chromium.setWindowState(targetId, u"normal"_s);
-}
-
-QString fixtureUrl(const QString& name) {
-    return QUrl::fromLocalFile(QFileInfo(lw::test::fixturePath(u"browser/"_s + name)).canonicalFilePath())
-        .toString();
-}
-
-// The flags of the form and the listing's state for sampleListing().
-const QList<std::pair<QString, bool>>& expectedFlags() {
-    static const QList<std::pair<QString, bool>> flags{
-        {u"minBidRating"_s, true},
-        {u"AutoExtension"_s, false}, // greyed
-        {u"ypmOK"_s, true},
-        {u"aspj1"_s, false}, // greyed
-        {u"aspj14"_s, true},
-        {u"aspj8"_s, false},
-        {u"aspj9"_s, false},
-        {u"aspj10"_s, false},
-        {u"aspj11"_s, false},
-        {u"aspj2"_s, false},
-        {u"aspj3"_s, false},
-        {u"aspj4"_s, false},
-        {u"ycc"_s, false},
-        {u"aspj7"_s, false},
-        {u"intlOK"_s, false},
-        {u"ypkOK"_s, false},
-        {u"escj1"_s, false},
-        {u"escj6"_s, false},
-        {u"showCase1"_s, false},
-        {u"showCase2"_s, false},
-        {u"showCase3"_s, false},
-        {u"boldSelected"_s, false},
-        {u"highlightlistingSelected"_s, false},
-        {u"postagefreeSelected"_s, false},
-        {u"wrappingSelected"_s, false},
-        {u"affiliate"_s, true},
-    };
-    return flags;
-}
-
-QList<std::pair<QString, QString>> expectedValues(const QString& description) {
-    // A text area gives its text back with LF line ends, as browsers do.
-    QString shown = description;
-    shown.replace(u"\r\n"_s, u"\n"_s);
-    return {
-        {u"Title"_s, u"𠮷の<b>タイトル</b> & \"引用\""_s},
-        {u"Description"_s, shown},
-        {u"Quantity"_s, u"3"_s},
-        {u"StartPrice"_s, u"1000"_s},
-        {u"Duration"_s, u"7"_s},
-        {u"BidOrBuyPrice"_s, QString()},
-        {u"numResubmit"_s, u"3"_s},
-        {u"ClosingTime"_s, u"23"_s},
-        {u"loc_cd"_s, u"48"_s},
-        {u"city"_s, u"横浜市 中区"_s},
-        {u"giftSelected"_s, u"8"_s},
-        {u"featuredAmount"_s, u"300"_s},
-        {u"JpBuyNowPrice"_s, u"5000"_s},
-        {u"ReservePrice"_s, u"800"_s},
-    };
 }
 
 } // namespace
@@ -475,9 +390,7 @@ private Q_SLOTS:
         if (scripted) {
             // What the page's own scripts saw, through the input and change events alone.
             const QJsonObject model =
-                QJsonDocument::fromJson(
-                    m_chromium.evaluate(form, u"JSON.stringify(window.model)"_s).toString().toUtf8())
-                    .object();
+                parsedObject(m_chromium.evaluate(form, u"JSON.stringify(window.model)"_s));
             for (const auto& [name, value] : expectedValues(description))
                 QVERIFY2(model.value(name).toString() == value, qPrintable(name));
             for (const auto& [name, ticked] : expectedFlags()) {
@@ -528,7 +441,7 @@ private Q_SLOTS:
 
         const QJsonObject state = formState(m_chromium, form);
         // Elements without a value (the page's Title is one) keep their text.
-        for (const QString name : {u"Title"_s, u"StartPrice"_s})
+        for (const QString& name : {u"Title"_s, u"StartPrice"_s})
             QCOMPARE(m_chromium.evaluate(form, u"document.getElementsByName('%1')[0].textContent"_s.arg(name))
                          .toString(),
                      u"old "_s + name);
@@ -744,20 +657,10 @@ private Q_SLOTS:
         QFETCH(bool, pageTicked);
         QFETCH(int, option);
         QFETCH(int, shift);
-        lw::test::LoopbackHttpServer site;
-        QFile page(lw::test::fixturePath(u"browser/form-react.html"_s));
-        QFile react(u"/usr/share/nodejs/react/umd/react.production.min.js"_s);
-        QFile reactDom(u"/usr/share/nodejs/react-dom/umd/react-dom.production.min.js"_s);
-        QVERIFY(page.open(QIODevice::ReadOnly) && react.open(QIODevice::ReadOnly) &&
-                reactDom.open(QIODevice::ReadOnly));
-        site.addFile("/form", page.readAll(), "text/html; charset=utf-8");
-        site.addFile("/react.js", react.readAll(), "text/javascript");
-        site.addFile("/react-dom.js", reactDom.readAll(), "text/javascript");
+        lw::test::ReactSite site;
         QVERIFY(site.start());
         const QString other = option == 0 ? u"b"_s : u"a"_s;
-        const QString form =
-            m_chromium.open(u"http://127.0.0.1:%1/form?ticked=%2&shipping=%3&shiptime=%3"_s.arg(
-                QString::number(site.port()), pageTicked ? u"1"_s : u"0"_s, other));
+        const QString form = m_chromium.open(site.url(pageTicked, other, other));
         QVERIFY2(!form.isEmpty(), qPrintable(m_chromium.error()));
         QTRY_VERIFY_WITH_TIMEOUT(m_chromium.evaluate(form, u"!!window.formState"_s).toBool(), Patience);
 

@@ -1,8 +1,10 @@
 // The WebDriver BiDi driver against one real headless Firefox on loopback: what Preview, the
 // booth and home pages open, what Paste writes into the fixture forms, how the session is held
 // and always ended, and how Lotwright's own Firefox is found, checked and started.
+#include "FormFixtures.h"
 #include "HeadlessFirefox.h"
 #include "LoopbackHttpServer.h"
+#include "ReactSite.h"
 #include "browser/AnyBrowserDriver.h"
 #include "browser/BidiBrowserDriver.h"
 #include "browser/BidiProtocol.h"
@@ -30,7 +32,12 @@
 #include <signal.h>
 
 using namespace Qt::StringLiterals;
+using lw::test::checkedOf;
+using lw::test::expectedValues;
+using lw::test::fixtureUrl;
 using lw::test::HeadlessFirefox;
+using lw::test::sampleListing;
+using lw::test::valueOf;
 
 namespace {
 
@@ -88,89 +95,6 @@ struct Lotwright {
     QStringList messages;
     QList<lw::PasteReport> reports;
     std::optional<lw::PasteReport> report;
-};
-
-lw::Listing sampleListing() {
-    lw::Listing listing;
-    listing.title = u"𠮷の<b>タイトル</b> & \"引用\""_s;
-    listing.amounts = {u"1000"_s, QString(), u"300"_s, u"5000"_s, u"800"_s};
-    listing.city = u"横浜市 中区"_s;
-    listing.choices = {2, 5, 23, 3, 47, 8, 0};
-    listing.flags[0] = lw::Ticked;
-    listing.flags[1] = lw::Greyed;
-    listing.flags[2] = lw::Ticked;
-    listing.flags[23] = lw::Ticked;
-    listing.flags[24] = lw::Ticked;
-    listing.shippingPayer = 1;
-    listing.shipTiming = 0;
-    listing.rows[0].included = lw::Ticked;
-    listing.rows[0].label = u"状態"_s;
-    listing.rows[0].body = u"𠮷野家\r\n①新品"_s;
-    return listing;
-}
-
-const QString FormState = uR"js(JSON.stringify(Object.fromEntries(
-  [...new Set([...document.querySelectorAll('[name]')].map((e) => e.getAttribute('name')))].map((n) =>
-    [n, [...document.getElementsByName(n)].map((e) => ({ value: e.value === undefined ? null : e.value,
-                                                         checked: !!e.checked }))]))))js"_s;
-
-QJsonObject parsed(const QJsonValue& text) {
-    return QJsonDocument::fromJson(text.toString().toUtf8()).object();
-}
-
-QString valueOf(const QJsonObject& state, const QString& name, int position = 0) {
-    return state.value(name).toArray().at(position).toObject().value(u"value"_s).toString();
-}
-
-bool checkedOf(const QJsonObject& state, const QString& name, int position = 0) {
-    return state.value(name).toArray().at(position).toObject().value(u"checked"_s).toBool();
-}
-
-QString fixtureUrl(const QString& name) {
-    return QUrl::fromLocalFile(QFileInfo(lw::test::fixturePath(u"browser/"_s + name)).canonicalFilePath())
-        .toString();
-}
-
-// The values the form shows after a Paste of sampleListing().
-QList<std::pair<QString, QString>> expectedValues(const QString& description) {
-    QString shown = description;
-    shown.replace(u"\r\n"_s, u"\n"_s);
-    return {
-        {u"Title"_s, u"𠮷の<b>タイトル</b> & \"引用\""_s},
-        {u"Description"_s, shown},
-        {u"Quantity"_s, u"3"_s},
-        {u"StartPrice"_s, u"1000"_s},
-        {u"Duration"_s, u"7"_s},
-        {u"BidOrBuyPrice"_s, QString()},
-        {u"numResubmit"_s, u"3"_s},
-        {u"ClosingTime"_s, u"23"_s},
-        {u"loc_cd"_s, u"48"_s},
-        {u"city"_s, u"横浜市 中区"_s},
-        {u"giftSelected"_s, u"8"_s},
-        {u"featuredAmount"_s, u"300"_s},
-        {u"JpBuyNowPrice"_s, u"5000"_s},
-        {u"ReservePrice"_s, u"800"_s},
-    };
-}
-
-// The page of controlled inputs, served with React from the system's packages.
-struct ReactSite {
-    lw::test::LoopbackHttpServer site;
-    bool start() {
-        QFile page(lw::test::fixturePath(u"browser/form-react.html"_s));
-        QFile react(u"/usr/share/nodejs/react/umd/react.production.min.js"_s);
-        QFile reactDom(u"/usr/share/nodejs/react-dom/umd/react-dom.production.min.js"_s);
-        if (!page.open(QIODevice::ReadOnly) || !react.open(QIODevice::ReadOnly) ||
-            !reactDom.open(QIODevice::ReadOnly))
-            return false;
-        site.addFile("/form", page.readAll(), "text/html; charset=utf-8");
-        site.addFile("/react.js", react.readAll(), "text/javascript");
-        site.addFile("/react-dom.js", reactDom.readAll(), "text/javascript");
-        return site.start();
-    }
-    QString url() const {
-        return u"http://127.0.0.1:%1/form?ticked=1&shipping=a&shiptime=b"_s.arg(site.port());
-    }
 };
 
 } // namespace
@@ -235,7 +159,7 @@ private Q_SLOTS:
 
     void pasteFillsTheForm() {
         QFETCH(QString, page);
-        ReactSite react;
+        lw::test::ReactSite react;
         const bool isReact = page == u"react"_s;
         if (isReact)
             QVERIFY(react.start());
@@ -253,11 +177,12 @@ private Q_SLOTS:
         QCOMPARE(m_lotwright->report->missed, QStringList());
         QCOMPARE(m_lotwright->report->filled, 42);
 
-        const QJsonObject shown = parsed(m_firefox.evaluate(form, FormState));
-        const QJsonObject model =
-            isReact ? parsed(m_firefox.evaluate(form, u"new Promise((r) => setTimeout(() => "
+        const QJsonObject shown =
+            lw::test::parsedObject(m_firefox.evaluate(form, lw::test::formStateScript()));
+        const QJsonObject model = isReact ? lw::test::parsedObject(m_firefox.evaluate(
+                                                form, u"new Promise((r) => setTimeout(() => "
                                                       u"r(JSON.stringify(window.formState)), 100))"_s))
-                    : QJsonObject();
+                                          : QJsonObject();
         for (const auto& [name, value] : expectedValues(m_lotwright->description())) {
             QVERIFY2(valueOf(shown, name) == value, qPrintable(name + u": "_s + valueOf(shown, name)));
             if (isReact)
@@ -324,7 +249,8 @@ private Q_SLOTS:
         QCOMPARE(m_lotwright->report->filled, 42);
         QCOMPARE(m_lotwright->report->windowTitle, u"listing form"_s);
         QCOMPARE(m_lotwright->report->windowsLookedAt, 2);
-        const QJsonObject state = parsed(m_firefox.evaluate(form, FormState));
+        const QJsonObject state =
+            lw::test::parsedObject(m_firefox.evaluate(form, lw::test::formStateScript()));
         QCOMPARE(valueOf(state, u"city"_s), u"函館市"_s);
         QCOMPARE(valueOf(state, u"Title"_s), listing.title);
         QVERIFY(m_firefox.evaluate(1, u"document.body.innerText"_s)
@@ -345,7 +271,8 @@ private Q_SLOTS:
         QVERIFY(m_lotwright->report);
         QVERIFY(!m_lotwright->report->formFound);
         QCOMPARE(m_lotwright->report->windowsLookedAt, 3);
-        const QJsonObject state = parsed(m_firefox.evaluate(other, FormState));
+        const QJsonObject state =
+            lw::test::parsedObject(m_firefox.evaluate(other, lw::test::formStateScript()));
         QCOMPARE(valueOf(state, u"city"_s), u"keep"_s);
         QCOMPARE(valueOf(state, u"Quantity"_s), u"9"_s);
     }
@@ -406,7 +333,9 @@ private Q_SLOTS:
         QCOMPARE(m_lotwright->reports.size(), 2);
         for (const lw::PasteReport& report : std::as_const(m_lotwright->reports))
             QCOMPARE(report.filled, 42);
-        QCOMPARE(valueOf(parsed(m_firefox.evaluate(form, FormState)), u"city"_s), u"札幌市"_s);
+        QCOMPARE(
+            valueOf(lw::test::parsedObject(m_firefox.evaluate(form, lw::test::formStateScript())), u"city"_s),
+            u"札幌市"_s);
     }
 
     void sessionEndsAfterAnError() {
@@ -470,7 +399,9 @@ private Q_SLOTS:
         QVERIFY(fresh.anyDriver->current() == &fresh.anyDriver->bidi());
         QVERIFY(fresh.report);
         QCOMPARE(fresh.report->filled, 42);
-        QCOMPARE(valueOf(parsed(firefox.evaluate(form, FormState)), u"city"_s), u"横浜市 中区"_s);
+        QCOMPARE(
+            valueOf(lw::test::parsedObject(firefox.evaluate(form, lw::test::formStateScript())), u"city"_s),
+            u"横浜市 中区"_s);
         if (!fixedPort)
             own.stopBrowser(fresh.paths.firefoxProfileFolder());
     }
