@@ -53,6 +53,7 @@ struct Lotwright {
         paths.settingsPath = folder + u"/lotwright.ini"_s;
         settings = std::make_unique<lw::Settings>(paths.settingsPath);
         settings->write(lw::SettingsKey::BrowserPath, browser);
+        firefox = browser.endsWith(u"firefox-esr"_s);
         settings->write(lw::SettingsKey::BrowserArguments, switches.join(u' '));
         driver = std::make_unique<lw::AnyBrowserDriver>(*settings, paths);
         driver->setTimeouts(10000, 2 * Patience);
@@ -74,6 +75,11 @@ struct Lotwright {
         for (const QList<QVariant>& signal : std::as_const(pasted))
             reports.append(signal.at(0).value<lw::PasteReport>());
         report = reports.isEmpty() ? std::nullopt : std::optional(reports.last());
+        // The browser of the row answered, through the driver of its kind.
+        const lw::BrowserDriver* expected =
+            firefox ? static_cast<const lw::BrowserDriver*>(&driver->bidi()) : &driver->devTools();
+        if (driver->current() != expected)
+            return false;
         return ended && finished.count() == count &&
                QTest::qWaitFor([&] { return !driver->bidi().holdsSession(); }, Patience);
     }
@@ -88,6 +94,7 @@ struct Lotwright {
     std::unique_ptr<lw::Settings> settings;
     std::unique_ptr<lw::AnyBrowserDriver> driver;
     std::unique_ptr<lw::BrowserCommands> commands;
+    bool firefox = false; // else Chromium
     QStringList messages;
     QList<lw::PasteReport> reports;
     std::optional<lw::PasteReport> report; // of the last Paste run
