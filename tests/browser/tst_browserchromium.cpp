@@ -1,23 +1,22 @@
-// The browser layer against one real headless Chromium on loopback: what Preview, the booth and
-// home pages open, what Paste writes into fixture forms, and how the browser is found or started.
+// The DevTools driver against one real headless Chromium on loopback: how the browser is found or
+// started (launchers, fixed ports, DevToolsActivePort, programs on the port that are no browser),
+// how Paste follows the seller's pages and windows, and the window order Chromium keeps. What every
+// browser shows the same (Preview, the booth and home pages, Paste into the fixture forms) is in
+// tst_browsers.
+#include "FormFixtures.h"
 #include "HeadlessChromium.h"
 #include "LoopbackHttpServer.h"
 #include "browser/AnyBrowserDriver.h"
 #include "browser/BrowserCommands.h"
 #include "browser/CdpBrowserDriver.h"
 #include "browser/FillTable.h"
-#include "storage/Cp932Codec.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
-#include "storage/TextHelpers.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -41,7 +40,11 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using lw::test::fixtureUrl;
 using lw::test::HeadlessChromium;
+using lw::test::parsedObject;
+using lw::test::sampleListing;
+using lw::test::valueOf;
 
 namespace {
 
@@ -72,12 +75,6 @@ struct Lotwright {
         report =
             pasted.isEmpty() ? std::nullopt : std::optional(pasted.last().at(0).value<lw::PasteReport>());
         return ended;
-    }
-
-    QString description() const {
-        QFile file(paths.previewPath());
-        return file.open(QIODevice::ReadOnly) ? lw::TrimAtNul(lw::Cp932Codec::decode(file.readAll()))
-                                              : QString();
     }
 
     lw::ProgramPaths paths;
@@ -233,42 +230,8 @@ void reapZombiesNamed(const QByteArray& name) {
     }
 }
 
-lw::Listing sampleListing() {
-    lw::Listing listing;
-    listing.title = u"𠮷の<b>タイトル</b> & \"引用\""_s;
-    listing.amounts = {u"1000"_s, QString(), u"300"_s, u"5000"_s, u"800"_s};
-    listing.city = u"横浜市 中区"_s;
-    listing.choices = {2, 5, 23, 3, 47, 8, 0};
-    listing.flags[0] = lw::Ticked;
-    listing.flags[1] = lw::Greyed;
-    listing.flags[2] = lw::Ticked;
-    listing.flags[23] = lw::Ticked;
-    listing.flags[24] = lw::Ticked;
-    listing.flags[25] = lw::Greyed;
-    listing.shippingPayer = 1;
-    listing.shipTiming = 0;
-    listing.rows[0].included = lw::Ticked;
-    listing.rows[0].label = u"状態"_s;
-    listing.rows[0].body = u"𠮷野家\r\n①新品"_s;
-    return listing;
-}
-
-// name -> [{value, checked}] for every named control of the page.
-const QString FormState = uR"js(JSON.stringify(Object.fromEntries(
-  [...new Set([...document.querySelectorAll('[name]')].map((e) => e.getAttribute('name')))].map((n) =>
-    [n, [...document.getElementsByName(n)].map((e) => ({ value: e.value === undefined ? null : e.value,
-                                                         checked: !!e.checked }))]))))js"_s;
-
 QJsonObject formState(HeadlessChromium& chromium, const QString& targetId) {
-    return QJsonDocument::fromJson(chromium.evaluate(targetId, FormState).toString().toUtf8()).object();
-}
-
-QString valueOf(const QJsonObject& state, const QString& name, int position = 0) {
-    return state.value(name).toArray().at(position).toObject().value(u"value"_s).toString();
-}
-
-bool checkedOf(const QJsonObject& state, const QString& name, int position = 0) {
-    return state.value(name).toArray().at(position).toObject().value(u"checked"_s).toBool();
+    return parsedObject(chromium.evaluate(targetId, lw::test::formStateScript()));
 }
 
 lw::BrowserResult<QList<lw::BrowserWindow>> listWindows(lw::BrowserDriver& driver) {
@@ -284,66 +247,6 @@ lw::BrowserResult<QList<lw::BrowserWindow>> listWindows(lw::BrowserDriver& drive
 bool useWindow(HeadlessChromium& chromium, const QString& targetId) {
     return chromium.setWindowState(targetId, u"minimized"_s) &&
            chromium.setWindowState(targetId, u"normal"_s);
-}
-
-QString fixtureUrl(const QString& name) {
-    return QUrl::fromLocalFile(QFileInfo(lw::test::fixturePath(u"browser/"_s + name)).canonicalFilePath())
-        .toString();
-}
-
-// The flags of the form and the listing's state for sampleListing().
-const QList<std::pair<QString, bool>>& expectedFlags() {
-    static const QList<std::pair<QString, bool>> flags{
-        {u"minBidRating"_s, true},
-        {u"AutoExtension"_s, false}, // greyed
-        {u"ypmOK"_s, true},
-        {u"aspj1"_s, false}, // greyed
-        {u"aspj14"_s, true},
-        {u"aspj8"_s, false},
-        {u"aspj9"_s, false},
-        {u"aspj10"_s, false},
-        {u"aspj11"_s, false},
-        {u"aspj2"_s, false},
-        {u"aspj3"_s, false},
-        {u"aspj4"_s, false},
-        {u"ycc"_s, false},
-        {u"aspj7"_s, false},
-        {u"intlOK"_s, false},
-        {u"ypkOK"_s, false},
-        {u"escj1"_s, false},
-        {u"escj6"_s, false},
-        {u"showCase1"_s, false},
-        {u"showCase2"_s, false},
-        {u"showCase3"_s, false},
-        {u"boldSelected"_s, false},
-        {u"highlightlistingSelected"_s, false},
-        {u"postagefreeSelected"_s, false},
-        {u"wrappingSelected"_s, false},
-        {u"affiliate"_s, true},
-    };
-    return flags;
-}
-
-QList<std::pair<QString, QString>> expectedValues(const QString& description) {
-    // A text area gives its text back with LF line ends, as browsers do.
-    QString shown = description;
-    shown.replace(u"\r\n"_s, u"\n"_s);
-    return {
-        {u"Title"_s, u"𠮷の<b>タイトル</b> & \"引用\""_s},
-        {u"Description"_s, shown},
-        {u"Quantity"_s, u"3"_s},
-        {u"StartPrice"_s, u"1000"_s},
-        {u"Duration"_s, u"7"_s},
-        {u"BidOrBuyPrice"_s, QString()},
-        {u"numResubmit"_s, u"3"_s},
-        {u"ClosingTime"_s, u"23"_s},
-        {u"loc_cd"_s, u"48"_s},
-        {u"city"_s, u"横浜市 中区"_s},
-        {u"giftSelected"_s, u"8"_s},
-        {u"featuredAmount"_s, u"300"_s},
-        {u"JpBuyNowPrice"_s, u"5000"_s},
-        {u"ReservePrice"_s, u"800"_s},
-    };
 }
 
 } // namespace
@@ -381,210 +284,6 @@ private Q_SLOTS:
     void init() {
         m_chromium.closeAllPages();
         m_lotwright->settings->write(lw::SettingsKey::BrowserPath, QString());
-    }
-
-    void previewShowsTheFileOfItsClick() {
-        lw::Listing listing = sampleListing();
-        listing.title = u"一度目のプレビュー"_s;
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(listing); }));
-        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
-
-        QList<QJsonObject> pages;
-        QTRY_COMPARE_WITH_TIMEOUT((pages = m_chromium.pages()).size(), 1, Patience);
-        const QString previewUrl = QUrl::fromLocalFile(m_lotwright->paths.previewPath()).toString();
-        QCOMPARE(pages.at(0).value(u"url"_s).toString(), previewUrl);
-        const QString first = pages.at(0).value(u"targetId"_s).toString();
-        QVERIFY(m_chromium.waitLoaded(first));
-        const QString text = m_chromium.evaluate(first, u"document.body.innerText"_s).toString();
-        QVERIFY2(text.contains(u"一度目のプレビュー"_s), qPrintable(text));
-        QVERIFY(text.contains(u"?野家"_s)); // decoded from Shift_JIS as written
-        QVERIFY(text.contains(u"①新品"_s));
-        QVERIFY(text.contains(u"◆◆◆フォーム自動入力機能付き！Lotwrightとは？◆◆◆"_s));
-
-        listing.title = u"二度目のプレビュー"_s;
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(listing); }));
-        QTRY_COMPARE_WITH_TIMEOUT((pages = m_chromium.pages()).size(), 2, Patience);
-        const QString second = pages.at(1).value(u"targetId"_s).toString();
-        QVERIFY(m_chromium.waitLoaded(second));
-        QVERIFY(m_chromium.evaluate(second, u"document.body.innerText"_s)
-                    .toString()
-                    .contains(u"二度目のプレビュー"_s));
-        QVERIFY(m_chromium.evaluate(first, u"document.body.innerText"_s)
-                    .toString()
-                    .contains(u"一度目のプレビュー"_s));
-    }
-
-    void boothPageAddress_data() {
-        QTest::addColumn<QString>("sellerId");
-        QTest::addColumn<QByteArray>("requestLine");
-        QTest::newRow("empty seller ID") << QString() << QByteArray("GET /jp/booth/ HTTP/1.1");
-        QTest::newRow("plain seller ID") << u"taro_01"_s << QByteArray("GET /jp/booth/taro_01 HTTP/1.1");
-        QTest::newRow("space and Japanese")
-            << u"出品 者"_s << QByteArray("GET /jp/booth/%E5%87%BA%E5%93%81%20%E8%80%85 HTTP/1.1");
-    }
-
-    void boothPageAddress() {
-        QFETCH(QString, sellerId);
-        QFETCH(QByteArray, requestLine);
-        lw::test::LoopbackHttpServer site;
-        QVERIFY(site.start());
-        m_lotwright->settings->write(lw::SettingsKey::AuctionSiteOrigin,
-                                     u"http://127.0.0.1:%1"_s.arg(site.port()));
-        m_lotwright->settings->setSellerId(sellerId);
-        QFile::remove(m_lotwright->paths.previewPath());
-
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.openBoothPage(sampleListing()); }));
-        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
-        QTRY_VERIFY_WITH_TIMEOUT(!site.requestLines().isEmpty(), Patience);
-        QCOMPARE(site.requestLines().first(), requestLine);
-        QVERIFY(m_lotwright->description().contains(u"<b>タイトル</b>"_s));
-    }
-
-    void homePageAddress() {
-        lw::test::LoopbackHttpServer site;
-        QVERIFY(site.start());
-        m_lotwright->settings->write(lw::SettingsKey::HomePageOrigin,
-                                     u"http://127.0.0.1:%1"_s.arg(site.port()));
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.openHomePage(); }));
-        QVERIFY(m_lotwright->messages.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!site.requestLines().isEmpty(), Patience);
-        QCOMPARE(site.requestLines().first(), QByteArray("GET /qlx/ HTTP/1.1"));
-    }
-
-    void pasteFillsTheForm_data() {
-        QTest::addColumn<QString>("page");
-        QTest::newRow("plain form") << u"form.html"_s;
-        QTest::newRow("script-driven form") << u"form-scripted.html"_s;
-    }
-
-    void pasteFillsTheForm() {
-        QFETCH(QString, page);
-        const bool scripted = page == u"form-scripted.html"_s;
-        const QString form = m_chromium.open(fixtureUrl(page));
-        QVERIFY2(!form.isEmpty(), qPrintable(m_chromium.error()));
-        // The opposite button of each pair is selected beforehand; every flag is ticked.
-        m_chromium.evaluate(form, u"document.getElementsByName('shipping')[0].checked = true;"
-                                  u"document.getElementsByName('shiptime')[1].checked = true; 0"_s);
-
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
-        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
-
-        const QString description = m_lotwright->description();
-        QVERIFY(description.startsWith(
-            u"<META http-equiv=Content-Type content=\"text/html; charset=Shift_JIS\">"_s));
-        if (scripted) {
-            // What the page's own scripts saw, through the input and change events alone.
-            const QJsonObject model =
-                QJsonDocument::fromJson(
-                    m_chromium.evaluate(form, u"JSON.stringify(window.model)"_s).toString().toUtf8())
-                    .object();
-            for (const auto& [name, value] : expectedValues(description))
-                QVERIFY2(model.value(name).toString() == value, qPrintable(name));
-            for (const auto& [name, ticked] : expectedFlags()) {
-                QVERIFY2(model.contains(name), qPrintable(name));
-                QVERIFY2(model.value(name).toBool() == ticked, qPrintable(name));
-            }
-            QCOMPARE(model.value(u"shipping:b"_s).toBool(), true);
-            QCOMPARE(model.value(u"shiptime:a"_s).toBool(), true);
-        } else {
-            const QJsonObject state = formState(m_chromium, form);
-            for (const auto& [name, value] : expectedValues(description))
-                QVERIFY2(valueOf(state, name) == value, qPrintable(name + u": "_s + valueOf(state, name)));
-            for (const auto& [name, ticked] : expectedFlags())
-                QVERIFY2(checkedOf(state, name) == ticked, qPrintable(name));
-            QVERIFY(!checkedOf(state, u"shipping"_s, 0) && checkedOf(state, u"shipping"_s, 1));
-            QVERIFY(checkedOf(state, u"shiptime"_s, 0) && !checkedOf(state, u"shiptime"_s, 1));
-            QVERIFY(m_chromium.evaluate(form, u"window.submitted === undefined"_s).toBool());
-        }
-        QCOMPARE(m_chromium.pages().at(0).value(u"url"_s).toString(), fixtureUrl(page));
-    }
-
-    void unselectedChoicesAndNeitherOption() {
-        const QString form = m_chromium.open(fixtureUrl(u"form.html"_s));
-        QVERIFY(!form.isEmpty());
-        m_chromium.evaluate(form, u"document.getElementsByName('shipping')[1].checked = true; 0"_s);
-        lw::Listing listing;
-        listing.choices.fill(lw::NoChoice);
-
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(listing); }));
-        const QJsonObject state = formState(m_chromium, form);
-        QCOMPARE(valueOf(state, u"Quantity"_s), u"0"_s);
-        QCOMPARE(valueOf(state, u"Duration"_s), u"1"_s);
-        QCOMPARE(valueOf(state, u"numResubmit"_s), u"-1"_s);
-        QCOMPARE(valueOf(state, u"ClosingTime"_s), u"-1"_s);
-        QCOMPARE(valueOf(state, u"loc_cd"_s), u"0"_s);
-        QCOMPARE(valueOf(state, u"giftSelected"_s), u"-1"_s);
-        QCOMPARE(valueOf(state, u"Title"_s), QString()); // an empty title clears the field
-        // Neither button selected: the groups keep what they had.
-        QVERIFY(!checkedOf(state, u"shipping"_s, 0) && checkedOf(state, u"shipping"_s, 1));
-        QVERIFY(!checkedOf(state, u"shiptime"_s, 0) && !checkedOf(state, u"shiptime"_s, 1));
-    }
-
-    void pasteFillsWhatThePartialFormHas() {
-        const QString form = m_chromium.open(fixtureUrl(u"form-partial.html"_s));
-        QVERIFY(!form.isEmpty());
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
-        QVERIFY(m_lotwright->messages.isEmpty());
-
-        const QJsonObject state = formState(m_chromium, form);
-        // Elements without a value (the page's Title is one) keep their text.
-        for (const QString name : {u"Title"_s, u"StartPrice"_s})
-            QCOMPARE(m_chromium.evaluate(form, u"document.getElementsByName('%1')[0].textContent"_s.arg(name))
-                         .toString(),
-                     u"old "_s + name);
-        QVERIFY(checkedOf(state, u"shiptime"_s, 0)); // made, though the shipping pair lacks its second button
-        QVERIFY(!checkedOf(state, u"shipping"_s, 0));
-        QCOMPARE(valueOf(state, u"city"_s), u"横浜市 中区"_s);
-        QCOMPARE(valueOf(state, u"ReservePrice"_s), u"800"_s);
-        QVERIFY(checkedOf(state, u"aspj14"_s) && !checkedOf(state, u"aspj8"_s));
-        QVERIFY(valueOf(state, u"Description"_s).startsWith(u"<META"_s));
-    }
-
-    void formBehindAPreviewIsFilled() {
-        // The seller previews, then opens the form in another window and clicks Paste.
-        lw::Listing listing = sampleListing();
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(listing); }));
-        QTRY_COMPARE_WITH_TIMEOUT(m_chromium.pages().size(), 1, Patience);
-        const QString preview = m_chromium.pages().at(0).value(u"targetId"_s).toString();
-        const QString form = m_chromium.open(fixtureUrl(u"form.html"_s));
-        QVERIFY(!form.isEmpty());
-        // The seller looks at the preview again: the form is second in the browser's order.
-        QVERIFY(useWindow(m_chromium, preview));
-
-        listing.city = u"函館市"_s;
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(listing); }));
-        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
-        QVERIFY(m_lotwright->report && m_lotwright->report->formFound);
-        QCOMPARE(m_lotwright->report->filled, 42);
-        QCOMPARE(m_lotwright->report->windowTitle, u"listing form"_s);
-        QCOMPARE(m_lotwright->report->windowsLookedAt, 2);
-        const QJsonObject state = formState(m_chromium, form);
-        QCOMPARE(valueOf(state, u"city"_s), u"函館市"_s);
-        QCOMPARE(valueOf(state, u"Title"_s), listing.title);
-        QVERIFY(m_chromium.evaluate(preview, u"document.body.innerText"_s)
-                    .toString()
-                    .contains(u"タイトル"_s)); // the preview still shows the description
-    }
-
-    void windowsWithoutTheFormAreCounted() {
-        // A preview, a blank window and a page of the site that is not the form (it has named
-        // elements, none of them Title): none gets a write.
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
-        QTRY_COMPARE_WITH_TIMEOUT(m_chromium.pages().size(), 1, Patience);
-        QVERIFY(!m_chromium.open(u"about:blank"_s).isEmpty());
-        const QString other = m_chromium.open(
-            u"data:text/html,<title>search</title><input name=city value=keep><input name=Quantity value=9>"_s);
-        QVERIFY(!other.isEmpty());
-        QCOMPARE(m_chromium.pages().size(), 3);
-
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
-        QVERIFY(m_lotwright->messages.isEmpty());
-        QVERIFY(m_lotwright->report);
-        QVERIFY(!m_lotwright->report->formFound);
-        QCOMPARE(m_lotwright->report->windowsLookedAt, 3);
-        const QJsonObject state = formState(m_chromium, other);
-        QCOMPARE(valueOf(state, u"city"_s), u"keep"_s);
-        QCOMPARE(valueOf(state, u"Quantity"_s), u"9"_s);
     }
 
     void pasteFollowsTheSellersPagesAndWindows() {
@@ -633,15 +332,6 @@ private Q_SLOTS:
         QCOMPARE(ids, (QStringList{opened.at(1), opened.at(0), opened.at(2)}));
         QCOMPARE(titles,
                  (QStringList{u"partial listing form"_s, u"listing form"_s, u"scripted listing form"_s}));
-    }
-
-    void minimizedTargetIsRestoredAndFilled() {
-        const QString form = m_chromium.open(fixtureUrl(u"form.html"_s));
-        QVERIFY2(m_chromium.setWindowState(form, u"minimized"_s), qPrintable(m_chromium.error()));
-
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
-        QCOMPARE(m_chromium.windowState(form), u"normal"_s);
-        QCOMPARE(valueOf(formState(m_chromium, form), u"city"_s), u"横浜市 中区"_s);
     }
 
     void fixedPortReachesARunningBrowser() {
@@ -728,108 +418,6 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT((pages = started.pages()).size(), 1, Patience);
         QCOMPARE(pages.at(0).value(u"url"_s).toString(),
                  QUrl::fromLocalFile(folder.path() + u"/temp.html"_s).toString());
-    }
-
-    void reactFormTakesEveryWrite_data() {
-        QTest::addColumn<bool>("pageTicked"); // every check box of the page before Paste
-        QTest::addColumn<int>("option");      // the listing's button of both pairs; the page has the other
-        QTest::addColumn<int>("shift");       // flag n of the listing is in state (n + shift) % 3
-        QTest::newRow("ticked boxes, first buttons") << true << 0 << 0;
-        QTest::newRow("ticked boxes, second buttons") << true << 1 << 1;
-        QTest::newRow("unticked boxes, first buttons") << false << 0 << 2;
-        QTest::newRow("unticked boxes, second buttons") << false << 1 << 0;
-    }
-
-    void reactFormTakesEveryWrite() {
-        QFETCH(bool, pageTicked);
-        QFETCH(int, option);
-        QFETCH(int, shift);
-        lw::test::LoopbackHttpServer site;
-        QFile page(lw::test::fixturePath(u"browser/form-react.html"_s));
-        QFile react(u"/usr/share/nodejs/react/umd/react.production.min.js"_s);
-        QFile reactDom(u"/usr/share/nodejs/react-dom/umd/react-dom.production.min.js"_s);
-        QVERIFY(page.open(QIODevice::ReadOnly) && react.open(QIODevice::ReadOnly) &&
-                reactDom.open(QIODevice::ReadOnly));
-        site.addFile("/form", page.readAll(), "text/html; charset=utf-8");
-        site.addFile("/react.js", react.readAll(), "text/javascript");
-        site.addFile("/react-dom.js", reactDom.readAll(), "text/javascript");
-        QVERIFY(site.start());
-        const QString other = option == 0 ? u"b"_s : u"a"_s;
-        const QString form =
-            m_chromium.open(u"http://127.0.0.1:%1/form?ticked=%2&shipping=%3&shiptime=%3"_s.arg(
-                QString::number(site.port()), pageTicked ? u"1"_s : u"0"_s, other));
-        QVERIFY2(!form.isEmpty(), qPrintable(m_chromium.error()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_chromium.evaluate(form, u"!!window.formState"_s).toBool(), Patience);
-
-        lw::Listing listing = sampleListing();
-        for (int n = 0; n < lw::Listing::FlagCount; ++n)
-            listing.flags[n] = lw::CheckState((n + shift) % 3);
-        listing.shippingPayer = option;
-        listing.shipTiming = option;
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(listing); }));
-        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
-        QVERIFY(m_lotwright->report && m_lotwright->report->formFound);
-        QCOMPARE(m_lotwright->report->missed, QStringList());
-        QCOMPARE(m_lotwright->report->filled, 42);
-
-        // The framework's state a moment later, after every render, and the page showing it.
-        const QJsonObject state =
-            QJsonDocument::fromJson(m_chromium
-                                        .evaluate(form, u"new Promise((r) => setTimeout(() => "
-                                                        u"r(JSON.stringify(window.formState)), 100))"_s)
-                                        .toString()
-                                        .toUtf8())
-                .object();
-        QCOMPARE(state.size(), 42);
-        const QJsonObject shown = formState(m_chromium, form);
-        for (const auto& [name, value] : expectedValues(m_lotwright->description())) {
-            QVERIFY2(state.value(name).toString() == value,
-                     qPrintable(name + u": "_s + state.value(name).toString()));
-            QCOMPARE(valueOf(shown, name), value);
-        }
-        for (const lw::FillRow& row : lw::fillTable()) {
-            if (row.kind != lw::FillKind::Flag)
-                continue;
-            const QString name = row.name.toString();
-            const bool ticked = listing.flags.at(row.index) == lw::Ticked;
-            QVERIFY2(state.value(name).toBool() == ticked, qPrintable(name));
-            QVERIFY2(checkedOf(shown, name) == ticked, qPrintable(name));
-        }
-        const QString chosen = option == 0 ? u"a"_s : u"b"_s;
-        QCOMPARE(state.value(u"shipping"_s).toString(), chosen);
-        QCOMPARE(state.value(u"shiptime"_s).toString(), chosen);
-        QVERIFY(checkedOf(shown, u"shipping"_s, option) && !checkedOf(shown, u"shipping"_s, 1 - option));
-        QVERIFY(checkedOf(shown, u"shiptime"_s, option) && !checkedOf(shown, u"shiptime"_s, 1 - option));
-        QVERIFY(m_chromium.evaluate(form, u"window.submitted === undefined"_s).toBool());
-    }
-
-    void pasteReportsWhatTheFormTook_data() {
-        QTest::addColumn<QString>("page"); // a fixture; empty: the preview of the listing
-        QTest::addColumn<bool>("formFound");
-        QTest::addColumn<int>("filled");
-        QTest::addColumn<QStringList>("missed");
-        QTest::newRow("whole form") << u"form.html"_s << true << 42 << QStringList{};
-        QTest::newRow("partial form")
-            << u"form-partial.html"_s << true << 37
-            << QStringList{u"Text3"_s, u"Text5_0"_s, u"Combo1_2"_s, u"Check3_1"_s, u"Option2"_s};
-        QTest::newRow("no form") << QString() << false << 0 << QStringList{};
-    }
-
-    void pasteReportsWhatTheFormTook() {
-        QFETCH(QString, page);
-        QFETCH(bool, formFound);
-        QFETCH(int, filled);
-        QFETCH(QStringList, missed);
-        if (page.isEmpty())
-            QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
-        else
-            QVERIFY(!m_chromium.open(fixtureUrl(page)).isEmpty());
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
-        QVERIFY(m_lotwright->report);
-        QCOMPARE(m_lotwright->report->formFound, formFound);
-        QCOMPARE(m_lotwright->report->filled, filled);
-        QCOMPARE(m_lotwright->report->missed, missed);
-        QCOMPARE(m_lotwright->report->windowsLookedAt, 1);
     }
 
     void launcherInAnotherFolderWithAFixedPort() {
@@ -980,24 +568,6 @@ private Q_SLOTS:
             QVERIFY2(hostile->sent < 4 * 1024 * 1024, qPrintable(QString::number(hostile->sent)));
         if (kind == 2)
             QVERIFY(hostile->answering && hostile->sent > 0); // it did drip before it was left
-    }
-
-    void secondPasteRightAfterTheFirst() {
-        const QString form = m_chromium.open(fixtureUrl(u"form.html"_s));
-        QVERIFY(!form.isEmpty());
-        lw::Listing second = sampleListing();
-        second.city = u"札幌市"_s;
-        QSignalSpy finished(m_lotwright->commands.get(), &lw::BrowserCommands::finished);
-        QSignalSpy pasted(m_lotwright->commands.get(), &lw::BrowserCommands::pasted);
-        QSignalSpy failed(m_lotwright->commands.get(), &lw::BrowserCommands::failed);
-        m_lotwright->commands->paste(sampleListing());
-        m_lotwright->commands->paste(second);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, Patience);
-        QCOMPARE(failed.count(), 0);
-        QCOMPARE(pasted.count(), 2);
-        for (const QList<QVariant>& report : std::as_const(pasted))
-            QCOMPARE(report.at(0).value<lw::PasteReport>().filled, 42);
-        QCOMPARE(valueOf(formState(m_chromium, form), u"city"_s), u"札幌市"_s);
     }
 
     void windowDriverPicksTheChromiumThatAnswers() {

@@ -1,24 +1,22 @@
-// The WebDriver BiDi driver against one real headless Firefox on loopback: what Preview, the
-// booth and home pages open, what Paste writes into the fixture forms, how the session is held
-// and always ended, and how Lotwright's own Firefox is found, checked and started.
+// The WebDriver BiDi driver against one real headless Firefox on loopback: how the session is held
+// and always ended, the window order Firefox keeps, and how Lotwright's own Firefox is found,
+// checked and started. What every browser shows the same (Preview, the booth and home pages, Paste
+// into the fixture forms) is in tst_browsers.
+#include "FormFixtures.h"
 #include "HeadlessFirefox.h"
 #include "LoopbackHttpServer.h"
 #include "browser/AnyBrowserDriver.h"
 #include "browser/BidiBrowserDriver.h"
 #include "browser/BidiProtocol.h"
 #include "browser/BrowserCommands.h"
-#include "browser/FillTable.h"
-#include "storage/Cp932Codec.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
-#include "storage/TextHelpers.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,7 +28,10 @@
 #include <signal.h>
 
 using namespace Qt::StringLiterals;
+using lw::test::fixtureUrl;
 using lw::test::HeadlessFirefox;
+using lw::test::sampleListing;
+using lw::test::valueOf;
 
 namespace {
 
@@ -56,28 +57,20 @@ struct Lotwright {
             *settings, paths, any ? static_cast<lw::BrowserDriver&>(*anyDriver) : *driver);
     }
 
-    bool run(const std::function<void(lw::BrowserCommands&)>& command, int count = 1) {
+    bool run(const std::function<void(lw::BrowserCommands&)>& command) {
         QSignalSpy finished(commands.get(), &lw::BrowserCommands::finished);
         QSignalSpy failed(commands.get(), &lw::BrowserCommands::failed);
         QSignalSpy pasted(commands.get(), &lw::BrowserCommands::pasted);
         command(*commands);
-        const bool ended = QTest::qWaitFor([&] { return finished.count() >= count; }, 3 * Patience);
+        const bool ended = QTest::qWaitFor([&] { return finished.count() >= 1; }, 3 * Patience);
         messages.clear();
         for (const QList<QVariant>& signal : std::as_const(failed))
             messages.append(signal.at(0).toString());
-        reports.clear();
-        for (const QList<QVariant>& signal : std::as_const(pasted))
-            reports.append(signal.at(0).value<lw::PasteReport>());
-        report = reports.isEmpty() ? std::nullopt : std::optional(reports.last());
+        report =
+            pasted.isEmpty() ? std::nullopt : std::optional(pasted.last().at(0).value<lw::PasteReport>());
         // The session is ended once the command is: the browser takes the next one.
         const lw::BidiBrowserDriver& bidi = driver ? *driver : anyDriver->bidi();
         return ended && QTest::qWaitFor([&] { return !bidi.holdsSession(); }, Patience);
-    }
-
-    QString description() const {
-        QFile file(paths.previewPath());
-        return file.open(QIODevice::ReadOnly) ? lw::TrimAtNul(lw::Cp932Codec::decode(file.readAll()))
-                                              : QString();
     }
 
     lw::ProgramPaths paths;
@@ -86,91 +79,7 @@ struct Lotwright {
     std::unique_ptr<lw::AnyBrowserDriver> anyDriver;
     std::unique_ptr<lw::BrowserCommands> commands;
     QStringList messages;
-    QList<lw::PasteReport> reports;
     std::optional<lw::PasteReport> report;
-};
-
-lw::Listing sampleListing() {
-    lw::Listing listing;
-    listing.title = u"𠮷の<b>タイトル</b> & \"引用\""_s;
-    listing.amounts = {u"1000"_s, QString(), u"300"_s, u"5000"_s, u"800"_s};
-    listing.city = u"横浜市 中区"_s;
-    listing.choices = {2, 5, 23, 3, 47, 8, 0};
-    listing.flags[0] = lw::Ticked;
-    listing.flags[1] = lw::Greyed;
-    listing.flags[2] = lw::Ticked;
-    listing.flags[23] = lw::Ticked;
-    listing.flags[24] = lw::Ticked;
-    listing.shippingPayer = 1;
-    listing.shipTiming = 0;
-    listing.rows[0].included = lw::Ticked;
-    listing.rows[0].label = u"状態"_s;
-    listing.rows[0].body = u"𠮷野家\r\n①新品"_s;
-    return listing;
-}
-
-const QString FormState = uR"js(JSON.stringify(Object.fromEntries(
-  [...new Set([...document.querySelectorAll('[name]')].map((e) => e.getAttribute('name')))].map((n) =>
-    [n, [...document.getElementsByName(n)].map((e) => ({ value: e.value === undefined ? null : e.value,
-                                                         checked: !!e.checked }))]))))js"_s;
-
-QJsonObject parsed(const QJsonValue& text) {
-    return QJsonDocument::fromJson(text.toString().toUtf8()).object();
-}
-
-QString valueOf(const QJsonObject& state, const QString& name, int position = 0) {
-    return state.value(name).toArray().at(position).toObject().value(u"value"_s).toString();
-}
-
-bool checkedOf(const QJsonObject& state, const QString& name, int position = 0) {
-    return state.value(name).toArray().at(position).toObject().value(u"checked"_s).toBool();
-}
-
-QString fixtureUrl(const QString& name) {
-    return QUrl::fromLocalFile(QFileInfo(lw::test::fixturePath(u"browser/"_s + name)).canonicalFilePath())
-        .toString();
-}
-
-// The values the form shows after a Paste of sampleListing().
-QList<std::pair<QString, QString>> expectedValues(const QString& description) {
-    QString shown = description;
-    shown.replace(u"\r\n"_s, u"\n"_s);
-    return {
-        {u"Title"_s, u"𠮷の<b>タイトル</b> & \"引用\""_s},
-        {u"Description"_s, shown},
-        {u"Quantity"_s, u"3"_s},
-        {u"StartPrice"_s, u"1000"_s},
-        {u"Duration"_s, u"7"_s},
-        {u"BidOrBuyPrice"_s, QString()},
-        {u"numResubmit"_s, u"3"_s},
-        {u"ClosingTime"_s, u"23"_s},
-        {u"loc_cd"_s, u"48"_s},
-        {u"city"_s, u"横浜市 中区"_s},
-        {u"giftSelected"_s, u"8"_s},
-        {u"featuredAmount"_s, u"300"_s},
-        {u"JpBuyNowPrice"_s, u"5000"_s},
-        {u"ReservePrice"_s, u"800"_s},
-    };
-}
-
-// The page of controlled inputs, served with React from the system's packages.
-struct ReactSite {
-    lw::test::LoopbackHttpServer site;
-    bool start() {
-        QFile page(lw::test::fixturePath(u"browser/form-react.html"_s));
-        QFile react(u"/usr/share/nodejs/react/umd/react.production.min.js"_s);
-        QFile reactDom(u"/usr/share/nodejs/react-dom/umd/react-dom.production.min.js"_s);
-        if (!page.open(QIODevice::ReadOnly) || !react.open(QIODevice::ReadOnly) ||
-            !reactDom.open(QIODevice::ReadOnly))
-            return false;
-        site.addFile("/form", page.readAll(), "text/html; charset=utf-8");
-        site.addFile("/react.js", react.readAll(), "text/javascript");
-        site.addFile("/react-dom.js", reactDom.readAll(), "text/javascript");
-        return site.start();
-    }
-    QString url() const {
-        return u"http://127.0.0.1:%1/form?ticked=1&shipping=a&shiptime=b"_s.arg(site.port());
-    }
 };
 
 } // namespace
@@ -194,161 +103,6 @@ private Q_SLOTS:
     }
 
     void init() { m_firefox.closeAllPages(); }
-
-    void previewShowsTheDescription() {
-        lw::Listing listing = sampleListing();
-        listing.title = u"一度目のプレビュー"_s;
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(listing); }));
-        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
-        const QList<QJsonObject> contexts = m_firefox.contexts();
-        QCOMPARE(contexts.size(), 2); // the blank window, then the preview's own
-        QCOMPARE(contexts.at(1).value(u"url"_s).toString(),
-                 QUrl::fromLocalFile(m_lotwright->paths.previewPath()).toString());
-        const QString text = m_firefox.evaluate(1, u"document.body.innerText"_s).toString();
-        QVERIFY2(text.contains(u"一度目のプレビュー"_s), qPrintable(text.left(300) + m_firefox.error()));
-        QVERIFY(text.contains(u"?野家"_s)); // decoded from Shift_JIS as written
-        QVERIFY(text.contains(u"①新品"_s));
-        QVERIFY(text.contains(u"◆◆◆フォーム自動入力機能付き！Lotwrightとは？◆◆◆"_s));
-    }
-
-    void boothAndHomePages() {
-        lw::test::LoopbackHttpServer site;
-        QVERIFY(site.start());
-        const QString origin = u"http://127.0.0.1:%1"_s.arg(site.port());
-        m_lotwright->settings->write(lw::SettingsKey::AuctionSiteOrigin, origin);
-        m_lotwright->settings->write(lw::SettingsKey::HomePageOrigin, origin);
-        m_lotwright->settings->setSellerId(u"出品 者"_s);
-        QFile::remove(m_lotwright->paths.previewPath());
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.openBoothPage(sampleListing()); }));
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.openHomePage(); }));
-        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
-        QVERIFY(site.requestLines().contains("GET /jp/booth/%E5%87%BA%E5%93%81%20%E8%80%85 HTTP/1.1"));
-        QVERIFY(site.requestLines().contains("GET /qlx/ HTTP/1.1"));
-        QVERIFY(m_lotwright->description().contains(u"<b>タイトル</b>"_s));
-    }
-
-    void pasteFillsTheForm_data() {
-        QTest::addColumn<QString>("page");
-        QTest::newRow("plain form") << u"form.html"_s;
-        QTest::newRow("React form") << u"react"_s;
-    }
-
-    void pasteFillsTheForm() {
-        QFETCH(QString, page);
-        ReactSite react;
-        const bool isReact = page == u"react"_s;
-        if (isReact)
-            QVERIFY(react.start());
-        const int form = m_firefox.open(isReact ? react.url() : fixtureUrl(page));
-        QVERIFY2(form >= 0, qPrintable(m_firefox.error()));
-        if (isReact)
-            QTRY_VERIFY_WITH_TIMEOUT(m_firefox.evaluate(form, u"!!window.formState"_s).toBool(), Patience);
-        else
-            m_firefox.evaluate(form, u"document.getElementsByName('shipping')[0].checked = true;"
-                                     u"document.getElementsByName('shiptime')[1].checked = true; 0"_s);
-
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
-        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
-        QVERIFY(m_lotwright->report && m_lotwright->report->formFound);
-        QCOMPARE(m_lotwright->report->missed, QStringList());
-        QCOMPARE(m_lotwright->report->filled, 42);
-
-        const QJsonObject shown = parsed(m_firefox.evaluate(form, FormState));
-        const QJsonObject model =
-            isReact ? parsed(m_firefox.evaluate(form, u"new Promise((r) => setTimeout(() => "
-                                                      u"r(JSON.stringify(window.formState)), 100))"_s))
-                    : QJsonObject();
-        for (const auto& [name, value] : expectedValues(m_lotwright->description())) {
-            QVERIFY2(valueOf(shown, name) == value, qPrintable(name + u": "_s + valueOf(shown, name)));
-            if (isReact)
-                QVERIFY2(model.value(name).toString() == value, qPrintable(name));
-        }
-        const lw::Listing listing = sampleListing();
-        for (const lw::FillRow& row : lw::fillTable()) {
-            if (row.kind != lw::FillKind::Flag)
-                continue;
-            const QString name = row.name.toString();
-            const bool ticked = listing.flags.at(row.index) == lw::Ticked;
-            QVERIFY2(checkedOf(shown, name) == ticked, qPrintable(name));
-            if (isReact)
-                QVERIFY2(model.value(name).toBool() == ticked, qPrintable(name));
-        }
-        QVERIFY(!checkedOf(shown, u"shipping"_s, 0) && checkedOf(shown, u"shipping"_s, 1));
-        QVERIFY(checkedOf(shown, u"shiptime"_s, 0) && !checkedOf(shown, u"shiptime"_s, 1));
-        if (isReact) {
-            QCOMPARE(model.value(u"shipping"_s).toString(), u"b"_s);
-            QCOMPARE(model.value(u"shiptime"_s).toString(), u"a"_s);
-        }
-        QVERIFY(m_firefox.evaluate(form, u"window.submitted === undefined"_s).toBool());
-    }
-
-    void pasteReportsWhatTheFormTook_data() {
-        QTest::addColumn<QString>("page"); // a fixture; empty: the preview of the listing
-        QTest::addColumn<bool>("formFound");
-        QTest::addColumn<int>("filled");
-        QTest::addColumn<QStringList>("missed");
-        QTest::newRow("partial form")
-            << u"form-partial.html"_s << true << 37
-            << QStringList{u"Text3"_s, u"Text5_0"_s, u"Combo1_2"_s, u"Check3_1"_s, u"Option2"_s};
-        QTest::newRow("no form") << u"about:blank"_s << false << 0 << QStringList{};
-    }
-
-    void pasteReportsWhatTheFormTook() {
-        QFETCH(QString, page);
-        QFETCH(bool, formFound);
-        QFETCH(int, filled);
-        QFETCH(QStringList, missed);
-        if (page != u"about:blank"_s)
-            QVERIFY(m_firefox.open(fixtureUrl(page)) >= 0);
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
-        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
-        QVERIFY(m_lotwright->report);
-        QCOMPARE(m_lotwright->report->formFound, formFound);
-        QCOMPARE(m_lotwright->report->filled, filled);
-        QCOMPARE(m_lotwright->report->missed, missed);
-    }
-
-    void formBehindAPreviewIsFilled() {
-        // The seller previews, opens the form in another window, looks at the preview again and
-        // clicks Paste: the form is second in the order of use.
-        lw::Listing listing = sampleListing();
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(listing); }));
-        const int form = m_firefox.open(fixtureUrl(u"form.html"_s));
-        QCOMPARE(form, 2); // after the blank window and the preview
-        QVERIFY2(m_firefox.use(1), qPrintable(m_firefox.error()));
-
-        listing.city = u"函館市"_s;
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(listing); }));
-        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
-        QVERIFY(m_lotwright->report && m_lotwright->report->formFound);
-        QCOMPARE(m_lotwright->report->filled, 42);
-        QCOMPARE(m_lotwright->report->windowTitle, u"listing form"_s);
-        QCOMPARE(m_lotwright->report->windowsLookedAt, 2);
-        const QJsonObject state = parsed(m_firefox.evaluate(form, FormState));
-        QCOMPARE(valueOf(state, u"city"_s), u"函館市"_s);
-        QCOMPARE(valueOf(state, u"Title"_s), listing.title);
-        QVERIFY(m_firefox.evaluate(1, u"document.body.innerText"_s)
-                    .toString()
-                    .contains(u"タイトル"_s)); // the preview still shows the description
-    }
-
-    void windowsWithoutTheFormAreCounted() {
-        // The blank window, a preview and a page of the site that is not the form (it has named
-        // elements, none of them Title): none gets a write.
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
-        const int other = m_firefox.open(
-            u"data:text/html,<title>search</title><input name=city value=keep><input name=Quantity value=9>"_s);
-        QCOMPARE(other, 2);
-
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
-        QVERIFY(m_lotwright->messages.isEmpty());
-        QVERIFY(m_lotwright->report);
-        QVERIFY(!m_lotwright->report->formFound);
-        QCOMPARE(m_lotwright->report->windowsLookedAt, 3);
-        const QJsonObject state = parsed(m_firefox.evaluate(other, FormState));
-        QCOMPARE(valueOf(state, u"city"_s), u"keep"_s);
-        QCOMPARE(valueOf(state, u"Quantity"_s), u"9"_s);
-    }
 
     void windowsAreListedLastUsedFirst() {
         for (const QString& page : {u"form.html"_s, u"form-partial.html"_s, u"form-scripted.html"_s})
@@ -379,34 +133,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_lotwright->driver->holdsSession(), Patience);
         if (minimised)
             QVERIFY(m_firefox.setWindowState(1, u"normal"_s));
-    }
-
-    void minimisedFormWindowIsRestored() {
-        const int form = m_firefox.open(fixtureUrl(u"form.html"_s));
-        QVERIFY(form >= 0);
-        if (!m_firefox.setWindowState(form, u"minimized"_s) || m_firefox.windowState(form) != u"minimized"_s)
-            QSKIP("this Firefox cannot minimise its windows (headless)");
-        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
-        QCOMPARE(m_lotwright->report->filled, 42);
-        QCOMPARE(m_firefox.windowState(form), u"normal"_s);
-    }
-
-    void secondPasteRightAfterTheFirst() {
-        const int form = m_firefox.open(fixtureUrl(u"form.html"_s));
-        QVERIFY(form >= 0);
-        lw::Listing second = sampleListing();
-        second.city = u"札幌市"_s;
-        QVERIFY(m_lotwright->run(
-            [&](lw::BrowserCommands& c) {
-                c.paste(sampleListing());
-                c.paste(second);
-            },
-            2));
-        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
-        QCOMPARE(m_lotwright->reports.size(), 2);
-        for (const lw::PasteReport& report : std::as_const(m_lotwright->reports))
-            QCOMPARE(report.filled, 42);
-        QCOMPARE(valueOf(parsed(m_firefox.evaluate(form, FormState)), u"city"_s), u"札幌市"_s);
     }
 
     void sessionEndsAfterAnError() {
@@ -470,7 +196,9 @@ private Q_SLOTS:
         QVERIFY(fresh.anyDriver->current() == &fresh.anyDriver->bidi());
         QVERIFY(fresh.report);
         QCOMPARE(fresh.report->filled, 42);
-        QCOMPARE(valueOf(parsed(firefox.evaluate(form, FormState)), u"city"_s), u"横浜市 中区"_s);
+        QCOMPARE(
+            valueOf(lw::test::parsedObject(firefox.evaluate(form, lw::test::formStateScript())), u"city"_s),
+            u"横浜市 中区"_s);
         if (!fixedPort)
             own.stopBrowser(fresh.paths.firefoxProfileFolder());
     }
