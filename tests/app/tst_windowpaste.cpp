@@ -8,6 +8,7 @@
 #include "ui/MainWindow.h"
 
 #include <QAccessible>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,9 +39,13 @@ class TestWindowPaste : public QObject {
     Q_OBJECT
 
     lw::BrowserPlugin* m_plugin = nullptr;
+    // The windows' recovery copies: each window here ends with unsaved typing, and a copy that an
+    // earlier run left behind would be offered to the next one in a dialog nobody answers.
+    lw::test::TempFolder m_data;
 
 private Q_SLOTS:
     void initTestCase() {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
         lw::BrowserPluginLoader loader(qEnvironmentVariable("LOTWRIGHT_BUILD_DIR"));
         m_plugin = loader.plugin();
         QVERIFY2(m_plugin, qPrintable(loader.failureMessage()));
