@@ -274,18 +274,23 @@ void TestLotwright::x11WhenNoPlatformIsSet() {
     // The window appears on the X server, with the class that the launcher entry names.
     QProcessEnvironment xEnv = QProcessEnvironment::systemEnvironment();
     xEnv.insert(u"DISPLAY"_s, display);
-    // Looked for until a minute has passed on the clock (a loaded machine, a sanitizer build).
-    QString id;
+    // Looked for until a minute has passed on the clock (a loaded machine, a sanitizer build). A
+    // window the search finds may be one that Qt makes and drops again while it starts: each one
+    // found is asked for its class until the program's own window answers.
+    const QString expected =
+        u"WM_CLASS(STRING) = \"lotwright\", \""_s + launcherValue(u"StartupWMClass"_s) + u'"';
+    QStringList seen;
     const QDeadlineTimer deadline(60000);
-    while (window.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        id = output({u"xdotool"_s, u"search"_s, u"--class"_s, u"^Lotwright$"_s}, xEnv).section(u'\n', 0, 0);
-        if (!id.isEmpty())
-            break;
-        QTest::qWait(100);
+    while (window.state() != QProcess::NotRunning && !deadline.hasExpired() && !seen.contains(expected)) {
+        const QStringList ids = output({u"xdotool"_s, u"search"_s, u"--class"_s, u"^Lotwright$"_s}, xEnv)
+                                    .split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& id : ids)
+            seen.append(output({u"xprop"_s, u"-id"_s, id, u"WM_CLASS"_s}, xEnv));
+        if (!seen.contains(expected))
+            QTest::qWait(100);
     }
-    QVERIFY2(!id.isEmpty(), window.readAllStandardError().constData());
-    const QString wmClass = output({u"xprop"_s, u"-id"_s, id, u"WM_CLASS"_s}, xEnv);
-    QCOMPARE(wmClass, u"WM_CLASS(STRING) = \"lotwright\", \""_s + launcherValue(u"StartupWMClass"_s) + u'"');
+    QVERIFY2(!seen.isEmpty(), window.readAllStandardError().constData());
+    QVERIFY2(seen.contains(expected), qPrintable(seen.join(u'\n')));
 
     window.terminate();
     if (!window.waitForFinished(10000))
