@@ -1,6 +1,7 @@
 // Paste as the seller runs it (window search, description file, 42 guarded writes) against the
 // least a protocol client can do for the same writes: connect to the page and evaluate them once.
 #include "HeadlessChromium.h"
+#include "PasteBench.h"
 #include "browser/BrowserCommands.h"
 #include "browser/CdpBrowserDriver.h"
 #include "browser/CdpProtocol.h"
@@ -22,9 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -42,23 +41,6 @@ struct Bench {
     QString description; // as Paste read it back from the file
 };
 Bench* bench = nullptr;
-
-lw::Listing sampleListing() {
-    lw::Listing listing;
-    listing.title = u"ベンチマーク用の出品タイトル"_s;
-    listing.amounts = {u"1000"_s, u"2000"_s, u"300"_s, u"5000"_s, u"800"_s};
-    listing.city = u"横浜市"_s;
-    listing.choices = {2, 5, 23, 3, 47, 8, 0};
-    for (int i = 0; i < lw::Listing::FlagCount; i += 2)
-        listing.flags[i] = lw::Ticked;
-    listing.shippingPayer = 1;
-    listing.shipTiming = 0;
-    for (int i = 0; i < lw::Listing::RowCount; ++i) {
-        listing.rows[i].included = lw::Ticked;
-        listing.rows[i].body = u"説明の行です。\r\n二行目です。"_s.repeated(10);
-    }
-    return listing;
-}
 
 void BM_Paste(benchmark::State& state) {
     for (auto _ : state) {
@@ -96,17 +78,6 @@ void BM_MinimalClient(benchmark::State& state) {
 BENCHMARK(BM_Paste)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MinimalClient)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Prints as usual and keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> perIteration;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -123,7 +94,7 @@ int main(int argc, char** argv) {
     state.settings = std::make_unique<lw::Settings>(state.paths.settingsPath);
     state.driver = std::make_unique<lw::CdpBrowserDriver>(*state.settings, state.paths);
     state.commands = std::make_unique<lw::BrowserCommands>(*state.settings, state.paths, *state.driver);
-    state.listing = sampleListing();
+    state.listing = lw::bench::pasteListing();
     state.chromium.closeAllPages();
     state.formTarget = state.chromium.open(
         QUrl::fromLocalFile(QStringLiteral(LOTWRIGHT_FIXTURE_DIR "/browser/form.html")).toString());
@@ -150,7 +121,7 @@ int main(int argc, char** argv) {
     state.description = lw::TrimAtNul(lw::Cp932Codec::decode(file.readAll()));
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    lw::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double paste = reporter.perIteration["BM_Paste"];
     const double minimal = reporter.perIteration["BM_MinimalClient"];

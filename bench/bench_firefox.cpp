@@ -3,6 +3,7 @@
 // the least a BiDi client can do for the same writes: connect, take a session, find the window,
 // evaluate the writes once, end the session.
 #include "HeadlessFirefox.h"
+#include "PasteBench.h"
 #include "browser/AnyBrowserDriver.h"
 #include "browser/BidiProtocol.h"
 #include "browser/BrowserCommands.h"
@@ -25,9 +26,7 @@
 
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
-#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -44,23 +43,6 @@ struct Bench {
     QString description;
 };
 Bench* bench = nullptr;
-
-lw::Listing sampleListing() {
-    lw::Listing listing;
-    listing.title = u"ベンチマーク用の出品タイトル"_s;
-    listing.amounts = {u"1000"_s, u"2000"_s, u"300"_s, u"5000"_s, u"800"_s};
-    listing.city = u"横浜市"_s;
-    listing.choices = {2, 5, 23, 3, 47, 8, 0};
-    for (int i = 0; i < lw::Listing::FlagCount; i += 2)
-        listing.flags[i] = lw::Ticked;
-    listing.shippingPayer = 1;
-    listing.shipTiming = 0;
-    for (int i = 0; i < lw::Listing::RowCount; ++i) {
-        listing.rows[i].included = lw::Ticked;
-        listing.rows[i].body = u"説明の行です。\r\n二行目です。"_s.repeated(10);
-    }
-    return listing;
-}
 
 void BM_Paste(benchmark::State& state) {
     for (auto _ : state) {
@@ -125,17 +107,6 @@ void BM_MinimalClient(benchmark::State& state) {
 BENCHMARK(BM_Paste)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MinimalClient)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> perIteration;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -152,7 +123,7 @@ int main(int argc, char** argv) {
     state.settings = std::make_unique<lw::Settings>(state.paths.settingsPath);
     state.driver = std::make_unique<lw::AnyBrowserDriver>(*state.settings, state.paths);
     state.commands = std::make_unique<lw::BrowserCommands>(*state.settings, state.paths, *state.driver);
-    state.listing = sampleListing();
+    state.listing = lw::bench::pasteListing();
     state.firefox.closeAllPages();
     const int form = state.firefox.open(
         QUrl::fromLocalFile(QStringLiteral(LOTWRIGHT_FIXTURE_DIR "/browser/form.html")).toString());
@@ -179,7 +150,7 @@ int main(int argc, char** argv) {
     state.description = lw::TrimAtNul(lw::Cp932Codec::decode(file.readAll()));
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    lw::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double paste = reporter.perIteration["BM_Paste"];
     const double minimal = reporter.perIteration["BM_MinimalClient"];

@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -101,16 +103,6 @@ QString parseCreatedContext(const QJsonObject& result) {
     return result.value(u"context"_s).toString();
 }
 
-QString parseClientWindowState(const QJsonObject& result, const QString& clientWindow) {
-    const QJsonArray windows = result.value(u"clientWindows"_s).toArray();
-    for (const QJsonValue& value : windows) {
-        const QJsonObject window = value.toObject();
-        if (!clientWindow.isEmpty() && window.value(u"clientWindow"_s).toString() == clientWindow)
-            return window.value(u"state"_s).toString();
-    }
-    return QString();
-}
-
 QList<ClientWindow> parseClientWindows(const QJsonObject& result) {
     QList<ClientWindow> windows;
     const QJsonArray all = result.value(u"clientWindows"_s).toArray();
@@ -122,6 +114,13 @@ QList<ClientWindow> parseClientWindows(const QJsonObject& result) {
             windows.append(window);
     }
     return windows;
+}
+
+QString parseClientWindowState(const QJsonObject& result, const QString& clientWindow) {
+    const QList<ClientWindow> windows = parseClientWindows(result);
+    const auto found = std::find_if(windows.begin(), windows.end(),
+                                    [&](const ClientWindow& window) { return window.id == clientWindow; });
+    return found == windows.end() ? QString() : found->state;
 }
 
 QList<Context> lastUsedFirst(const QList<Context>& contexts, const QList<ClientWindow>& windows) {

@@ -106,6 +106,21 @@ QStringList filesOpenedIn(const QString& folder, const std::function<void()>& ac
 }
 #endif
 
+#ifndef Q_OS_WIN
+// Starts an X server of the test's own; it prints the display it chose on its standard output.
+void startXvfb(QProcess& xvfb) {
+    xvfb.start(u"Xvfb"_s,
+               {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s});
+}
+
+// Ends a program the test started, by force when it does not end within 10 s.
+void end(QProcess& process) {
+    process.terminate();
+    if (!process.waitForFinished(10000))
+        process.kill();
+}
+#endif
+
 // The output of the window program's start with `environment`, run on the X server `display`
 // from `folder`, with Qt reporting every library it loads.
 QString libraryLog(const lw::test::TempFolder& folder, const QString& display,
@@ -249,10 +264,8 @@ void TestLotwright::listingPathIsTheWholeCommandLine() {
 
 #ifndef Q_OS_WIN
 void TestLotwright::x11WhenNoPlatformIsSet() {
-    // An X server of the test's own; it prints the display it chose on its standard output.
     QProcess xvfb;
-    xvfb.start(u"Xvfb"_s,
-               {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s});
+    startXvfb(xvfb);
     QVERIFY2(xvfb.waitForStarted(), "Xvfb is missing");
     QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 20000);
     const QString display = u':' + QString::fromLatin1(xvfb.readLine().trimmed());
@@ -292,15 +305,11 @@ void TestLotwright::x11WhenNoPlatformIsSet() {
     QVERIFY2(!seen.isEmpty(), window.readAllStandardError().constData());
     QVERIFY2(seen.contains(expected), qPrintable(seen.join(u'\n')));
 
-    window.terminate();
-    if (!window.waitForFinished(10000))
-        window.kill();
+    end(window);
     // Qt was never asked for its Wayland platform (it says so when it falls back from one).
     const QByteArray errors = window.readAllStandardError();
     QVERIFY2(!errors.toLower().contains("wayland"), errors.constData());
-    xvfb.terminate();
-    if (!xvfb.waitForFinished(10000))
-        xvfb.kill();
+    end(xvfb);
 
     // A platform the seller set is kept: offscreen, with the X server still named in DISPLAY.
     QProcessEnvironment chosen = offscreenEnvironment();
@@ -314,8 +323,7 @@ void TestLotwright::x11WhenNoPlatformIsSet() {
 // leave Qt's default.
 void TestLotwright::inputModuleFromXModifiers() {
     QProcess xvfb;
-    xvfb.start(u"Xvfb"_s,
-               {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s});
+    startXvfb(xvfb);
     QVERIFY2(xvfb.waitForStarted(), "Xvfb is missing");
     QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 20000);
     const QString display = u':' + QString::fromLatin1(xvfb.readLine().trimmed());
@@ -330,9 +338,7 @@ void TestLotwright::inputModuleFromXModifiers() {
     const QString chosen = libraryLog(folder, display, {u"XMODIFIERS=@im=ibus"_s, u"QT_IM_MODULE=compose"_s});
     QVERIFY2(!chosen.contains(ibusModule), qPrintable(chosen));
 
-    xvfb.terminate();
-    if (!xvfb.waitForFinished(10000))
-        xvfb.kill();
+    end(xvfb);
 }
 #endif
 

@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "storage/Cp932Codec.h"
+#include "storage/ProfileFile.h"
 #include "ui/OptionsDialog.h"
 
 #include <QAbstractButton>
@@ -48,6 +49,10 @@ QByteArray WindowFixture::iniBytes(const QStringList& lines) {
     for (const QString& line : lines)
         text += line + u"\r\n"_s;
     return Cp932Codec::encode(text);
+}
+
+QString readKey(const QString& path, const QString& key) {
+    return ProfileFile::read(path, ProfileFile::BasicSection, key, u"<absent>"_s, 1024);
 }
 
 QStringList answering(QList<Answer> answers, const std::function<void()>& action) {
@@ -98,6 +103,22 @@ Answer clickButton(int standardButton) {
         QAbstractButton* button = box->button(QMessageBox::StandardButton(standardButton));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
+    };
+}
+
+Answer clickText(const QString& caption, QString* text) {
+    return [caption, text](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QVERIFY(box);
+        if (text)
+            *text = box->text();
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == caption) {
+                button->click();
+                return;
+            }
+        }
+        QFAIL("no such button");
     };
 }
 

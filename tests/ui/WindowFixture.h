@@ -73,6 +73,9 @@ private:
     std::unique_ptr<MainWindow> m_window;
 };
 
+// The value of `key` in the "basicsetting" section of the file at `path`, "<absent>" without one.
+QString readKey(const QString& path, const QString& key);
+
 using Answer = std::function<void(QWidget* dialog)>;
 
 // Runs `action`; each modal dialog that comes up meanwhile is handed to the next answer in
@@ -82,6 +85,8 @@ QStringList answering(QList<Answer> answers, const std::function<void()>& action
 
 // Answers: a button of a message box, a colour, a text, a file name, or Cancel on any dialog.
 Answer clickButton(int standardButton);
+// The button of a message box that reads `caption`; the box's text goes to `text` when given.
+Answer clickText(const QString& caption, QString* text = nullptr);
 Answer chooseColour(const QColor& colour);
 Answer typeText(const QString& text);
 Answer chooseFile(const QString& path);

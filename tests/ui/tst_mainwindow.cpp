@@ -7,7 +7,6 @@
 #include "model/ChoiceLists.h"
 #include "storage/Cp932Codec.h"
 #include "storage/ListingFile.h"
-#include "storage/ProfileFile.h"
 #include "ui/BrowserSettingsDialog.h"
 #include "ui/Contrast.h"
 #include "ui/Controls.h"
@@ -52,6 +51,7 @@
 using namespace Qt::StringLiterals;
 using namespace lw;
 using lw::test::answering;
+using lw::test::readKey;
 using lw::test::WindowFixture;
 
 namespace {
@@ -115,10 +115,6 @@ QColor baseColour(QWidget* box) {
 
 QColor faceColour(QWidget* button) {
     return button->palette().color(QPalette::Active, QPalette::Button);
-}
-
-QString readKey(const QString& path, const QString& key) {
-    return ProfileFile::read(path, ProfileFile::BasicSection, key, u"<absent>"_s, 1024);
 }
 
 // The size of the window with its frame, in twips (the offscreen platform frames a window as soon

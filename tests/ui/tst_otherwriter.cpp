@@ -3,42 +3,20 @@
 // becomes active again says when its file changed while it had nothing unsaved.
 #include "WindowFixture.h"
 
-#include "storage/ProfileFile.h"
-
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace lw;
 using lw::test::answering;
+using lw::test::clickText;
+using lw::test::readKey;
 using lw::test::WindowFixture;
 
 namespace {
-
-QString readKey(const QString& path, const QString& key) {
-    return ProfileFile::read(path, ProfileFile::BasicSection, key, u"<absent>"_s, 1024);
-}
-
-test::Answer clickText(const QString& caption, QString* text = nullptr) {
-    return [caption, text](QWidget* dialog) {
-        auto* box = qobject_cast<QMessageBox*>(dialog);
-        QVERIFY(box);
-        if (text)
-            *text = box->text();
-        for (QAbstractButton* button : box->buttons()) {
-            if (button->text() == caption) {
-                button->click();
-                return;
-            }
-        }
-        QFAIL("no such button");
-    };
-}
 
 void save(QWidget& window) {
     window.findChild<QAction*>(u"mnuF_Save"_s)->trigger();

@@ -2,46 +2,24 @@
 // moment after typing, removed when nothing is unsaved, offered after a kill -9.
 #include "WindowFixture.h"
 
-#include "storage/ProfileFile.h"
-
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
-#include <QPushButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace lw;
 using lw::test::answering;
+using lw::test::clickText;
+using lw::test::readKey;
 using lw::test::WindowFixture;
 
 namespace {
 
-QString readKey(const QString& path, const QString& key) {
-    return ProfileFile::read(path, ProfileFile::BasicSection, key, u"<absent>"_s, 1024);
-}
-
 QStringList copies(const WindowFixture& f) {
     return QDir(f.recoveryFolder()).entryList(QDir::Files | QDir::Hidden);
-}
-
-// Clicks the button of a message box that reads `caption`.
-test::Answer clickText(const QString& caption, QString* text = nullptr) {
-    return [caption, text](QWidget* dialog) {
-        auto* box = qobject_cast<QMessageBox*>(dialog);
-        QVERIFY(box);
-        if (text)
-            *text = box->text();
-        for (QAbstractButton* button : box->buttons()) {
-            if (button->text() == caption) {
-                button->click();
-                return;
-            }
-        }
-        QFAIL("no such button");
-    };
 }
 
 } // namespace
