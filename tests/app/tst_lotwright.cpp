@@ -72,14 +72,6 @@ QProcessEnvironment offscreenEnvironment() {
     return env;
 }
 
-QString output(const QStringList& command, const QProcessEnvironment& env) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(command.first(), command.mid(1));
-    process.waitForFinished(10000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
-
 #ifdef Q_OS_LINUX
 // The names of the files in `folder` that were opened while `action` ran (Linux inotify).
 QStringList filesOpenedIn(const QString& folder, const std::function<void()>& action) {
@@ -107,6 +99,15 @@ QStringList filesOpenedIn(const QString& folder, const std::function<void()>& ac
 #endif
 
 #ifndef Q_OS_WIN
+// The standard output of `command`, trimmed.
+QString output(const QStringList& command, const QProcessEnvironment& env) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(command.first(), command.mid(1));
+    process.waitForFinished(10000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
 // Starts an X server of the test's own; it prints the display it chose on its standard output.
 void startXvfb(QProcess& xvfb) {
     xvfb.start(u"Xvfb"_s,
@@ -119,7 +120,6 @@ void end(QProcess& process) {
     if (!process.waitForFinished(10000))
         process.kill();
 }
-#endif
 
 // The output of the window program's start with `environment`, run on the X server `display`
 // from `folder`, with Qt reporting every library it loads.
@@ -152,6 +152,7 @@ QString launcherValue(const QString& key) {
     }
     return {};
 }
+#endif
 
 } // namespace
 
