@@ -24,6 +24,8 @@ inline constexpr qsizetype MaxFileSize = qsizetype(64) * 1024 * 1024;
 
 // The reason given for a file larger than MaxFileSize, in Japanese.
 QString tooLargeText();
+// The reason given when the memory for a file's bytes cannot be had, in Japanese.
+QString outOfMemoryText();
 
 // The whole content of the ordinary file at `path`, read in one go. A file larger than
 // MaxFileSize is refused before anything of it is read. Never blocks on a pipe or a device and
