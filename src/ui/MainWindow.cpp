@@ -31,6 +31,7 @@
 #include "ui/RecoveryCopy.h"
 #include "ui/StartingTextSelection.h"
 #include "ui/StatusLine.h"
+#include "ui/UserGuide.h"
 #include "ui/WidgetValues.h"
 #include "ui/WindowPlacement.h"
 
@@ -288,6 +289,8 @@ void MainWindow::connectCommands() {
     connect(m_ui->mnuT_Website, &QAction::triggered, this,
             [this] { Q_EMIT browserCommandRequested(BrowserCommand::HomePage, Listing()); });
     connect(m_ui->mnuH_About, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(m_ui->mnuH_Guide, &QAction::triggered, this,
+            [this] { openUserGuide(QFileInfo(m_paths.executablePath).absolutePath(), dialogParent()); });
 }
 
 void MainWindow::fillChoiceLists(const Controls& controls) {

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -42,6 +43,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
+#include <QUrl>
 #include <QWindow>
 
 #include <cmath>
@@ -144,6 +146,17 @@ QPoint centredPixels() {
 
 } // namespace
 
+// Stands in for the desktop's viewer: records the local files QDesktopServices is asked to open.
+class OpenedFiles : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
 class TestMainWindow : public QObject {
     Q_OBJECT
 
@@ -229,6 +242,8 @@ private Q_SLOTS:
     void browserCommandsCarryTheListing_data();
     void browserCommandsCarryTheListing();
     void browserError();
+    void guideCommand_data();
+    void guideCommand();
 };
 
 // ---- layout
@@ -363,6 +378,8 @@ void TestMainWindow::menus_data() {
     QTest::newRow("mnuT_TopMost") << u"mnuT_TopMost"_s << u"常に手前に表示(&T)"_s;
     QTest::newRow("mnuT_Website") << u"mnuT_Website"_s << u"Lotwrightホームページ(&W)"_s;
     QTest::newRow("mnuH_About") << u"mnuH_About"_s << u"バージョン情報(&A)"_s;
+    QTest::newRow("mnuH") << u"mnuH"_s << u"ヘルプ(&H)"_s;
+    QTest::newRow("mnuH_Guide") << u"mnuH_Guide"_s << u"使い方(&U)"_s;
 }
 
 void TestMainWindow::menus() {
@@ -371,6 +388,15 @@ void TestMainWindow::menus() {
     WindowFixture f;
     if (auto* menu = f.find<QMenu>(object)) {
         QCOMPARE(menu->title(), caption);
+        // File, Tools, Help from left to right, each with an access key of its own.
+        QStringList bar;
+        QSet<int> keys;
+        for (const QAction* item : f.window().menuBar()->actions()) {
+            bar.append(item->menu()->objectName());
+            keys.insert(QKeySequence::mnemonic(item->text())[0].toCombined());
+        }
+        QCOMPARE(bar, (QStringList{u"mnuF"_s, u"mnuT"_s, u"mnuH"_s}));
+        QCOMPARE(keys.size(), 3);
         return;
     }
     auto* action = f.find<QAction>(object);
@@ -394,6 +420,25 @@ void TestMainWindow::menus() {
     QCOMPARE(file.at(1)->objectName(), u"mnuF_Save"_s);
     QVERIFY(file.at(3)->isSeparator());
     QCOMPARE(f.find<QMenu>(u"mnuT"_s)->actions().size(), 6);
+    // バージョン情報 stays the last line of the Tools menu; the Help menu holds 使い方 alone.
+    QCOMPARE(f.find<QMenu>(u"mnuT"_s)->actions().last()->objectName(), u"mnuH_About"_s);
+    QCOMPARE(f.find<QMenu>(u"mnuH"_s)->actions().size(), 1);
+    // Within its menu, each line's access key is its own.
+    QMenu* menu = nullptr;
+    for (QObject* owner : action->associatedObjects()) {
+        if ((menu = qobject_cast<QMenu*>(owner)))
+            break;
+    }
+    QVERIFY(menu);
+    QSet<int> lineKeys;
+    int lineCount = 0;
+    for (const QAction* line : menu->actions()) {
+        if (line->isSeparator())
+            continue;
+        ++lineCount;
+        lineKeys.insert(QKeySequence::mnemonic(line->text())[0].toCombined());
+    }
+    QCOMPARE(lineKeys.size(), lineCount);
     if (object == u"mnuT_Browser"_s) {
         // The line opens the browser settings over the window.
         action->trigger();
@@ -2234,6 +2279,43 @@ void TestMainWindow::browserError() {
               [&] { f.window().showBrowserError(u"ブラウザを起動できませんでした。"_s); });
     QCOMPARE(title, u"Lotwright"_s);
     QCOMPARE(text, u"ブラウザを起動できませんでした。"_s);
+}
+
+void TestMainWindow::guideCommand_data() {
+    QTest::addColumn<bool>("present");
+    QTest::newRow("the guide beside the program") << true;
+    QTest::newRow("no guide") << false;
+}
+
+// ヘルプ → 使い方 opens the guide of the program's folder as a local file; without one it says
+// where it looked, and opens nothing.
+void TestMainWindow::guideCommand() {
+    QFETCH(bool, present);
+    WindowFixture f;
+    if (present)
+        f.folder().write(u"guide.html"_s, "<!DOCTYPE html>");
+    OpenedFiles opened;
+    QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
+    const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler(u"file"_s); });
+
+    QString text;
+    const QStringList seen = answering({[&](QWidget* dialog) {
+                                           auto* box = qobject_cast<QMessageBox*>(dialog);
+                                           QVERIFY(box);
+                                           QCOMPARE(box->icon(), QMessageBox::Warning);
+                                           text = box->text();
+                                           box->accept();
+                                       }},
+                                       [&] { f.find<QAction>(u"mnuH_Guide"_s)->trigger(); });
+    if (present) {
+        QCOMPARE(seen, QStringList());
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(f.folder().file(u"guide.html"_s))});
+    } else {
+        QCOMPARE(seen, QStringList{u"QMessageBox"_s});
+        QVERIFY(opened.urls.isEmpty());
+        QVERIFY2(text.startsWith(u"使い方のファイルが見つかりません。"_s), qPrintable(text));
+        QVERIFY2(text.contains(QDir::toNativeSeparators(f.folder().file(u"guide.html"_s))), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)
