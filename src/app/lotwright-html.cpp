@@ -1,6 +1,7 @@
 // lotwright-html: writes the description of a listing file, byte for byte as the window's Preview
 // writes it, for sellers who script.
 
+#include "app/CommandLineTranslation.h"
 #include "html/HtmlCode.h"
 #include "model/ProgramInfo.h"
 #include "storage/FileName.h"
@@ -182,27 +183,43 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(u"lotwright-html"_s);
     QCoreApplication::setApplicationVersion(lw::versionText());
 
+    // The help in Japanese under a Japanese locale (translations/lotwright_ja.ts).
+    lw::CommandLineTranslation translation;
+    translation.install();
+    const auto text = [&translation](const char* sourceText) {
+        return translation.text("lotwright-html", sourceText);
+    };
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        u"Writes the HTML description of a listing file (.qlx) in code page 932 with CR LF line ends, "
-        "exactly as the window's Preview writes it."_s);
+    parser.setApplicationDescription(text(
+        QT_TRANSLATE_NOOP("lotwright-html", "Writes the HTML description of a listing file (.qlx) in code "
+                                            "page 932 with CR LF line ends, exactly as the window's "
+                                            "Preview writes it.")));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption settingsOption(
         u"settings"_s,
-        u"Settings file with the table dimensions, site hosts and seller ID (default: the one the "
-        "lotwright window beside this program uses)."_s,
+        text(QT_TRANSLATE_NOOP("lotwright-html",
+                               "Settings file with the table dimensions, site hosts and seller "
+                               "ID (default: the one the lotwright window beside this "
+                               "program uses).")),
         u"FILE"_s);
     const QCommandLineOption sellerIdOption(
-        u"seller-id"_s, u"Seller ID for the booth banner, instead of the settings file's."_s, u"TEXT"_s);
+        u"seller-id"_s,
+        text(QT_TRANSLATE_NOOP("lotwright-html",
+                               "Seller ID for the booth banner, instead of the settings file's.")),
+        u"TEXT"_s);
     parser.addOption(settingsOption);
     parser.addOption(sellerIdOption);
-    parser.addPositionalArgument(u"LISTING"_s,
-                                 u"The listing file to read; \"-\" reads it from standard input (a pipe or "
-                                 "FIFO works as a file name too)."_s);
-    parser.addPositionalArgument(u"OUTPUT"_s,
-                                 u"The file to write (replaced atomically); standard output when left out."_s,
-                                 u"[OUTPUT]"_s);
+    parser.addPositionalArgument(
+        u"LISTING"_s,
+        text(QT_TRANSLATE_NOOP("lotwright-html", "The listing file to read; \"-\" reads it from "
+                                                 "standard input (a pipe or FIFO works as a file "
+                                                 "name too).")));
+    parser.addPositionalArgument(
+        u"OUTPUT"_s,
+        text(QT_TRANSLATE_NOOP("lotwright-html",
+                               "The file to write (replaced atomically); standard output when left out.")),
+        u"[OUTPUT]"_s);
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser, parser.errorText());

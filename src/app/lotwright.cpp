@@ -1,6 +1,7 @@
 // lotwright: the listing window.
 #include "LotwrightConfig.h"
 #include "app/BrowserPluginLoader.h"
+#include "app/CommandLineTranslation.h"
 #include "app/ExitWhenShown.h"
 #include "model/ProgramInfo.h"
 #include "platform/InputModule.h"
@@ -27,6 +28,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The text of `lotwright --help`; in Japanese under a Japanese locale (translations/lotwright_ja.ts).
+constexpr const char* HelpText = QT_TRANSLATE_NOOP(
+    "lotwright", "Usage: lotwright [LISTING]\n"
+                 "       lotwright --help | --version\n"
+                 "\n"
+                 "Opens the Lotwright window, an editor of auction listings, with the listing file\n"
+                 "LISTING (.qlx). Every word after the program name, joined by single blanks, is\n"
+                 "the path: `lotwright my camera.qlx` opens \"my camera.qlx\".\n"
+                 "\n"
+                 "  --help     print this text and exit (only as the whole command line)\n"
+                 "  --version  print the version and exit (only as the whole command line)\n"
+                 "\n"
+                 "The window runs on X11 (XWayland on a Wayland session) unless QT_QPA_PLATFORM\n"
+                 "names another platform. See lotwright(1) for the files it keeps.\n");
+
 // "--help" and "--version" are options only when one of them is the whole command line; any other
 // command line is the path of a listing (all the words after the program name, joined by blanks).
 // QCommandLineParser would take "-h", "--help" among other words, or refuse unknown "-x", so the
@@ -48,18 +64,8 @@ bool printedInformation(int argc, char* argv[]) {
         return true;
     }
     if (std::strcmp(argv[1], "--help") == 0) {
-        std::printf("Usage: lotwright [LISTING]\n"
-                    "       lotwright --help | --version\n"
-                    "\n"
-                    "Opens the Lotwright window, an editor of auction listings, with the listing file\n"
-                    "LISTING (.qlx). Every word after the program name, joined by single blanks, is\n"
-                    "the path: `lotwright my camera.qlx` opens \"my camera.qlx\".\n"
-                    "\n"
-                    "  --help     print this text and exit (only as the whole command line)\n"
-                    "  --version  print the version and exit (only as the whole command line)\n"
-                    "\n"
-                    "The window runs on X11 (XWayland on a Wayland session) unless QT_QPA_PLATFORM\n"
-                    "names another platform. See lotwright(1) for the files it keeps.\n");
+        const lw::CommandLineTranslation translation;
+        std::fputs(qPrintable(translation.text("lotwright", HelpText)), stdout);
         return true;
     }
     return false;

@@ -65,8 +65,13 @@ Run runProgram(const lw::test::TempFolder& folder, const QStringList& arguments,
     return run;
 }
 
+// Also with an English locale, for the help's first line (tst_help compares the help in each
+// language).
 QProcessEnvironment offscreenEnvironment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {u"LANGUAGE"_s, u"LC_ALL"_s, u"LC_MESSAGES"_s})
+        env.remove(name);
+    env.insert(u"LANG"_s, u"C"_s);
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     env.insert(u"LOTWRIGHT_EXIT_WHEN_SHOWN"_s, u"1"_s);
     return env;

@@ -32,8 +32,20 @@ QString program() {
 #endif
 }
 
-Run run(const QStringList& arguments, const QString& executable = program(), const QString& stdoutFile = {}) {
+// The environment with an English locale, for the checks of the usage text (tst_help compares the
+// help in each language).
+QProcessEnvironment englishEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {u"LANGUAGE"_s, u"LC_ALL"_s, u"LC_MESSAGES"_s})
+        env.remove(name);
+    env.insert(u"LANG"_s, u"C"_s);
+    return env;
+}
+
+Run run(const QStringList& arguments, const QString& executable = program(), const QString& stdoutFile = {},
+        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(env);
     if (!stdoutFile.isEmpty())
         process.setStandardOutputFile(stdoutFile);
     process.start(executable, arguments);
@@ -273,6 +285,7 @@ void TestLotwrightHtml::usage() {
     const test::TempFolder temp;
     QProcess process;
     process.setWorkingDirectory(temp.path());
+    process.setProcessEnvironment(englishEnvironment());
     process.start(program(), arguments);
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 2);
@@ -293,7 +306,7 @@ void TestLotwrightHtml::versionAndHelp() {
     QCOMPARE(v.out, "lotwright-html " + version + '\n');
 
     for (const QString& option : {u"--help"_s, u"-h"_s, u"--help-all"_s}) {
-        const Run h = run({option});
+        const Run h = run({option}, program(), {}, englishEnvironment());
         QCOMPARE(h.exitCode, 0);
         QVERIFY(h.out.contains("Usage: "));
         for (const char* word : {"--settings", "--seller-id", "LISTING", "[OUTPUT]", "--version"})
