@@ -8,6 +8,7 @@
 #include "ui_MainWindow.h"
 
 #include "LotwrightConfig.h"
+#include "document/RecoveryCopy.h"
 #include "model/ChoiceLists.h"
 #include "model/ProgramInfo.h"
 #include "platform/TopMost.h"
@@ -28,7 +29,6 @@
 #include "ui/MenuArrowStyle.h"
 #include "ui/OneLineBox.h"
 #include "ui/OptionsDialog.h"
-#include "ui/RecoveryCopy.h"
 #include "ui/StartingTextSelection.h"
 #include "ui/StatusLine.h"
 #include "ui/WidgetValues.h"

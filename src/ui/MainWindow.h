@@ -2,8 +2,8 @@
 
 #include "browserapi/BrowserCommand.h"
 #include "browserapi/PasteReport.h"
+#include "document/FileSnapshot.h"
 #include "model/Listing.h"
-#include "ui/FileSnapshot.h"
 
 #include <QFont>
 #include <QMainWindow>
