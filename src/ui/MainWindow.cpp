@@ -434,7 +434,7 @@ void MainWindow::followChanges(QWidget* root) {
         if (auto* line = qobject_cast<QLineEdit*>(widget))
             connect(line, &QLineEdit::textChanged, this, changed);
         else if (auto* body = qobject_cast<QTextDocument*>(widget);
-                 body && fieldOrder(body->objectName()) >= 0)
+                 body && isNamedControl(body->objectName()))
             connect(body, &QTextDocument::contentsChanged, this, changed); // every row's body
         else if (auto* check = qobject_cast<QCheckBox*>(widget))
             connect(check, &QCheckBox::stateChanged, this, changed);
