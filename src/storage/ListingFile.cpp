@@ -31,7 +31,7 @@ QList<ListingEntry> buildTable() {
         for (int button = 0; button < buttons; ++button) {
             const int element = f.kind == Kind::Option ? button : e.element;
             t.append({f.keyOf(element), f.kind, f.kind == Kind::Option ? button : f.indexOf(element),
-                      f.textField, f.numberField, f.defaultValue});
+                      f.textField, f.numberField, f.defaultValue, &f, element});
         }
     }
     return t;

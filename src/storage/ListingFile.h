@@ -21,9 +21,11 @@ struct ListingEntry {
     QString key;
     Kind kind;
     int index;
-    TextField textField = nullptr;     // Text and Body
-    NumberField numberField = nullptr; // every other kind (Option: the pair's field)
-    QString defaultValue;              // the stored form an absent entry reads as
+    TextField textField = nullptr;       // Text and Body
+    NumberField numberField = nullptr;   // every other kind (Option: the pair's field)
+    QString defaultValue;                // the stored form an absent entry reads as
+    const ListingField* field = nullptr; // the field in listingFields()
+    int element = 0;                     // the field's element, or the pair's button
 
     QString& text(Listing& listing) const { return textField(listing, index); }
     const QString& text(const Listing& listing) const {
