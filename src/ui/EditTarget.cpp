@@ -94,6 +94,10 @@ EditTarget::EditTarget(const Controls& table, ListingDocument& document,
     setUpTabOrder();
 }
 
+void EditTarget::focusTitle() {
+    m_title->setFocus(Qt::OtherFocusReason);
+}
+
 void EditTarget::setUpTabOrder() {
     // Title, the captions, the body box, then the row boxes. Between the captions and the body
     // box Tab takes the path each caption's body has (followTabPath): caption 1, its body,

@@ -43,6 +43,8 @@ public:
                QObject* parent = nullptr);
 
     ActiveField active() const { return m_active; }
+    // Gives the title box the focus.
+    void focusTitle();
 
     // The commands of the buttons below the table.
     void markup(int button);

@@ -11,6 +11,7 @@
 #include "document/ListingDocument.h"
 #include "document/RecoveryCopy.h"
 #include "model/ChoiceLists.h"
+#include "model/ListingFields.h"
 #include "model/ProgramInfo.h"
 #include "platform/TopMost.h"
 #include "storage/Cp932Codec.h"
@@ -273,11 +274,13 @@ void MainWindow::fillChoiceLists(const Controls& controls) {
     // makes a completer of its own for a line edit that has none; one placeholder, taken back
     // once the box has its line edit, spares that.
     QCompleter placeholder;
-    for (int i = 0; i < Listing::ChoiceCount; ++i) {
-        auto* box = controls.find<QComboBox>(u"Combo1", i);
+    for (const ListingField& field : listingFields()) {
+        if (field.kind != ListingField::Kind::Choice)
+            continue;
+        auto* box = controls.find<QComboBox>(field.key);
         if (!box)
             continue; // on a page not made yet
-        box->addItems(choiceList(i));
+        box->addItems(choiceList(field.index));
         box->setCurrentIndex(-1);
         // Editable from here on. Given its line edit, a box makes its drop-down list when the list
         // is first shown; setEditable(true) would build all seven lists before the window shows.
@@ -311,7 +314,7 @@ void MainWindow::showEvent(QShowEvent* event) {
         return;
     m_shown = true;
     if (m_firstStart)
-        m_ui->Text3->setFocus(Qt::OtherFocusReason); // the first keys typed go into the title
+        m_editTarget->focusTitle(); // the first keys typed go into the title
 }
 
 void MainWindow::changeEvent(QEvent* event) {
