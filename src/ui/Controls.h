@@ -11,7 +11,7 @@
 namespace lw {
 
 // The controls of a form by object name, gathered in one pass over the form (a findChild() per
-// control would walk the whole tree of some 250 widgets each time). The form must outlive it.
+// control would walk the whole tree of the form each time). The form must outlive it.
 class Controls {
 public:
     explicit Controls(const QObject* root) {

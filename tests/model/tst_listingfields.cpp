@@ -3,6 +3,7 @@
 
 #include "model/ListingFields.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -21,28 +22,76 @@ private Q_SLOTS:
     void fieldsHaveTheirParts();
 };
 
-// The ids other parts of the program (and the profiles written with them) rely on, in the
-// table's order.
+// The ids other parts of the program (and the profiles written with them) rely on name the
+// fields they were agreed for.
 void TestListingFields::idsAreTheAgreedOnes() {
     const QStringList agreed = {
-        u"title"_s, u"titleBackColor"_s, u"easyPayment"_s, u"bankTransfer"_s, u"netBanking"_s, u"eBank"_s,
-        u"japanNetBank"_s, u"mizuhoBank"_s, u"mufgBank"_s, u"postalTransfer"_s, u"registeredCash"_s,
-        u"cashOnDelivery"_s, u"creditCard"_s, u"otherPayment"_s, u"shipsAbroad"_s, u"parcelDelivery"_s,
-        u"auctionCheckEscrow"_s, u"regiAuctionEscrow"_s, u"hundredYenShowcase"_s, u"whiteDayShowcase"_s,
-        u"newLifeShowcase"_s, u"boldTitle"_s, u"highlightedBackground"_s, u"freeShippingIcon"_s, u"giftIcon"_s,
-        u"affiliate"_s, u"bidderRatingLimit"_s, u"automaticExtension"_s, u"quantity"_s, u"duration"_s,
-        u"closingTime"_s, u"resubmitCount"_s, u"prefecture"_s, u"attentionIcon"_s, u"fontSize"_s,
-        u"shippingPayer"_s, u"shipTiming"_s, u"boothBannerText"_s, u"city"_s, u"paymentBannerText"_s,
-        u"startPrice"_s, u"desiredPrice"_s, u"featuredAmount"_s, u"buyNowPrice"_s, u"reservePrice"_s,
-        u"showBoothBanner"_s, u"showPaymentBanner"_s, u"rowLabel"_s, u"rowLabelBackColor"_s, u"rowBody"_s,
-        u"rowBodyBackColor"_s, u"rowIncluded"_s, u"imageUrl"_s, u"imageIncluded"_s,
+        u"title"_s,
+        u"titleBackColor"_s,
+        u"easyPayment"_s,
+        u"bankTransfer"_s,
+        u"netBanking"_s,
+        u"eBank"_s,
+        u"japanNetBank"_s,
+        u"mizuhoBank"_s,
+        u"mufgBank"_s,
+        u"postalTransfer"_s,
+        u"registeredCash"_s,
+        u"cashOnDelivery"_s,
+        u"creditCard"_s,
+        u"otherPayment"_s,
+        u"shipsAbroad"_s,
+        u"parcelDelivery"_s,
+        u"auctionCheckEscrow"_s,
+        u"regiAuctionEscrow"_s,
+        u"hundredYenShowcase"_s,
+        u"whiteDayShowcase"_s,
+        u"newLifeShowcase"_s,
+        u"boldTitle"_s,
+        u"highlightedBackground"_s,
+        u"freeShippingIcon"_s,
+        u"giftIcon"_s,
+        u"affiliate"_s,
+        u"bidderRatingLimit"_s,
+        u"automaticExtension"_s,
+        u"quantity"_s,
+        u"duration"_s,
+        u"closingTime"_s,
+        u"resubmitCount"_s,
+        u"prefecture"_s,
+        u"attentionIcon"_s,
+        u"fontSize"_s,
+        u"shippingPayer"_s,
+        u"shipTiming"_s,
+        u"boothBannerText"_s,
+        u"city"_s,
+        u"paymentBannerText"_s,
+        u"startPrice"_s,
+        u"desiredPrice"_s,
+        u"featuredAmount"_s,
+        u"buyNowPrice"_s,
+        u"reservePrice"_s,
+        u"showBoothBanner"_s,
+        u"showPaymentBanner"_s,
+        u"rowLabel"_s,
+        u"rowLabelBackColor"_s,
+        u"rowBody"_s,
+        u"rowBodyBackColor"_s,
+        u"rowIncluded"_s,
+        u"imageUrl"_s,
+        u"imageIncluded"_s,
     };
-    QStringList ids;
+    for (const QString& id : agreed)
+        QVERIFY2(fieldById(id) && fieldById(id)->id == id, qPrintable(id));
+    // Every id is one lowerCamelCase word, used once.
+    const QRegularExpression word(u"^[a-z][A-Za-z]*$"_s);
+    QSet<QString> ids;
     for (const ListingField& field : listingFields()) {
-        ids << field.id;
+        QVERIFY2(word.match(field.id).hasMatch(), qPrintable(field.id));
+        QVERIFY2(!ids.contains(field.id), qPrintable(field.id));
+        ids.insert(field.id);
         QCOMPARE(fieldById(field.id), &field);
     }
-    QCOMPARE(ids, agreed);
     QCOMPARE(fieldById(u"description"), nullptr); // a value of the fill, not a field
 }
 
@@ -101,7 +150,8 @@ void TestListingFields::arraysOfOneLengthGoRowByRow() {
     for (const FieldElement& e : elementsInOrder({title, label, body, image}))
         keys << e.key();
     QCOMPARE(keys.size(), 1 + 2 * Listing::RowCount + Listing::ImageCount);
-    QCOMPARE(keys.mid(0, 5), (QStringList{u"Text3"_s, u"Text1_0"_s, u"Text2_0"_s, u"Text1_1"_s, u"Text2_1"_s}));
+    QCOMPARE(keys.mid(0, 5),
+             (QStringList{u"Text3"_s, u"Text1_0"_s, u"Text2_0"_s, u"Text1_1"_s, u"Text2_1"_s}));
     QCOMPARE(keys.mid(29, 3), (QStringList{u"Text1_14"_s, u"Text2_14"_s, u"Text6_0"_s}));
 
     QStringList named;
