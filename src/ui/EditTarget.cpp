@@ -2,7 +2,6 @@
 
 #include "document/ListingDocument.h"
 #include "html/HtmlCode.h"
-#include "model/BodyText.h"
 #include "model/ListingFields.h"
 #include "model/Markup.h"
 #include "ui/BodyEditor.h"
@@ -233,7 +232,16 @@ std::optional<QColor> EditTarget::askColour(const QColor& start) {
     return chosen;
 }
 
+bool EditTarget::holdsOnlyStartingText(ActiveField field) const {
+    if (field.box == ActiveField::Box::Body)
+        return m_body->body(m_body->shownRow()) == EmptyCellText;
+    return static_cast<QLineEdit*>(box(field))->text() == EmptyCellText;
+}
+
 void EditTarget::markup(int button) {
+    // The starting "　" alone is no text of the seller's: nothing to mark up, nothing to ask.
+    if (holdsOnlyStartingText(m_active))
+        return;
     QString value;
     switch (button) {
     case FontColourButton:
@@ -253,6 +261,8 @@ void EditTarget::markup(int button) {
     }
     const MarkupTags tags = markupTags(button, value);
 
+    // The tags go in through the box's own editing, so that the command is one step of its undo
+    // history; the listing follows the box's change.
     QWidget* target = box(m_active);
     if (auto* line = qobject_cast<QLineEdit*>(target)) {
         const std::optional<Selection> selection = lineSelection(line);
@@ -261,26 +271,23 @@ void EditTarget::markup(int button) {
         const QString text = line->text();
         const QString marked = AddTag(text, tags.openTag, tags.closeTag, selection->start,
                                       text.mid(selection->start, selection->length), selection->length);
-        // The listing changes, and the box shows it.
-        const FieldElement field = fieldOfKey(line->objectName());
-        m_document.edit([&](Listing& listing) { field.field->text(listing, field.element) = marked; });
-        if (line->text() != marked)
-            line->setText(marked);
+        line->setSelection(0, int(text.size()));
+        line->insert(marked);
         line->setCursorPosition(0);
         m_keptSelection.remove(line);
     } else if (target == m_body) {
-        const QTextCursor cursor = m_body->textCursor();
-        if (!cursor.hasSelection())
+        const QTextCursor selection = m_body->textCursor();
+        if (!selection.hasSelection())
             return;
-        // The listing counts a line break as CR LF: two units.
-        const QString shown = WidgetValues::editorText(m_body);
-        const int start = BodyText::toBodyPosition(shown, cursor.selectionStart());
-        const int length = BodyText::toBodyPosition(shown, cursor.selectionEnd()) - start;
-        const QString text = BodyText::fromEditor(shown);
-        const QString marked =
-            AddTag(text, tags.openTag, tags.closeTag, start, text.mid(start, length), length);
-        const int row = m_body->shownRow();
-        m_document.edit([&](Listing& listing) { listing.rows[std::size_t(row)].body = marked; });
+        // The tags hold no line break: they go in at the selection's ends as the editor counts
+        // them, which is where AddTag puts them in the body's CR LF form.
+        QTextCursor edit(m_body->document());
+        edit.beginEditBlock();
+        edit.setPosition(selection.selectionEnd());
+        edit.insertText(tags.closeTag);
+        edit.setPosition(selection.selectionStart());
+        edit.insertText(tags.openTag);
+        edit.endEditBlock();
         m_body->setTextCursor(QTextCursor(m_body->document()));
     }
 }

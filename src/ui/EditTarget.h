@@ -46,7 +46,8 @@ public:
     // Gives the title box the focus.
     void focusTitle();
 
-    // The commands of the buttons below the table.
+    // The commands of the buttons below the table. A markup command is one step of the box's
+    // undo history, and does nothing (asks nothing) on a box that holds only its starting "　".
     void markup(int button);
     void moveRow(RowDirection direction);
     void chooseBackColour();
@@ -68,6 +69,8 @@ private:
     // Marks the caption of the row whose body is shown (bold, and said to screen readers).
     void markShownRow(int row);
     QWidget* box(ActiveField field) const;
+    // Whether the box of `field` holds nothing but the starting "　" (for a body: the row shown).
+    bool holdsOnlyStartingText(ActiveField field) const;
     std::optional<Selection> lineSelection(QLineEdit* box) const;
     // The colour dialog, starting on `start`.
     std::optional<QColor> askColour(const QColor& start);
