@@ -45,7 +45,7 @@ struct ListingEntry {
 // Every entry, in the order SaveListing writes them: the fields of listingFields() in their order,
 // an option pair as its two buttons (button 0 first), the fields of the item rows row by row (five
 // entries each), those of the images line by line (two each). Keys are the window's control names
-// ("Text1_3": the caption box of row 3). An old file holds every one of them.
+// (rowLabel's element 3: the caption box of row 3). An old file holds every one of them.
 const QList<ListingEntry>& listingEntries();
 
 // The listing the bytes of a listing file hold: every entry from the one image, each value as

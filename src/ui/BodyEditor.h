@@ -11,10 +11,10 @@ class QTextDocument;
 
 namespace lw {
 
-// The item table's one body box: a QPlainTextEdit (the field rowBody's key "Text2") that shows
-// the body of one row at a time. Each row's body is a QTextDocument child of the editor, named
-// with the row's listing-file key ("Text2_3": the document of row 3), which the editor owns for
-// the cursor and the undo history; the listing holds the text, and the window shows it here with
+// The item table's one body box: a QPlainTextEdit (named with the key of the field rowBody) that
+// shows the body of one row at a time. Each row's body is a QTextDocument child of the editor,
+// named with the row's listing-file key (rowBody's element n: the document of row n), which the editor owns
+// for the cursor and the undo history; the listing holds the text, and the window shows it here with
 // setBody(). A document keeps its own text and undo history; the editor keeps each document's
 // cursor, selection, scroll place and colour while another is shown, and gives itself the shown
 // row's colour and accessible name ("項目n 本文").

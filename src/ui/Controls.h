@@ -24,7 +24,7 @@ public:
     }
 
     // The control named `stem`, or `stem` + "_" + `index` for an element of a control array
-    // (Text1_3). The form must hold it.
+    // ("Command1_3"). The form must hold it.
     template <typename T> T* get(QStringView stem, int index = -1) const {
         T* control = find<T>(stem, index);
         Q_ASSERT_X(control, "Controls", "a control of the form is missing");

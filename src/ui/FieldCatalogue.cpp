@@ -19,7 +19,7 @@ namespace {
 // The word of a check box that shows something ("項目1 表示", "…バナー表示").
 constexpr QStringView Shown = u"表示";
 
-// The bodies together: the description ("Text2", the body box, or the id of the text a fill row
+// The bodies together: the description (the body box's key, or the id of the text a fill row
 // takes).
 constexpr QStringView DescriptionId = u"description";
 const QString& descriptionKey() {

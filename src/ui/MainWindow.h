@@ -63,7 +63,7 @@ public:
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The listing being edited, as the controls show it.
+    // The listing being edited (the document's), every page made first.
     const Listing& listing();
     // Makes `listing` the one being edited (nothing saved): every control shows it, colours
     // included.

@@ -63,11 +63,12 @@ void selectAll(QWidget* box) {
 
 void TestMarkup::markupIsOneUndoStep_data() {
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("typed"); // as the box shows it
+    QTest::addColumn<QString>("typed");  // as the box shows it
     QTest::addColumn<QString>("marked"); // as the listing holds it
     QTest::newRow("the title") << u"Text3"_s << u"限定品"_s << u"<b>限定品</b>"_s;
     QTest::newRow("a caption") << u"Text1_4"_s << u"状態"_s << u"<b>状態</b>"_s;
-    QTest::newRow("a body of two lines") << u"Text2_6"_s << u"一行目\n二行目"_s << u"<b>一行目\r\n二行目</b>"_s;
+    QTest::newRow("a body of two lines")
+        << u"Text2_6"_s << u"一行目\n二行目"_s << u"<b>一行目\r\n二行目</b>"_s;
 }
 
 // Bold on the whole text, then one undo: the box and the listing hold what was typed again.
