@@ -89,7 +89,7 @@ void ListingDocument::writeRecoveryCopy() {
         m_recovery.remove();
 }
 
-QStringList ListingDocument::recoveryCopiesLeftBehind() const {
+QStringList ListingDocument::recoveryCopiesLeftBehind() {
     return m_recovery.leftBehind(m_path);
 }
 

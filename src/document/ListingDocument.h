@@ -60,8 +60,9 @@ public:
     // is written; once nothing is modified (or the listing is loaded or saved), it is removed.
     // How long "a moment" is.
     static constexpr int RecoveryDelay = 1500; // ms
-    // The copies for the listing's file left by windows no longer running, newest first.
-    QStringList recoveryCopiesLeftBehind() const;
+    // The copies for the listing's file left by windows no longer running, newest first; those
+    // older than the file say nothing it does not, and are removed (RecoveryCopy::leftBehind()).
+    QStringList recoveryCopiesLeftBehind();
     // Takes the newest of `copies` as unsaved changes of the listing's file and keeps it as this
     // document's own copy; then the old copies go. False when the own copy could not be written:
     // the old copies then stay.
