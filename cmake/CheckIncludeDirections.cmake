@@ -4,7 +4,7 @@
 #
 #   cmake -DSOURCE_DIR=<repository>/src -P cmake/CheckIncludeDirections.cmake
 #
-# The layers, lowest first: model ← storage ← html ← browser, platform ← ui ← app, with browserapi
+# The layers, lowest first: model ← storage ← html, document ← browser, platform ← ui ← app, with browserapi
 # (the browser layer as the window sees it: headers only) below browser, ui and app. A folder may
 # always include from itself. A folder under src/ that the table does not name fails the check:
 # a new layer gets its row here when it is made.
@@ -17,11 +17,12 @@ endif()
 set(allowed_model "")
 set(allowed_storage model)
 set(allowed_html storage model)
+set(allowed_document storage model)
 set(allowed_browserapi model)
 set(allowed_platform html storage model)
 set(allowed_browser browserapi platform html storage model)
-set(allowed_ui browserapi platform html storage model)
-set(allowed_app ui browser browserapi platform html storage model)
+set(allowed_ui browserapi document platform html storage model)
+set(allowed_app ui browser browserapi document platform html storage model)
 
 file(GLOB folders RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
 set(layers "")

@@ -67,7 +67,7 @@ enum AmountIndex : int {
     ReservePrice = 4,
 };
 
-// Indices into Listing::flags, one per check box of the listing (Check3_0 … Check3_25).
+// Indices into Listing::flags, one per flag field of the field table (model/ListingFields.h).
 enum FlagIndex : int {
     // payment methods
     EasyPayment = 0,

@@ -18,71 +18,21 @@ namespace {
 constexpr int ValueBufferSize = 1024;
 
 using Kind = ListingEntry::Kind;
-using TextRef = ListingEntry::TextField;
-using NumberRef = ListingEntry::NumberField;
 
-QString numbered(QStringView stem, int n) {
-    return stem + QString::number(n);
-}
-
-// The 144 entries in the order SaveListing writes them.
+// The entries in the order SaveListing writes them, from the field table.
 QList<ListingEntry> buildTable() {
-    const QString emptyCell = EmptyCellText;
-    const QString colour = QString::number(WindowBackground);
+    QList<const ListingField*> fields;
+    for (const ListingField& field : listingFields())
+        fields.append(&field);
     QList<ListingEntry> t;
-    t.reserve(144);
-    t.append({u"Text3"_s, Kind::Text, 0, [](Listing& l, int) -> QString& { return l.title; }, nullptr, {}});
-    t.append({u"Text3BackColor"_s, Kind::BackColor, 0, nullptr,
-              [](Listing& l, int) -> int& { return l.titleBackColor; }, colour});
-    for (int n = 0; n < Listing::FlagCount; ++n)
-        t.append({numbered(u"Check3_", n), Kind::Check, n, nullptr,
-                  [](Listing& l, int i) -> int& { return l.flags[i]; }, u"0"_s});
-    for (int n = 0; n < Listing::ChoiceCount; ++n)
-        t.append({numbered(u"Combo1_", n), Kind::Choice, n, nullptr,
-                  [](Listing& l, int i) -> int& { return l.choices[i]; }, u"0"_s});
-    for (int n = 0; n < 2; ++n)
-        t.append({numbered(u"Option2_", n), Kind::Option, n, nullptr,
-                  [](Listing& l, int) -> int& { return l.shippingPayer; }, u"False"_s});
-    for (int n = 0; n < 2; ++n)
-        t.append({numbered(u"Option3_", n), Kind::Option, n, nullptr,
-                  [](Listing& l, int) -> int& { return l.shipTiming; }, u"False"_s});
-    const TextRef bannerTexts[3] = {
-        [](Listing& l, int) -> QString& { return l.boothBannerText; },
-        [](Listing& l, int) -> QString& { return l.city; },
-        [](Listing& l, int) -> QString& { return l.paymentBannerText; },
-    };
-    for (int n = 0; n < 3; ++n)
-        t.append({numbered(u"Text4_", n), Kind::Text, n, bannerTexts[n], nullptr, {}});
-    for (int n = 0; n < Listing::AmountCount; ++n)
-        t.append({numbered(u"Text5_", n),
-                  Kind::Text,
-                  n,
-                  [](Listing& l, int i) -> QString& { return l.amounts[i]; },
-                  nullptr,
-                  {}});
-    const NumberRef banners[2] = {
-        [](Listing& l, int) -> int& { return l.showBoothBanner; },
-        [](Listing& l, int) -> int& { return l.showPaymentBanner; },
-    };
-    for (int n = 0; n < 2; ++n)
-        t.append({numbered(u"Check2_", n), Kind::Check, n, nullptr, banners[n], u"0"_s});
-    for (int i = 0; i < Listing::RowCount; ++i) {
-        t.append({numbered(u"Text1_", i), Kind::Text, i,
-                  [](Listing& l, int r) -> QString& { return l.rows[r].label; }, nullptr, emptyCell});
-        t.append({numbered(u"Text1BackColor_", i), Kind::BackColor, i, nullptr,
-                  [](Listing& l, int r) -> int& { return l.rows[r].labelBackColor; }, colour});
-        t.append({numbered(u"Text2_", i), Kind::Body, i,
-                  [](Listing& l, int r) -> QString& { return l.rows[r].body; }, nullptr, emptyCell});
-        t.append({numbered(u"Text2BackColor_", i), Kind::BackColor, i, nullptr,
-                  [](Listing& l, int r) -> int& { return l.rows[r].bodyBackColor; }, colour});
-        t.append({numbered(u"Check1_", i), Kind::Check, i, nullptr,
-                  [](Listing& l, int r) -> int& { return l.rows[r].included; }, u"0"_s});
-    }
-    for (int i = 0; i < Listing::ImageCount; ++i) {
-        t.append({numbered(u"Text6_", i), Kind::Text, i,
-                  [](Listing& l, int r) -> QString& { return l.images[r].url; }, nullptr, emptyCell});
-        t.append({numbered(u"Check4_", i), Kind::Check, i, nullptr,
-                  [](Listing& l, int r) -> int& { return l.images[r].included; }, u"0"_s});
+    for (const FieldElement& e : elementsInOrder(fields)) {
+        const ListingField& f = *e.field;
+        const int buttons = f.kind == Kind::Option ? 2 : 1;
+        for (int button = 0; button < buttons; ++button) {
+            const int element = f.kind == Kind::Option ? button : e.element;
+            t.append({f.keyOf(element), f.kind, f.kind == Kind::Option ? button : f.indexOf(element),
+                      f.textField, f.numberField, f.defaultValue, &f, element});
+        }
     }
     return t;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Listing.h"
+#include "model/ListingFields.h"
 #include "storage/WriteResult.h"
 
 #include <QByteArrayView>
@@ -9,26 +10,22 @@
 
 namespace lw {
 
-// One of the 144 entries of a listing file: its key, what kind of field it stores, the field's
-// index (row, image, flag, list or button number) and where the field lives in a Listing.
+// One entry of a listing file: its key, what kind of field it stores, the field's index (row,
+// image, flag, list or button number) and where the field lives in a Listing. Each is one element
+// of a field of listingFields() (model/ListingFields.h), or one button of an option pair.
 struct ListingEntry {
-    enum class Kind {
-        Text,      // a one-line text, stored unchanged
-        Body,      // a row body: its CR LF line breaks stored as "<br>"
-        BackColor, // a background colour, signed decimal
-        Check,     // a check state: "0", "1", "2"
-        Choice,    // a position in choice list `index`, "-1" for none
-        Option,    // button `index` (0 or 1) of an option pair: "True" when the pair selects it
-    };
-    using TextField = QString& (*)(Listing&, int index);
-    using NumberField = int& (*)(Listing&, int index);
+    using Kind = ListingField::Kind;
+    using TextField = ListingField::TextRef;
+    using NumberField = ListingField::NumberRef;
 
     QString key;
     Kind kind;
     int index;
-    TextField textField = nullptr;     // Text and Body
-    NumberField numberField = nullptr; // every other kind (Option: the pair's field)
-    QString defaultValue;              // the stored form an absent entry reads as
+    TextField textField = nullptr;       // Text and Body
+    NumberField numberField = nullptr;   // every other kind (Option: the pair's field)
+    QString defaultValue;                // the stored form an absent entry reads as
+    const ListingField* field = nullptr; // the field in listingFields()
+    int element = 0;                     // the field's element, or the pair's button
 
     QString& text(Listing& listing) const { return textField(listing, index); }
     const QString& text(const Listing& listing) const {
@@ -45,18 +42,18 @@ struct ListingEntry {
     void assignStored(Listing& listing, const QString& value) const;
 };
 
-// The 144 entries in the order SaveListing writes them: "Text3", "Text3BackColor", the flags,
-// the choices, the option pairs (button 0 before button 1), the banner texts, the amounts, the
-// banner boxes, the rows (five entries each), the images (two each). Keys are the window's
-// control names ("Text1_3": the caption box of row 3).
+// Every entry, in the order SaveListing writes them: the fields of listingFields() in their order,
+// an option pair as its two buttons (button 0 first), the fields of the item rows row by row (five
+// entries each), those of the images line by line (two each). Keys are the window's control names
+// (rowLabel's element 3: the caption box of row 3). An old file holds every one of them.
 const QList<ListingEntry>& listingEntries();
 
-// The listing the bytes of a listing file hold: all 144 entries from the one image, each value as
+// The listing the bytes of a listing file hold: every entry from the one image, each value as
 // the profile read with a 1024-byte buffer gives it. Bytes that are not a listing file (no section
 // "basicsetting") give the empty listing. Pure.
 Listing parseListing(QByteArrayView bytes);
 
-// Reads the file at `path` once and takes all 144 entries from those bytes (parseListing), so the
+// Reads the file at `path` once and takes every entry from those bytes (parseListing), so the
 // listing comes from one version of the file even while another program replaces it. An entry that
 // is missing (or a missing, unreadable or foreign file, or an empty path) takes its default, so the
 // result is always a whole listing; a stored value that does not convert takes its default too.
@@ -74,7 +71,7 @@ struct ListingRead {
 // LoadListing with the reason it could not read the file, for a caller that tells the user.
 ListingRead readListing(const QString& path);
 
-// Writes all 144 entries to the listing file at `path` in their fixed order; entries the program
+// Writes every entry to the listing file at `path` in their fixed order; entries the program
 // does not know stay in the file. The file is replaced once, atomically: on failure it is left as
 // it was and the reason is returned. An empty path writes nothing and succeeds.
 WriteResult SaveListing(const Listing& listing, const QString& path);

@@ -15,7 +15,7 @@ void nameFieldControls(QWidget* root) {
     for (QWidget* widget : root->findChildren<QWidget*>()) {
         if (widget->objectName().isEmpty() || !widget->accessibleName().isEmpty())
             continue;
-        if (fieldOrder(widget->objectName()) < 0)
+        if (!isNamedControl(widget->objectName()))
             continue;
         const QString name = shownName(widget);
         widget->setAccessibleName(name);

@@ -1,11 +1,10 @@
 #include "ui/BodyEditor.h"
 
 #include "model/BodyText.h"
+#include "model/ListingFields.h"
 #include "ui/FieldCatalogue.h"
 #include "ui/WidgetValues.h"
 
-#include <QDynamicPropertyChangeEvent>
-#include <QEvent>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -18,13 +17,15 @@ namespace lw {
 
 BodyEditor::BodyEditor(QWidget* parent)
     : QPlainTextEdit(parent) {
-    setObjectName(u"Text2"_s);
+    const ListingField* bodies = fieldById(u"rowBody");
+    setObjectName(bodies->key);
+    m_colours.fill(WindowBackground);
     for (int row = 0; row < Listing::RowCount; ++row) {
         auto* document = new QTextDocument(this);
-        document->setObjectName(u"Text2_"_s + QString::number(row));
+        document->setObjectName(bodies->keyOf(row));
         document->setDocumentLayout(new QPlainTextDocumentLayout(document));
         document->setDefaultFont(font());
-        document->installEventFilter(this); // its colour
+        connect(document, &QTextDocument::contentsChanged, this, [this, row] { Q_EMIT bodyChanged(row); });
         m_documents[std::size_t(row)] = document;
         m_views[std::size_t(row)].cursor = QTextCursor(document);
     }
@@ -61,28 +62,27 @@ void BodyEditor::showRow(int row) {
 }
 
 void BodyEditor::showColour() {
-    WidgetValues::paintBackground(this, WidgetValues::backColour(document()));
+    WidgetValues::paintBackground(this, m_colours[std::size_t(m_shown)]);
 }
 
-bool BodyEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::DynamicPropertyChange && watched == document())
+void BodyEditor::setRowColour(int row, Colour colour) {
+    if (row < 0 || row >= Listing::RowCount)
+        return;
+    m_colours[std::size_t(row)] = colour;
+    if (row == m_shown)
         showColour();
-    return QPlainTextEdit::eventFilter(watched, event);
 }
 
-void BodyEditor::setBody(QTextDocument* document, const QString& body) {
-    if (!document)
+void BodyEditor::setBody(int row, const QString& body) {
+    if (row < 0 || row >= Listing::RowCount)
         return;
-    auto* editor = qobject_cast<BodyEditor*>(document->parent());
-    Q_ASSERT_X(editor, "BodyEditor::setBody", "a document of no body editor");
-    if (!editor)
-        return;
-    if (editor->document() == document) {
-        WidgetValues::setBody(editor, body);
+    QTextDocument* document = m_documents[std::size_t(row)];
+    if (row == m_shown) {
+        WidgetValues::setBody(this, body);
         return;
     }
     const QString shown = BodyText::toEditor(body);
-    View& view = editor->m_views[std::size_t(editor->rowOf(document))];
+    View& view = m_views[std::size_t(row)];
     const bool asSet = !document->isModified() && !document->isUndoAvailable() &&
                        !document->isRedoAvailable() && view.cursor.position() == 0 &&
                        !view.cursor.hasSelection() && view.top == 0 && view.left == 0 &&
@@ -94,8 +94,8 @@ void BodyEditor::setBody(QTextDocument* document, const QString& body) {
     view = View{QTextCursor(document)};
 }
 
-QString BodyEditor::body(const QTextDocument* document) {
-    return BodyText::fromEditor(WidgetValues::editorText(document));
+QString BodyEditor::body(int row) const {
+    return BodyText::fromEditor(WidgetValues::editorText(m_documents[std::size_t(row)]));
 }
 
 } // namespace lw

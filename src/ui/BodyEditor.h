@@ -11,13 +11,13 @@ class QTextDocument;
 
 namespace lw {
 
-// The item table's one body box: a QPlainTextEdit (object name "Text2") that shows the body of one
-// row at a time. Each row's body is a QTextDocument child of the editor whose object name is the
-// row's listing-file key, "Text2_0" … "Text2_14": the key Text2_n names the document of row n,
-// found by name like every other control, and its colour entry Text2BackColor_n is kept on that
-// document. A document keeps its own text, undo history and colour; the editor keeps each
-// document's cursor, selection and scroll place while another is shown, and gives itself the
-// shown document's colour and accessible name ("項目n 本文").
+// The item table's one body box: a QPlainTextEdit (named with the key of the field rowBody) that
+// shows the body of one row at a time. Each row's body is a QTextDocument child of the editor,
+// named with the row's listing-file key (rowBody's element n: the document of row n), which the editor owns
+// for the cursor and the undo history; the listing holds the text, and the window shows it here with
+// setBody(). A document keeps its own text and undo history; the editor keeps each document's
+// cursor, selection, scroll place and colour while another is shown, and gives itself the shown
+// row's colour and accessible name ("項目n 本文").
 class BodyEditor : public QPlainTextEdit {
     Q_OBJECT
 
@@ -34,15 +34,18 @@ public:
     // shown (the start for one never shown).
     void showRow(int row);
 
-    // A body into the document, as QPlainTextEdit::setPlainText() leaves it in an editor that
-    // shows it: the text, the cursor at the start, scrolled to the top, no history. A document
-    // that is already in that state is left alone. The document must be one of a BodyEditor's.
-    static void setBody(QTextDocument* document, const QString& body);
-    // The body a document holds, its lines joined by CR LF as the listing holds them.
-    static QString body(const QTextDocument* document);
+    // A body into the document of `row`, as QPlainTextEdit::setPlainText() leaves it in an editor
+    // that shows it: the text, the cursor at the start, scrolled to the top, no history. A
+    // document that is already in that state is left alone.
+    void setBody(int row, const QString& body);
+    // The body the document of `row` holds, its lines joined by CR LF as the listing holds them.
+    QString body(int row) const;
+    // The background colour of `row`'s body, painted while that row is shown.
+    void setRowColour(int row, Colour colour);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+Q_SIGNALS:
+    // The text of `row`'s document changed (typed, pasted, undone, or set).
+    void bodyChanged(int row);
 
 private:
     struct View {
@@ -56,6 +59,7 @@ private:
 
     std::array<QTextDocument*, Listing::RowCount> m_documents{};
     std::array<View, Listing::RowCount> m_views;
+    std::array<Colour, Listing::RowCount> m_colours{};
     int m_shown = 0;
 };
 

@@ -11,7 +11,7 @@
 namespace lw {
 
 // The controls of a form by object name, gathered in one pass over the form (a findChild() per
-// control would walk the whole tree of some 250 widgets each time). The form must outlive it.
+// control would walk the whole tree of the form each time). The form must outlive it.
 class Controls {
 public:
     explicit Controls(const QObject* root) {
@@ -24,7 +24,7 @@ public:
     }
 
     // The control named `stem`, or `stem` + "_" + `index` for an element of a control array
-    // (Text1_3). The form must hold it.
+    // ("Command1_3"). The form must hold it.
     template <typename T> T* get(QStringView stem, int index = -1) const {
         T* control = find<T>(stem, index);
         Q_ASSERT_X(control, "Controls", "a control of the form is missing");

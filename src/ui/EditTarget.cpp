@@ -1,7 +1,8 @@
 #include "ui/EditTarget.h"
 
+#include "document/ListingDocument.h"
 #include "html/HtmlCode.h"
-#include "model/BodyText.h"
+#include "model/ListingFields.h"
 #include "model/Markup.h"
 #include "ui/BodyEditor.h"
 #include "ui/Controls.h"
@@ -31,6 +32,11 @@ namespace {
 
 constexpr int RowCount = Listing::RowCount;
 
+// The key of the control that shows the field `id`.
+QString keyOf(QStringView id) {
+    return fieldById(id)->key;
+}
+
 template <typename T, std::size_t N> int indexOf(const std::array<T*, N>& controls, const QObject* object) {
     const auto it = std::find(controls.begin(), controls.end(), object);
     return it == controls.end() ? -1 : int(it - controls.begin());
@@ -53,16 +59,18 @@ bool isBacktab(const QEvent* event) {
 
 } // namespace
 
-EditTarget::EditTarget(const Controls& table, std::function<QWidget*()> dialogParent, QObject* parent)
+EditTarget::EditTarget(const Controls& table, ListingDocument& document,
+                       std::function<QWidget*()> dialogParent, QObject* parent)
     : QObject(parent)
+    , m_document(document)
     , m_dialogParent(std::move(dialogParent))
-    , m_title(table.get<QLineEdit>(u"Text3"))
-    , m_labels(table.array<QLineEdit, RowCount>(u"Text1"))
-    , m_body(table.get<BodyEditor>(u"Text2"))
-    , m_rowChecks(table.array<QCheckBox, RowCount>(u"Check1"))
+    , m_title(table.get<QLineEdit>(keyOf(u"title")))
+    , m_labels(table.array<QLineEdit, RowCount>(keyOf(u"rowLabel")))
+    , m_body(table.get<BodyEditor>(keyOf(u"rowBody")))
+    , m_rowChecks(table.array<QCheckBox, RowCount>(keyOf(u"rowIncluded")))
     , m_markupButtons(table.array<QPushButton, MarkupButtonCount>(u"Command1"))
     , m_backColourButton(table.get<QPushButton>(u"Command2"))
-    , m_sizeBox(table.get<QComboBox>(u"Combo1", FontSize)) {
+    , m_sizeBox(table.get<QComboBox>(keyOf(u"fontSize"))) {
     m_title->installEventFilter(this);
     for (QLineEdit* box : m_labels)
         box->installEventFilter(this);
@@ -83,6 +91,10 @@ EditTarget::EditTarget(const Controls& table, std::function<QWidget*()> dialogPa
         m_markupButtons[i]->setAccessibleName(tips[i]); // a picture says nothing to a screen reader
     }
     setUpTabOrder();
+}
+
+void EditTarget::focusTitle() {
+    m_title->setFocus(Qt::OtherFocusReason);
 }
 
 void EditTarget::setUpTabOrder() {
@@ -220,7 +232,16 @@ std::optional<QColor> EditTarget::askColour(const QColor& start) {
     return chosen;
 }
 
+bool EditTarget::holdsOnlyStartingText(ActiveField field) const {
+    if (field.box == ActiveField::Box::Body)
+        return m_body->body(m_body->shownRow()) == EmptyCellText;
+    return static_cast<QLineEdit*>(box(field))->text() == EmptyCellText;
+}
+
 void EditTarget::markup(int button) {
+    // The starting "　" alone is no text of the seller's: nothing to mark up, nothing to ask.
+    if (holdsOnlyStartingText(m_active))
+        return;
     QString value;
     switch (button) {
     case FontColourButton:
@@ -240,28 +261,34 @@ void EditTarget::markup(int button) {
     }
     const MarkupTags tags = markupTags(button, value);
 
+    // The tags go in through the box's own editing, so that the command is one step of its undo
+    // history; the listing follows the box's change.
     QWidget* target = box(m_active);
     if (auto* line = qobject_cast<QLineEdit*>(target)) {
         const std::optional<Selection> selection = lineSelection(line);
         if (!selection || selection->length <= 0)
             return;
         const QString text = line->text();
-        line->setText(AddTag(text, tags.openTag, tags.closeTag, selection->start,
-                             text.mid(selection->start, selection->length), selection->length));
+        const QString marked = AddTag(text, tags.openTag, tags.closeTag, selection->start,
+                                      text.mid(selection->start, selection->length), selection->length);
+        line->setSelection(0, int(text.size()));
+        line->insert(marked);
         line->setCursorPosition(0);
         m_keptSelection.remove(line);
-    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(target)) {
-        const QTextCursor cursor = edit->textCursor();
-        if (!cursor.hasSelection())
+    } else if (target == m_body) {
+        const QTextCursor selection = m_body->textCursor();
+        if (!selection.hasSelection())
             return;
-        // The listing counts a line break as CR LF: two units.
-        const QString shown = WidgetValues::editorText(edit);
-        const int start = BodyText::toBodyPosition(shown, cursor.selectionStart());
-        const int length = BodyText::toBodyPosition(shown, cursor.selectionEnd()) - start;
-        const QString text = BodyText::fromEditor(shown);
-        WidgetValues::setBody(
-            edit, AddTag(text, tags.openTag, tags.closeTag, start, text.mid(start, length), length));
-        edit->setTextCursor(QTextCursor(edit->document()));
+        // The tags hold no line break: they go in at the selection's ends as the editor counts
+        // them, which is where AddTag puts them in the body's CR LF form.
+        QTextCursor edit(m_body->document());
+        edit.beginEditBlock();
+        edit.setPosition(selection.selectionEnd());
+        edit.insertText(tags.closeTag);
+        edit.setPosition(selection.selectionStart());
+        edit.insertText(tags.openTag);
+        edit.endEditBlock();
+        m_body->setTextCursor(QTextCursor(m_body->document()));
     }
 }
 
@@ -270,21 +297,8 @@ void EditTarget::moveRow(RowDirection direction) {
         return; // the title is not a row
     const int row = m_active.row;
     const int partner = rowPartner(row, direction);
-    // The two rows as the boxes show them; the colours stay with the positions.
-    Listing rows;
-    for (int r : {row, partner}) {
-        ItemRow& item = rows.rows[std::size_t(r)];
-        item.label = m_labels[std::size_t(r)]->text();
-        item.body = BodyEditor::body(m_body->bodyDocument(r));
-        item.included = WidgetValues::check(m_rowChecks[std::size_t(r)]);
-    }
-    exchangeRows(rows, row, partner);
-    for (int r : {row, partner}) {
-        const ItemRow& item = rows.rows[std::size_t(r)];
-        m_labels[std::size_t(r)]->setText(item.label);
-        BodyEditor::setBody(m_body->bodyDocument(r), item.body);
-        WidgetValues::setCheck(m_rowChecks[std::size_t(r)], item.included);
-    }
+    // The colours stay with the positions; the boxes show the rows as they are now.
+    m_document.edit([&](Listing& listing) { exchangeRows(listing, row, partner); });
     m_labels[std::size_t(partner)]->setFocus(Qt::OtherFocusReason);
     captionFocused(partner); // also when the window is not active and no focus event comes
 }
@@ -308,12 +322,23 @@ void EditTarget::chooseBackColour() {
     const std::optional<QColor> colour = askColour(target->palette().color(QPalette::Active, QPalette::Base));
     if (!colour)
         return;
-    // The box keeps the colour (a body's document, which its editor then shows); the listing
-    // reads it from there.
-    QObject* keeper = m_active.box == ActiveField::Box::Body
-                          ? static_cast<QObject*>(m_body->bodyDocument(m_active.row))
-                          : box(m_active);
-    WidgetValues::setBackground(keeper, WidgetValues::packedColour(*colour));
+    // The listing keeps the colour; the box shows it.
+    const Colour packed = WidgetValues::packedColour(*colour);
+    const ActiveField field = m_active;
+    m_document.edit([&](Listing& listing) {
+        ItemRow& row = listing.rows[std::size_t(field.row)];
+        switch (field.box) {
+        case ActiveField::Box::Caption:
+            row.labelBackColor = packed;
+            break;
+        case ActiveField::Box::Body:
+            row.bodyBackColor = packed;
+            break;
+        case ActiveField::Box::Title:
+            listing.titleBackColor = packed;
+            break;
+        }
+    });
     WidgetValues::setFace(m_backColourButton, *colour);
 }
 

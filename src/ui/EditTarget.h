@@ -22,10 +22,12 @@ namespace lw {
 
 class BodyEditor;
 class Controls;
+class ListingDocument;
 
 // The item table's edit target: which text box last had the focus (activeField), the selection a
 // line box had when it lost the focus to a command button, and the commands that act on the
-// target — the markup buttons, the row moves and the background colour. Also the keyboard path
+// target — the markup buttons, the row moves and the background colour, which change the listing
+// document (the boxes show it). Also the keyboard path
 // through the table: Tab from a caption goes to its body, from a body to the next caption, and
 // Shift+Tab back the same way; the one body box shows the body of the row whose caption had the
 // focus last.
@@ -33,13 +35,19 @@ class EditTarget : public QObject {
     Q_OBJECT
 
 public:
-    // `table` holds the item table's controls: Text3, Text1_n, the body box Text2, Check1_n, Command1_n,
-    // Command2 and Combo1_6. `dialogParent` names the window the command dialogs open over.
-    EditTarget(const Controls& table, std::function<QWidget*()> dialogParent, QObject* parent = nullptr);
+    // `table` holds the item table's controls: the title, the rows' captions, the body box, the
+    // rows' boxes (the fields title, rowLabel, rowBody and rowIncluded), Command1_n, Command2 and
+    // the font size box (fontSize). `document` is the listing the commands change; it must
+    // outlive the target. `dialogParent` names the window the command dialogs open over.
+    EditTarget(const Controls& table, ListingDocument& document, std::function<QWidget*()> dialogParent,
+               QObject* parent = nullptr);
 
     ActiveField active() const { return m_active; }
+    // Gives the title box the focus.
+    void focusTitle();
 
-    // The commands of the buttons below the table.
+    // The commands of the buttons below the table. A markup command is one step of the box's
+    // undo history, and does nothing (asks nothing) on a box that holds only its starting "　".
     void markup(int button);
     void moveRow(RowDirection direction);
     void chooseBackColour();
@@ -61,11 +69,14 @@ private:
     // Marks the caption of the row whose body is shown (bold, and said to screen readers).
     void markShownRow(int row);
     QWidget* box(ActiveField field) const;
+    // Whether the box of `field` holds nothing but the starting "　" (for a body: the row shown).
+    bool holdsOnlyStartingText(ActiveField field) const;
     std::optional<Selection> lineSelection(QLineEdit* box) const;
     // The colour dialog, starting on `start`.
     std::optional<QColor> askColour(const QColor& start);
     QString askLinkAddress();
 
+    ListingDocument& m_document;
     std::function<QWidget*()> m_dialogParent;
     ActiveField m_active;
     int m_markedRow = -1;

@@ -1,6 +1,6 @@
 #include "ui/FieldCatalogue.h"
 
-#include "model/Listing.h"
+#include "model/ListingFields.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include <utility>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -19,34 +19,12 @@ namespace {
 // The word of a check box that shows something ("項目1 表示", "…バナー表示").
 constexpr QStringView Shown = u"表示";
 
-QString numbered(QStringView stem, int index) {
-    return stem + u'_' + QString::number(index);
-}
-
-QStringList makeKeys() {
-    QStringList keys{u"Text3"_s};
-    for (int n = 0; n < Listing::RowCount; ++n)
-        keys << numbered(u"Check1", n) << numbered(u"Text1", n) << numbered(u"Text2", n);
-    keys << u"Combo1_6"_s;
-    // 詳細設定
-    keys << u"Combo1_0"_s << u"Text5_0"_s << u"Combo1_1"_s << u"Text5_1"_s << u"Combo1_3"_s << u"Combo1_2"_s
-         << u"Combo1_4"_s << u"Text4_1"_s;
-    // 有料設定その他
-    keys << u"Text5_2"_s << u"Text5_3"_s << u"Text5_4"_s << u"Combo1_5"_s << u"Text4_0"_s << u"Text4_2"_s;
-    // 画像設定
-    for (int n = 0; n < Listing::ImageCount; ++n)
-        keys << numbered(u"Check4", n) << numbered(u"Text6", n);
-    return keys;
-}
-
-// The stem and index of a control key of an array ("Text2_3": "Text2", 3); -1 for none.
-std::pair<QStringView, int> splitKey(QStringView control) {
-    const qsizetype at = control.lastIndexOf(u'_');
-    bool ok = false;
-    const int index = at < 0 ? -1 : control.mid(at + 1).toInt(&ok);
-    if (!ok || index < 0)
-        return {control, -1};
-    return {control.left(at), index};
+// The bodies together: the description (the body box's key, or the id of the text a fill row
+// takes).
+constexpr QStringView DescriptionId = u"description";
+const QString& descriptionKey() {
+    static const QString key = fieldById(u"rowBody")->key;
+    return key;
 }
 
 QString withoutAccessKey(QString text) {
@@ -54,60 +32,63 @@ QString withoutAccessKey(QString text) {
     return text;
 }
 
-// The banner address boxes are named after the check box that shows the banner ("…バナー表示").
-const QWidget* bannerCheckBox(const QWidget* window, QStringView control) {
-    if (control == u"Text4_0")
-        return window->findChild<QWidget*>(u"Check2_0"_s);
-    if (control == u"Text4_2")
-        return window->findChild<QWidget*>(u"Check2_1"_s);
-    return nullptr;
-}
-
-// The banner's name of a banner address box, from the caption of the check box that shows the
-// banner ("…バナー表示"); the empty text for other controls.
-QString bannerName(const QWidget* window, QStringView control) {
-    const auto* banner = qobject_cast<const QAbstractButton*>(bannerCheckBox(window, control));
-    if (!banner)
+// A box named after the caption of another field's check box ("…バナー表示" names the banner's
+// address box): that caption without its "表示"; the empty text for other controls.
+QString nameFromCaption(const QWidget* window, const FieldElement& box) {
+    if (!box || box.field->nameFrom.isEmpty())
         return QString();
-    QString name = withoutAccessKey(banner->text());
+    const ListingField* from = fieldById(box.field->nameFrom);
+    const auto* caption =
+        from ? qobject_cast<const QAbstractButton*>(window->findChild<QWidget*>(from->keyOf(box.element)))
+             : nullptr;
+    if (!caption)
+        return QString();
+    QString name = withoutAccessKey(caption->text());
     if (name.endsWith(Shown))
         name.chop(Shown.size());
     return name;
 }
 
+// The control key a name is asked for by: a key as it stands, or a field id ("title", an array's
+// element "rowBody[3]") as its control's key.
+QString keyOfName(QStringView name) {
+    if (name == DescriptionId)
+        return descriptionKey();
+    QStringView id = name;
+    int element = 0;
+    if (const qsizetype open = name.indexOf(u'['); open > 0 && name.endsWith(u']')) {
+        bool ok = false;
+        element = name.mid(open + 1, name.size() - open - 2).toInt(&ok);
+        if (!ok)
+            return name.toString();
+        id = name.left(open);
+    }
+    const ListingField* field = fieldById(id);
+    if (!field || element < 0 ||
+        element >= std::max(field->count, field->kind == ListingField::Kind::Option ? 2 : 1))
+        return name.toString();
+    // An option pair's id names the pair as a whole, as its stem does.
+    if (field->kind == ListingField::Kind::Option && !name.contains(u'['))
+        return field->key;
+    return field->keyOf(element);
+}
+
 } // namespace
 
 QString madeName(QStringView control) {
-    if (control == u"Text3")
-        return u"タイトル"_s;
-    if (control == u"Text2")
+    if (control == descriptionKey())
         return u"説明文"_s;
-    if (control == u"Combo1_6")
-        return u"文字サイズ"_s;
-    const auto [stem, index] = splitKey(control);
-    if (index < 0)
-        return QString();
-    const QString row = u"項目"_s + QString::number(index + 1);
-    const QString image = u"外部画像"_s + QString::number(index + 1);
-    if (index < Listing::RowCount) {
-        if (stem == u"Check1")
-            return row + u' ' + Shown;
-        if (stem == u"Text1")
-            return row + u" 見出し"_s;
-        if (stem == u"Text2")
-            return row + u" 本文"_s;
-    }
-    if (index < Listing::ImageCount) {
-        if (stem == u"Check4")
-            return image + u' ' + Shown;
-        if (stem == u"Text6")
-            return image;
-    }
-    return QString();
+    const FieldElement box = fieldOfKey(control);
+    return box ? box.field->madeName(box.element) : QString();
 }
 
 const QStringList& namedControls() {
-    static const QStringList keys = makeKeys();
+    static const QStringList keys = [] {
+        QStringList named;
+        for (const FieldElement& box : namedBoxes())
+            named << box.key();
+        return named;
+    }();
     return keys;
 }
 
@@ -121,6 +102,10 @@ int fieldOrder(QStringView control) {
     return positions.value(control.toString(), -1);
 }
 
+bool isNamedControl(QStringView control) {
+    return fieldOrder(control) >= 0;
+}
+
 QString captionOf(const QLabel* label) {
     QString name = withoutAccessKey(label->text());
     while (name.endsWith(u'：') || name.endsWith(u':'))
@@ -132,8 +117,8 @@ QString shownName(const QWidget* control) {
     const QWidget* window = control->window();
     if (QString made = madeName(control->objectName()); !made.isEmpty())
         return made;
-    if (QString banner = bannerName(window, control->objectName()); !banner.isEmpty())
-        return banner;
+    if (QString borrowed = nameFromCaption(window, fieldOfKey(control->objectName())); !borrowed.isEmpty())
+        return borrowed;
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         if (label->buddy() == control)
             return captionOf(label);
@@ -143,14 +128,15 @@ QString shownName(const QWidget* control) {
     return QString();
 }
 
-QString shownName(const QWidget* window, QStringView control) {
+QString shownName(const QWidget* window, QStringView name) {
+    const QString control = keyOfName(name);
     if (QString made = madeName(control); !made.isEmpty())
         return made;
-    if (const auto* widget = window->findChild<QWidget*>(control.toString()))
+    if (const auto* widget = window->findChild<QWidget*>(control))
         return shownName(widget);
     // A control array as a whole: the option buttons of one frame.
     if (const auto* first =
-            qobject_cast<const QAbstractButton*>(window->findChild<QWidget*>(numbered(control, 0)))) {
+            qobject_cast<const QAbstractButton*>(window->findChild<QWidget*>(control + u"_0"_s))) {
         if (const auto* frame = qobject_cast<const QGroupBox*>(first->parentWidget()))
             return withoutAccessKey(frame->title());
     }

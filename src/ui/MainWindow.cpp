@@ -8,7 +8,10 @@
 #include "ui_MainWindow.h"
 
 #include "LotwrightConfig.h"
+#include "document/ListingDocument.h"
+#include "document/RecoveryCopy.h"
 #include "model/ChoiceLists.h"
+#include "model/ListingFields.h"
 #include "model/ProgramInfo.h"
 #include "platform/TopMost.h"
 #include "storage/Cp932Codec.h"
@@ -28,7 +31,6 @@
 #include "ui/MenuArrowStyle.h"
 #include "ui/OneLineBox.h"
 #include "ui/OptionsDialog.h"
-#include "ui/RecoveryCopy.h"
 #include "ui/StartingTextSelection.h"
 #include "ui/StatusLine.h"
 #include "ui/UserGuide.h"
@@ -98,7 +100,7 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     , m_settings(settings)
     , m_paths(paths)
     , m_placement(std::make_unique<WindowPlacement>(settings))
-    , m_recovery(std::make_unique<RecoveryCopy>(RecoveryCopy::defaultFolder())) {
+    , m_document(std::make_unique<ListingDocument>(RecoveryCopy::defaultFolder())) {
     setFont(windowFont()); // first, so that the controls are made with it
     // The code page's tables, which the status line needs for the boxes' starting "　", are built
     // on another thread while the controls are made (the first window only: they last as long as
@@ -136,30 +138,26 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     // widgets shows sooner.
     m_frameStyle = new FrameCaptionStyle;
     m_frameStyle->setParent(this);
-    prepareControls(this);
+    setUpChecksAndFrames(this);
     // Before any page button is used, page 0 lies on top; opaque, so that the pages stacked
     // under the top one are not painted.
     m_pages[0]->raise();
     for (QWidget* page : m_pages)
         page->setAutoFillBackground(true);
     const Controls controls(this);
-    m_binding = std::make_unique<ListingBinding>(controls);
     m_editTarget = new EditTarget(
-        controls, [this] { return dialogParent(); }, this);
+        controls, *m_document, [this] { return dialogParent(); }, this);
     connectCommands();
-    m_unsavedCheck.setSingleShot(true);
-    m_unsavedCheck.setInterval(0);
-    connect(&m_unsavedCheck, &QTimer::timeout, this, &MainWindow::showUnsavedMark);
-    m_recoveryDelay.setSingleShot(true);
-    m_recoveryDelay.setInterval(1500);
-    connect(&m_recoveryDelay, &QTimer::timeout, this, &MainWindow::writeRecoveryCopy);
+    connect(m_document.get(), &ListingDocument::modifiedChanged, this, &QWidget::setWindowModified);
+    connect(m_document.get(), &ListingDocument::pathChanged, this, &MainWindow::showFileInCaption);
 
     // Start-up, in its fixed order. The caption, which names the listing's file, is set by the
     // load at the end.
     fillChoiceLists(controls);
+    // The controls show the listing from the first load on, and write what is typed into it.
+    m_bindings.push_back(std::make_unique<ListingBinding>(controls, *m_document));
     m_startingText = new StartingTextSelection(this);
-    followControls();
-    followChanges(this); // the unsaved mark follows what is typed
+    equipBoxes();
     // Placed before the native window exists, so that the place is the frame's (the window
     // system adds the frame when it shows the window); checked again with that frame once shown.
     m_storedPlace = m_placement->restore(*this);
@@ -169,13 +167,12 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
         ToggleTopMost();
     m_settings.setSellerId(m_settings.value(SettingsKey::SellerId));
     restorePage();
-    m_currentFilePath = arguments;
-    LoadListing();
+    LoadListing(arguments);
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::prepareControls(QWidget* root) {
+void MainWindow::setUpChecksAndFrames(QWidget* root) {
     for (QCheckBox* box : root->findChildren<QCheckBox*>())
         WidgetValues::makeTwoStateOnClick(box);
     // Frame captions sit on the frame's top line.
@@ -183,7 +180,7 @@ void MainWindow::prepareControls(QWidget* root) {
         frame->setStyle(m_frameStyle);
 }
 
-void MainWindow::followControls() {
+void MainWindow::equipBoxes() {
     // Line boxes (the drop-down lists' line edits included) hold one line, every box carries its
     // field's name for screen readers, the status line follows what is typed, and a box's starting
     // text is selected when it takes the focus. Each step skips the boxes that have it already.
@@ -197,35 +194,22 @@ void MainWindow::ensurePagesMade() {
     if (m_pagesMade)
         return;
     m_pagesMade = true;
-    // Making the pages changes nothing unsaved: a comparison their new controls ask for is not
-    // needed.
-    const bool checkPending = m_unsavedCheck.isActive();
     const std::array<QWidget*, 3> pages = {m_ui->Frame1_1, m_ui->Frame1_2, m_ui->Frame1_3};
     Ui::ListingPage1().setupUi(m_ui->Frame1_1);
     Ui::ListingPage2().setupUi(m_ui->Frame1_2);
     Ui::ListingPage3().setupUi(m_ui->Frame1_3);
     for (QWidget* page : pages) {
-        prepareControls(page);
+        setUpChecksAndFrames(page);
         fillChoiceLists(Controls(page));
     }
     // What page 0's boxes got at start-up, before any value reaches them.
-    followControls();
+    equipBoxes();
     // Pages 1-3 are hidden whenever they are made (or the window is not shown yet), so their new
-    // controls show with them.
+    // controls show the listing as it is now when they show.
     for (QWidget* page : pages) {
-        const ListingBinding binding{Controls(page)};
-        // The saved copy's fields of these pages become what their controls show for them.
-        if (!m_unmadeFieldsAsSaved) {
-            binding.show(m_savedListing);
-            binding.read(m_savedListing);
-        }
-        binding.show(m_listing);
-        if (m_unmadeFieldsAsSaved)
-            binding.read(m_savedListing);
-        followChanges(page);
+        m_bindings.push_back(std::make_unique<ListingBinding>(Controls(page), *m_document));
+        m_bindings.back()->showListing();
     }
-    m_unmadeFieldsAsSaved = true;
-    m_binding = std::make_unique<ListingBinding>(Controls(this));
     // Made last, the pages' boxes ended the focus chain: the buttons at the bottom follow them
     // again, as in the form.
     QWidget* previous = previousInFocusChain();
@@ -233,8 +217,6 @@ void MainWindow::ensurePagesMade() {
         QWidget::setTabOrder(previous, button);
         previous = button;
     }
-    if (!checkPending)
-        m_unsavedCheck.stop();
 }
 
 void MainWindow::connectCommands() {
@@ -254,10 +236,7 @@ void MainWindow::connectCommands() {
             [this] { m_editTarget->moveRow(RowDirection::Up); });
     connect(m_ui->Command3_1, &QPushButton::clicked, this,
             [this] { m_editTarget->moveRow(RowDirection::Down); });
-    connect(m_ui->Command2, &QPushButton::clicked, this, [this] {
-        m_editTarget->chooseBackColour();
-        m_unsavedCheck.start(); // no control signals a change of its colour
-    });
+    connect(m_ui->Command2, &QPushButton::clicked, this, [this] { m_editTarget->chooseBackColour(); });
 
     const std::pair<QPushButton*, BrowserCommand> browserButtons[] = {
         {m_ui->Command4_0, BrowserCommand::Preview},
@@ -298,11 +277,13 @@ void MainWindow::fillChoiceLists(const Controls& controls) {
     // makes a completer of its own for a line edit that has none; one placeholder, taken back
     // once the box has its line edit, spares that.
     QCompleter placeholder;
-    for (int i = 0; i < Listing::ChoiceCount; ++i) {
-        auto* box = controls.find<QComboBox>(u"Combo1", i);
+    for (const ListingField& field : listingFields()) {
+        if (field.kind != ListingField::Kind::Choice)
+            continue;
+        auto* box = controls.find<QComboBox>(field.key);
         if (!box)
             continue; // on a page not made yet
-        box->addItems(choiceList(i));
+        box->addItems(choiceList(field.index));
         box->setCurrentIndex(-1);
         // Editable from here on. Given its line edit, a box makes its drop-down list when the list
         // is first shown; setEditable(true) would build all seven lists before the window shows.
@@ -336,14 +317,14 @@ void MainWindow::showEvent(QShowEvent* event) {
         return;
     m_shown = true;
     if (m_firstStart)
-        m_ui->Text3->setFocus(Qt::OtherFocusReason); // the first keys typed go into the title
+        m_editTarget->focusTitle(); // the first keys typed go into the title
 }
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || m_currentFilePath.isEmpty())
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
         return;
-    if (m_fileOnDisk.path() == m_currentFilePath && !isUnsaved() && m_fileOnDisk.changedOnDisk())
+    if (!isUnsaved() && m_document->changedOnDisk(m_document->path()))
         m_status->showFileNotice(u"ファイルが別のプログラムで変更されています（開き直すと読み込みます）"_s);
 }
 
@@ -412,75 +393,25 @@ void MainWindow::applyTopMost(bool on) {
 
 const Listing& MainWindow::listing() {
     ensurePagesMade();
-    return shownListing();
-}
-
-const Listing& MainWindow::shownListing() {
-    m_binding->read(m_listing);
-    return m_listing;
+    return m_document->listing();
 }
 
 void MainWindow::setListing(const Listing& listing) {
-    m_listing = listing;
-    m_binding->show(m_listing);
-    if (!m_pagesMade)
-        m_unmadeFieldsAsSaved = false;
+    m_document->setListing(listing);
 }
 
-// ---- the unsaved state and the caption
-
-void MainWindow::followChanges(QWidget* root) {
-    const auto changed = [this] {
-        m_unsavedCheck.start();
-    };
-    for (QObject* widget : root->findChildren<QObject*>()) {
-        if (auto* line = qobject_cast<QLineEdit*>(widget))
-            connect(line, &QLineEdit::textChanged, this, changed);
-        else if (auto* body = qobject_cast<QTextDocument*>(widget);
-                 body && fieldOrder(body->objectName()) >= 0)
-            connect(body, &QTextDocument::contentsChanged, this, changed); // every row's body
-        else if (auto* check = qobject_cast<QCheckBox*>(widget))
-            connect(check, &QCheckBox::stateChanged, this, changed);
-        else if (auto* option = qobject_cast<QRadioButton*>(widget))
-            connect(option, &QRadioButton::toggled, this, changed);
-        else if (auto* choice = qobject_cast<QComboBox*>(widget))
-            connect(choice, &QComboBox::currentIndexChanged, this, changed);
-    }
+const QString& MainWindow::currentFilePath() const {
+    return m_document->path();
 }
 
-bool MainWindow::isUnsaved() {
-    return shownListing() != m_savedListing;
+bool MainWindow::isUnsaved() const {
+    return m_document->isModified();
 }
 
-void MainWindow::takeAsSaved() {
-    m_savedListing = shownListing();
-    m_unmadeFieldsAsSaved = true;
-    m_unsavedCheck.stop(); // known now: nothing to compare
-    setWindowModified(false);
-    m_recoveryDelay.stop();
-    m_recovery->remove();
-}
-
-void MainWindow::showUnsavedMark() {
-    const bool unsaved = isUnsaved();
-    setWindowModified(unsaved);
-    if (unsaved) {
-        m_recoveryDelay.start();
-    } else {
-        m_recoveryDelay.stop();
-        m_recovery->remove();
-    }
-}
-
-void MainWindow::writeRecoveryCopy() {
-    if (isUnsaved())
-        m_recovery->write(shownListing(), m_currentFilePath);
-    else
-        m_recovery->remove();
-}
+// ---- the recovery copy and the caption
 
 void MainWindow::offerRecovery() {
-    const QStringList copies = m_recovery->leftBehind(m_currentFilePath);
+    const QStringList copies = m_document->recoveryCopiesLeftBehind();
     if (copies.isEmpty())
         return;
     QMessageBox question(QMessageBox::Question, programTitle(),
@@ -491,54 +422,40 @@ void MainWindow::offerRecovery() {
     question.setDefaultButton(restore);
     question.setEscapeButton(nullptr); // neither answer by accident
     question.exec();
-    if (question.clickedButton() == restore) {
-        // The newest copy, shown as unsaved changes of the file; kept again as this window's
-        // own copy before the old ones go.
-        ensurePagesMade();
-        setListing(lw::LoadListing(copies.first()));
-        showUnsavedMark();
-        m_recoveryDelay.stop();
-        if (!m_recovery->write(shownListing(), m_currentFilePath))
-            return; // the old copies stay until this window has its own
-    } else if (question.clickedButton() != discard) {
-        return; // closed without an answer: offered again next time
-    }
-    for (const QString& copy : copies)
-        QFile::remove(copy);
+    if (question.clickedButton() == restore)
+        m_document->restoreRecoveryCopy(copies); // the old copies stay until this window has its own
+    else if (question.clickedButton() == discard)
+        ListingDocument::discardRecoveryCopies(copies);
+    // Closed without an answer: offered again next time.
 }
 
 void MainWindow::showFileInCaption() {
-    setWindowFilePath(m_currentFilePath);
-    QString name = QFileInfo(m_currentFilePath).fileName();
+    const QString& path = m_document->path();
+    setWindowFilePath(path);
+    QString name = QFileInfo(path).fileName();
     if (name.isEmpty())
-        name = m_currentFilePath.isEmpty() ? u"無題"_s : m_currentFilePath;
+        name = path.isEmpty() ? u"無題"_s : path;
     // "[*]" is where the window shows its unsaved mark.
     setWindowTitle(name + u"[*] — "_s + programCaption());
 }
 
 // ---- files
 
-void MainWindow::LoadListing() {
-    // Taken before the read: a change between the two is then seen as a change by the next save.
-    m_fileOnDisk = FileSnapshot::take(m_currentFilePath);
+void MainWindow::LoadListing(const QString& path) {
     m_status->showFileNotice(QString());
-    // No file gives the empty listing; no need to ask the file layer for 144 defaults.
-    const ListingRead read = m_currentFilePath.isEmpty() ? ListingRead{} : readListing(m_currentFilePath);
-    setListing(read.listing);
-    takeAsSaved();
+    const QString error = m_document->load(path);
     showFileInCaption();
     // A file that is there but cannot be read (too large, a name that does not reach it) is said,
     // so that the empty form is not taken for its content.
-    if (!read.error.isEmpty())
+    if (!error.isEmpty())
         QMessageBox::warning(dialogParent(), programTitle(),
-                             u"ファイルを読み込めませんでした。\n"_s + m_currentFilePath + u"\n\n"_s +
-                                 read.error);
+                             u"ファイルを読み込めませんでした。\n"_s + path + u"\n\n"_s + error);
 }
 
-bool MainWindow::SaveListing() {
+bool MainWindow::SaveListing(const QString& path) {
     // Another program (or another window on the same file) wrote it since it was loaded or saved
     // here: its version is not replaced without asking.
-    if (m_fileOnDisk.path() == m_currentFilePath && m_fileOnDisk.changedOnDisk()) {
+    if (m_document->changedOnDisk(path)) {
         QMessageBox question(
             QMessageBox::Warning, programTitle(),
             u"このファイルは読み込んだ後に別のプログラムで変更されています。上書きしますか？"_s,
@@ -551,16 +468,13 @@ bool MainWindow::SaveListing() {
         if (question.clickedButton() != overwrite)
             return false;
     }
-    const WriteResult result = lw::SaveListing(listing(), m_currentFilePath);
+    const WriteResult result = m_document->saveAs(path);
     if (result) {
-        m_fileOnDisk = FileSnapshot::take(m_currentFilePath);
         m_status->showFileNotice(QString());
-        takeAsSaved();
         return true;
     }
     QMessageBox::warning(dialogParent(), programTitle(),
-                         u"ファイルを保存できませんでした。\n"_s + m_currentFilePath + u"\n\n"_s +
-                             result.errorString);
+                         u"ファイルを保存できませんでした。\n"_s + path + u"\n\n"_s + result.errorString);
     return false;
 }
 
@@ -603,16 +517,15 @@ bool MainWindow::openFile() {
     const std::optional<QString> chosen = askFileName(false);
     if (!chosen)
         return false; // cancelled: the listing, the current file and the settings stay
-    m_currentFilePath = *chosen;
-    LoadListing();
-    m_settings.write(SettingsKey::ListingFolder, m_currentFilePath);
+    LoadListing(*chosen);
+    m_settings.write(SettingsKey::ListingFolder, *chosen);
     return true;
 }
 
 bool MainWindow::saveFile() {
-    if (m_currentFilePath.isEmpty())
+    if (m_document->path().isEmpty())
         return saveFileAs();
-    return SaveListing();
+    return SaveListing(m_document->path());
 }
 
 bool MainWindow::saveFileAs() {
@@ -621,14 +534,9 @@ bool MainWindow::saveFileAs() {
         return false; // cancelled: nothing is written
     // A save that fails keeps the file the window had: the caption never names a file that
     // does not hold the listing.
-    const QString previous = m_currentFilePath;
-    m_currentFilePath = *chosen;
-    if (!SaveListing()) {
-        m_currentFilePath = previous;
+    if (!SaveListing(*chosen))
         return false;
-    }
-    m_settings.write(SettingsKey::ListingFolder, m_currentFilePath);
-    showFileInCaption();
+    m_settings.write(SettingsKey::ListingFolder, *chosen);
     return true;
 }
 
@@ -694,8 +602,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // Without a file, Yes asks for one; a failure was shown. Either way the window stays open
     // unless the edits are saved or the seller let them go.
     if (settleUnsaved()) {
-        m_recoveryDelay.stop();
-        m_recovery->remove(); // saved, or let go
+        m_document->removeRecoveryCopy(); // saved, or let go
         event->accept();
     } else {
         event->ignore();

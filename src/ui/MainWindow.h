@@ -3,7 +3,6 @@
 #include "browserapi/BrowserCommand.h"
 #include "browserapi/PasteReport.h"
 #include "model/Listing.h"
-#include "ui/FileSnapshot.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -17,6 +16,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QRadioButton;
 class QWidget;
@@ -31,16 +31,18 @@ class Controls;
 class EditTarget;
 class FrameCaptionStyle;
 class ListingBinding;
+class ListingDocument;
 class OptionsDialog;
-class RecoveryCopy;
 class Settings;
 class StartingTextSelection;
 class StatusLine;
 class WindowPlacement;
 struct ProgramPaths;
 
-// The program's one document window: the controls are the fields of the one Listing it owns.
-// Every command reads the values shown at the moment it runs.
+// The program's one document window: it shows the listing document (document/ListingDocument)
+// in its controls and writes every edit of a control into it; the file commands ask the
+// document, and the window keeps the dialogs and the questions. Every command takes the listing
+// as it is at the moment it runs.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -61,19 +63,21 @@ public:
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The listing as the controls show it now.
+    // The listing being edited (the document's), every page made first.
     const Listing& listing();
-    // Shows `listing` in every control, colours included.
+    // Makes `listing` the one being edited (nothing saved): every control shows it, colours
+    // included.
     void setListing(const Listing& listing);
+    // The listing being edited, its file and its saved copy.
+    ListingDocument& document() const { return *m_document; }
 
     // Which text box of the item table last had the focus: 0-14 a caption, 15-29 a body, 50 the
     // title (the number stored as "GotFocus").
     int activeField() const;
-    const QString& currentFilePath() const { return m_currentFilePath; }
-    // Whether the listing the controls show differs from the one last loaded or saved: the two
-    // listings compared whole, colours included, so no command has to remember to mark a change.
-    // Never makes the pages that are not made yet (their controls still show the listing).
-    bool isUnsaved();
+    const QString& currentFilePath() const;
+    // Whether the listing differs from the one last loaded or saved (the document's comparison,
+    // colours included), so no command has to remember to mark a change. Reads no control.
+    bool isUnsaved() const;
     // The check mark of "常に手前に表示(&T)", the only record of top-most mode.
     bool isTopMostChecked() const;
     // The options dialog while it is open; null before the first use and after it closed.
@@ -88,7 +92,7 @@ public:
     // first if page n is one that is not made yet.
     void ShowPage(int n);
     // Makes the controls of pages 1-3, which the window makes only once it is first painted,
-    // showing the listing's values; does nothing once they exist. Anything that needs those
+    // showing the listing as it is then; does nothing once they exist. Anything that needs those
     // controls before then calls it first.
     void ensurePagesMade();
     // Inverts the top-most check mark and sets or clears top-most mode to match.
@@ -118,17 +122,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void prepareControls(QWidget* root);
-    // The window-wide steps for the controls made so far: at start-up and again once the pages
-    // are made.
-    void followControls();
+    // Before the controls under `root` show any value: the check boxes reach the greyed state only
+    // from a file, and the frames' captions sit on their top lines.
+    void setUpChecksAndFrames(QWidget* root);
+    // The window-wide steps for the boxes made so far, at start-up and again once the pages are
+    // made: one line each, their fields' names for screen readers, the status line's watch, the
+    // starting text selected on focus.
+    void equipBoxes();
     void connectCommands();
     void fillChoiceLists(const Controls& controls);
     void restorePage();
     int selectedPage() const;
 
-    void LoadListing();
-    bool SaveListing();
+    // Makes `path` the listing's file and loads it; a file that is there but cannot be read is
+    // said in a message.
+    void LoadListing(const QString& path);
+    // Saves the listing to `path` (which becomes its file), first asking whether to replace a
+    // version another program wrote since; a failure is said in a message.
+    bool SaveListing(const QString& path);
     // The File menu. Open and Save As change nothing when their dialog is cancelled; Open asks
     // first whether to save unsaved changes. Save writes the current file, or is Save As without
     // one. Each returns whether the listing was loaded or saved.
@@ -139,19 +150,9 @@ private:
     // (and saved) or No give true; Cancel, or a save that did not happen, false.
     bool settleUnsaved();
     std::optional<QString> askFileName(bool save);
-    // The listing as the controls made so far show it; the fields of pages not made yet as
-    // m_listing holds them (their controls will show exactly that).
-    const Listing& shownListing();
-    // Takes the listing shown now as the one last loaded or saved.
-    void takeAsSaved();
-    // Follows every control under `root` that shows a field: a change of any of them checks the
-    // unsaved state once the events of the moment are handled.
-    void followChanges(QWidget* root);
-    void showUnsavedMark();
     void showFileInCaption();
-    // The recovery copy: written a moment after the changes stop while something is unsaved,
-    // removed once nothing is. Offered back after the window is first shown.
-    void writeRecoveryCopy();
+    // Recovery copies left behind for the listing's file, offered back after the window is first
+    // shown (the document writes and removes its own).
     void offerRecovery();
     void openOptions();
     void openBrowserSettings();
@@ -164,24 +165,13 @@ private:
     Settings& m_settings;
     const ProgramPaths& m_paths;
     std::unique_ptr<WindowPlacement> m_placement;
-    std::unique_ptr<ListingBinding> m_binding;
     EditTarget* m_editTarget = nullptr;              // a child of the window
     StatusLine* m_status = nullptr;                  // a child of the window
     StartingTextSelection* m_startingText = nullptr; // a child of the window
 
-    // The controls own the listing, colours included (each box keeps its packed colour). This is
-    // where it is read to; until pages 1-3 are made it also holds the values their controls will
-    // show, which nothing can change meanwhile.
-    Listing m_listing;
-    Listing m_savedListing; // as the controls showed it when last loaded or saved
-    // m_savedListing's fields of the pages not made yet are those of m_listing: false once
-    // setListing() showed a listing other than the one loaded or saved.
-    bool m_unmadeFieldsAsSaved = true;
-    QTimer m_unsavedCheck;  // zero-timer: the changes of one event are compared once
-    QTimer m_recoveryDelay; // restarted by every change: the copy is written once typing stops
-    std::unique_ptr<RecoveryCopy> m_recovery;
-    QString m_currentFilePath;
-    FileSnapshot m_fileOnDisk; // the current file as last loaded or saved
+    // Declared before the bindings, which follow it: they go first.
+    std::unique_ptr<ListingDocument> m_document;
+    std::vector<std::unique_ptr<ListingBinding>> m_bindings; // page 0, then each page made later
     QString m_lastChosenFile;
     bool m_firstStart = false; // no page was stored: the title takes the focus when first shown
     bool m_shown = false;

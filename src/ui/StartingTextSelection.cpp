@@ -1,6 +1,6 @@
 #include "ui/StartingTextSelection.h"
 
-#include "model/Listing.h"
+#include "model/ListingFields.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -29,12 +29,21 @@ void selectAll(QWidget* box) {
         body->selectAll();
 }
 
+// The boxes of the fields that start with the one ideographic space: the captions, the body box
+// (which shows one of the rows' bodies) and the image addresses.
+bool startsAsEmptyCell(QStringView name) {
+    if (name == fieldById(u"rowBody")->key)
+        return true;
+    const FieldElement box = fieldOfKey(name);
+    return box && box.field->defaultValue == EmptyCellText;
+}
+
 } // namespace
 
 void StartingTextSelection::follow(QWidget* root) {
     for (QWidget* widget : root->findChildren<QWidget*>()) {
         const QString name = widget->objectName();
-        if (!name.startsWith(u"Text1_") && name != u"Text2" && !name.startsWith(u"Text6_"))
+        if (!startsAsEmptyCell(name))
             continue;
         if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget))
             widget->installEventFilter(this); // installed twice, it still runs once

@@ -16,8 +16,9 @@ class StartingTextSelection : public QObject {
 public:
     using QObject::QObject;
 
-    // Follows the boxes under `root` named Text1_n and Text6_n and the body box Text2 (whatever
-    // row's body it shows); one followed already is followed once.
+    // Follows the boxes under `root` of the fields that start with the empty cell's "　" (the
+    // rows' captions, the image addresses) and the body box (whatever row's body it shows); one
+    // followed already is followed once.
     void follow(QWidget* root);
 
 protected:

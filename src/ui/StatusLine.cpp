@@ -1,5 +1,6 @@
 #include "ui/StatusLine.h"
 
+#include "model/ListingFields.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
 #include "ui/Contrast.h"
@@ -127,7 +128,7 @@ void StatusLine::follow(QWidget* root) {
             continue;
         m_boxes[order] = object;
         connect(object, &QObject::destroyed, this, [this, order] { m_boxes.erase(order); });
-        const bool isTitle = object->objectName() == u"Text3";
+        const bool isTitle = object->objectName() == fieldById(u"title")->key;
         if (line) {
             connect(line, &QLineEdit::textChanged, this, [this, order, isTitle](const QString& text) {
                 if (isTitle) {

@@ -1,5 +1,6 @@
 #include "ui/StatusTexts.h"
 
+#include "model/ListingFields.h"
 #include "storage/Cp932Codec.h"
 #include "storage/SettingsKeys.h"
 #include "ui/FieldCatalogue.h"
@@ -66,7 +67,8 @@ int titleLimitFrom(const QString& stored) {
 TitleCount titleCount(QStringView title, int limit) {
     const int count = characterCount(title);
     TitleCount result;
-    result.text = madeName(u"Text3") + u' ' + QString::number(count) + u'/' + QString::number(limit);
+    result.text =
+        fieldById(u"title")->madeName(0) + u' ' + QString::number(count) + u'/' + QString::number(limit);
     result.overLimit = count > limit;
     if (result.overLimit)
         result.text += u"（"_s + QString::number(count - limit) + u"文字超過）"_s;

@@ -14,7 +14,6 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QVariant>
 
 #include <array>
 
@@ -180,35 +179,6 @@ QColor displayColour(Colour colour, const QPalette& palette) {
 Colour packedColour(const QColor& colour) {
     const QColor rgb = colour.toRgb();
     return Colour(rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16));
-}
-
-// The dynamic property that keeps a box's listing colour.
-constexpr char BackColourProperty[] = "lotwrightBackColour";
-
-Colour backColour(const QObject* box) {
-    if (!box)
-        return WindowBackground;
-    const QVariant kept = box->property(BackColourProperty);
-    return kept.isValid() ? Colour(kept.toInt()) : WindowBackground;
-}
-
-void setBackColour(QObject* box, Colour colour) {
-    if (box)
-        box->setProperty(BackColourProperty, QVariant::fromValue(qint32(colour)));
-}
-
-void setBackground(QObject* box, Colour colour) {
-    if (auto* widget = qobject_cast<QWidget*>(box))
-        setBackground(widget, colour);
-    else
-        setBackColour(box, colour);
-}
-
-void setBackground(QWidget* box, Colour colour) {
-    if (!box)
-        return;
-    setBackColour(box, colour);
-    paintBackground(box, colour);
 }
 
 void paintBackground(QWidget* box, Colour colour) {

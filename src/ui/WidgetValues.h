@@ -8,7 +8,6 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QObject;
 class QPalette;
 class QPlainTextEdit;
 class QPushButton;
@@ -55,19 +54,9 @@ QColor displayColour(Colour colour, const QPalette& palette);
 // The packed RGB value of `colour` (red in the low byte), never a system-colour reference.
 Colour packedColour(const QColor& colour);
 
-// Paints the background of a text box (a line or a body box) in `colour` and keeps `colour` on
-// the box, packed as the listing holds it (a system-colour reference stays a reference). A box
-// that was never given a background and already shows that colour keeps its inherited palette.
-void setBackground(QWidget* box, Colour colour);
-// The listing colour kept on `box` (a text box, or a body's document): the one last given to
-// setBackground() or setBackColour(), WindowBackground for one never given any.
-Colour backColour(const QObject* box);
-// Keeps `colour` on `box` without painting anything (a body's document, painted by its editor).
-void setBackColour(QObject* box, Colour colour);
-// Keeps `colour` on `box`: setBackground() for a text box, setBackColour() for anything else.
-void setBackground(QObject* box, Colour colour);
-// Paints as setBackground() does, without keeping the colour on the box (a body editor showing
-// a document that keeps it).
+// Paints the background of a text box (a line or a body box) in `colour`, a listing colour (a
+// system-colour reference paints the palette's colour for it). A box that was never given a
+// background and already shows that colour keeps its inherited palette.
 void paintBackground(QWidget* box, Colour colour);
 // Gives a button the face colour `colour`, with a caption colour that stays readable on it.
 void setFace(QPushButton* button, const QColor& colour);

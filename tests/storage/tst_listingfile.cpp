@@ -99,7 +99,7 @@ void TestListingFile::fullListingRoundTrip() {
     const lw::Listing full = fullListing();
     QVERIFY(lw::SaveListing(full, path).ok);
     const QByteArray first = dir.read(u"full.qlx"_s);
-    QCOMPARE(lines(first).size(), 145);
+    QCOMPARE(lines(first).size(), lw::listingEntries().size() + 1); // the section and every entry
     QCOMPARE(lw::LoadListing(path), full);
 
     // Saving over the file it came from changes no byte.
@@ -242,7 +242,7 @@ void TestListingFile::bodyLineBreaks() {
     l.rows[0].body = body;
     QVERIFY(lw::SaveListing(l, path).ok);
     const QList<QByteArray> stored = lines(dir.read(u"b.qlx"_s));
-    QCOMPARE(stored.size(), 145);
+    QCOMPARE(stored.size(), lw::listingEntries().size() + 1);
     QVERIFY(stored.contains(storedLine + '\r'));
     QCOMPARE(lw::LoadListing(path).rows[0].body, readBack);
 }
@@ -257,11 +257,11 @@ void TestListingFile::saveKeepsForeignContentAndEqualsSingleWrites() {
 
     QVERIFY(lw::SaveListing(full, saved).ok);
 
-    // The same 144 entries, one write each, in the saving order the file shows.
+    // The same entries, one write each, in the saving order the file shows.
     const QString written = dir.file(u"order.qlx"_s);
     QVERIFY(lw::SaveListing(full, written).ok);
     const QList<QByteArray> entries = lines(dir.read(u"order.qlx"_s)).mid(1);
-    QCOMPARE(entries.size(), 144);
+    QCOMPARE(entries.size(), lw::listingEntries().size());
     for (const QByteArray& line : entries) {
         const qsizetype eq = line.indexOf('=');
         const QString key = QString::fromLatin1(line.left(eq));
@@ -340,7 +340,7 @@ void TestListingFile::oneReadEqualsPerKeyReads_data() {
     QTest::newRow("not a listing") << "\x89PNG\r\n\x1A\n\0\0Text3=1"_ba;
 }
 
-// The one-read load gives what 144 separate profile reads of an unchanging file give.
+// The one-read load gives what a profile read per entry of an unchanging file gives.
 void TestListingFile::oneReadEqualsPerKeyReads() {
     QFETCH(QByteArray, file);
 

@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include "LotwrightConfig.h"
+#include "document/ListingDocument.h"
 #include "html/HtmlCode.h"
 #include "model/ChoiceLists.h"
 #include "storage/Cp932Codec.h"
@@ -10,7 +11,6 @@
 #include "ui/BrowserSettingsDialog.h"
 #include "ui/Contrast.h"
 #include "ui/Controls.h"
-#include "ui/ListingBinding.h"
 #include "ui/OptionsDialog.h"
 #include "ui/WidgetValues.h"
 #include "ui/WindowPlacement.h"
@@ -2053,8 +2053,8 @@ void TestMainWindow::everyEntryHasItsControl() {
     QCOMPARE(f.window().listing(), listing);
 }
 
-// The boxes hold their colours as the listing file stores them: a binding made afresh over the
-// window's controls reads every colour back, a system-colour reference as the reference, before
+// The listing document holds the colours as the listing file stores them: its listing written to
+// a file and read back keeps every colour, a system-colour reference as the reference, before
 // and after the pages 1-3 are made, and after the colour command.
 void TestMainWindow::coloursLiveInTheBoxes() {
     Listing listing;
@@ -2064,10 +2064,11 @@ void TestMainWindow::coloursLiveInTheBoxes() {
     listing.rows[14].bodyBackColor = 0x000005;
     WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
     f.window().setListing(listing);
+    test::TempFolder files;
     const auto readAfresh = [&] {
-        Listing read; // every colour at its default until the boxes say otherwise
-        ListingBinding(Controls(&f.window())).read(read);
-        return read;
+        const QString path = files.file(u"colours.qlx"_s);
+        const bool saved = lw::SaveListing(f.window().document().listing(), path).ok;
+        return saved ? lw::LoadListing(path) : Listing();
     };
     QCOMPARE(readAfresh(), listing);
     f.window().ensurePagesMade();

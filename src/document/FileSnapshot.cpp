@@ -1,4 +1,4 @@
-#include "ui/FileSnapshot.h"
+#include "document/FileSnapshot.h"
 
 #include "storage/ReadFile.h"
 

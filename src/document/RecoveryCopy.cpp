@@ -1,4 +1,4 @@
-#include "ui/RecoveryCopy.h"
+#include "document/RecoveryCopy.h"
 
 #include "storage/ListingFile.h"
 
