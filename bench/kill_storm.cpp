@@ -62,7 +62,9 @@ int main(int argc, char** argv) {
     lw::SaveListing(second, path);
     lw::SaveListing(first, path);
     const auto saveMicroseconds =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() / 2;
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+            .count() /
+        2;
 
     // The child saves the two listings in turn until it is killed, somewhere in its first few saves.
     int torn = 0;
@@ -87,7 +89,8 @@ int main(int argc, char** argv) {
         if (lw::readFile(other).bytes != now)
             ++lostLink;
     }
-    std::printf("kill storm: %d saves of a %.1f MB hard-linked listing killed at random moments (one save: %lld ms)\n",
+    std::printf("kill storm: %d saves of a %.1f MB hard-linked listing killed at random moments (one save: "
+                "%lld ms)\n",
                 rounds, double(firstBytes.size()) / 1e6, qlonglong(saveMicroseconds / 1000));
     std::printf("  whole after the next load %d, torn %d, other name differing %d\n", whole, torn, lostLink);
     return torn == 0 && lostLink == 0 ? 0 : 1;
