@@ -687,7 +687,10 @@ void MainWindow::showPasteReport(const PasteReport& report) {
 // ---- shutdown
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    m_placement->save(*this, isTopMostChecked(), selectedPage(), activeField());
+    if (const WriteResult saved = m_placement->save(*this, isTopMostChecked(), selectedPage(), activeField());
+        !saved)
+        QMessageBox::warning(dialogParent(), programTitle(),
+                             WindowPlacement::notSavedText(m_settings.path(), saved.errorString));
     // Without a file, Yes asks for one; a failure was shown. Either way the window stays open
     // unless the edits are saved or the seller let them go.
     if (settleUnsaved()) {
