@@ -29,6 +29,8 @@
 #include "ui/OneLineBox.h"
 #include "ui/OptionsDialog.h"
 #include "ui/RecoveryCopy.h"
+#include "ui/RecoveryQuestion.h"
+#include "ui/RecoverySchedule.h"
 #include "ui/StartingTextSelection.h"
 #include "ui/StatusLine.h"
 #include "ui/WidgetValues.h"
@@ -149,9 +151,8 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     m_unsavedCheck.setSingleShot(true);
     m_unsavedCheck.setInterval(0);
     connect(&m_unsavedCheck, &QTimer::timeout, this, &MainWindow::showUnsavedMark);
-    m_recoveryDelay.setSingleShot(true);
-    m_recoveryDelay.setInterval(1500);
-    connect(&m_recoveryDelay, &QTimer::timeout, this, &MainWindow::writeRecoveryCopy);
+    m_recoverySchedule = new RecoverySchedule(this);
+    connect(m_recoverySchedule, &RecoverySchedule::due, this, &MainWindow::writeRecoveryCopy);
 
     // Start-up, in its fixed order. The caption, which names the listing's file, is set by the
     // load at the end.
@@ -354,7 +355,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             if (QGuiApplication::windowIcon().isNull())
                 QGuiApplication::setWindowIcon(windowIcon());
         });
-        QTimer::singleShot(0, this, &MainWindow::offerRecovery); // above the window, once it shows
+        QTimer::singleShot(0, this,
+                           [this] { offerRecovery(std::nullopt); }); // above the window, once it shows
         if (m_storedPlace)
             QTimer::singleShot(0, this, [this] { m_placement->keepOnScreen(*this, *m_storedPlace); });
     }
@@ -454,7 +456,7 @@ void MainWindow::takeAsSaved() {
     m_unmadeFieldsAsSaved = true;
     m_unsavedCheck.stop(); // known now: nothing to compare
     setWindowModified(false);
-    m_recoveryDelay.stop();
+    m_recoverySchedule->stop();
     m_recovery->remove();
 }
 
@@ -462,46 +464,43 @@ void MainWindow::showUnsavedMark() {
     const bool unsaved = isUnsaved();
     setWindowModified(unsaved);
     if (unsaved) {
-        m_recoveryDelay.start();
+        m_recoverySchedule->changed();
     } else {
-        m_recoveryDelay.stop();
+        m_recoverySchedule->stop();
         m_recovery->remove();
     }
 }
 
 void MainWindow::writeRecoveryCopy() {
-    if (isUnsaved())
-        m_recovery->write(shownListing(), m_currentFilePath);
-    else
+    if (!isUnsaved()) {
         m_recovery->remove();
+        return;
+    }
+    if (const WriteResult written = m_recovery->write(shownListing(), m_currentFilePath); !written)
+        m_status->showFileNotice(u"復元用のコピーを書き込めませんでした（%1）"_s.arg(written.errorString));
 }
 
-void MainWindow::offerRecovery() {
-    const QStringList copies = m_recovery->leftBehind(m_currentFilePath);
-    if (copies.isEmpty())
+void MainWindow::offerRecovery(const std::optional<QString>& file) {
+    if (m_offeringRecovery)
         return;
-    QMessageBox question(QMessageBox::Question, programTitle(),
-                         u"前回保存されなかった編集内容があります。復元しますか？"_s, QMessageBox::NoButton,
-                         dialogParent());
-    QPushButton* restore = question.addButton(u"復元"_s, QMessageBox::AcceptRole);
-    QPushButton* discard = question.addButton(u"破棄"_s, QMessageBox::DestructiveRole);
-    question.setDefaultButton(restore);
-    question.setEscapeButton(nullptr); // neither answer by accident
-    question.exec();
-    if (question.clickedButton() == restore) {
-        // The newest copy, shown as unsaved changes of the file; kept again as this window's
-        // own copy before the old ones go.
+    m_offeringRecovery = true;
+    std::optional<RecoveryCandidate> chosen = askAboutRecoveryCopies(
+        dialogParent(), programTitle(), RecoveryCopy::leftBehind(m_recovery->folder(), file));
+    if (chosen) {
+        // Shown as unsaved changes of its file, which is loaded first as the saved version.
         ensurePagesMade();
-        setListing(lw::LoadListing(copies.first()));
+        if (QFileInfo(chosen->filePath).absoluteFilePath() !=
+                QFileInfo(m_currentFilePath).absoluteFilePath() ||
+            chosen->filePath.isEmpty() != m_currentFilePath.isEmpty()) {
+            m_currentFilePath = chosen->filePath;
+            LoadListing();
+        }
+        setListing(chosen->listing);
         showUnsavedMark();
-        m_recoveryDelay.stop();
-        if (!m_recovery->write(shownListing(), m_currentFilePath))
-            return; // the old copies stay until this window has its own
-    } else if (question.clickedButton() != discard) {
-        return; // closed without an answer: offered again next time
+        m_recoverySchedule->stop();
+        m_recovery->adopt(std::move(*chosen)); // this window's own copy from now on
     }
-    for (const QString& copy : copies)
-        QFile::remove(copy);
+    m_offeringRecovery = false;
 }
 
 void MainWindow::showFileInCaption() {
@@ -530,6 +529,9 @@ void MainWindow::LoadListing() {
         QMessageBox::warning(dialogParent(), programTitle(),
                              u"ファイルを読み込めませんでした。\n"_s + m_currentFilePath + u"\n\n"_s +
                                  read.error);
+    // However the file came to be opened; at start-up the offer of every copy comes once shown.
+    if (m_shown && !m_currentFilePath.isEmpty())
+        offerRecovery(m_currentFilePath);
 }
 
 bool MainWindow::SaveListing() {
@@ -694,7 +696,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // Without a file, Yes asks for one; a failure was shown. Either way the window stays open
     // unless the edits are saved or the seller let them go.
     if (settleUnsaved()) {
-        m_recoveryDelay.stop();
+        m_recoverySchedule->stop();
         m_recovery->remove(); // saved, or let go
         event->accept();
     } else {

@@ -33,6 +33,7 @@ class FrameCaptionStyle;
 class ListingBinding;
 class OptionsDialog;
 class RecoveryCopy;
+class RecoverySchedule;
 class Settings;
 class StartingTextSelection;
 class StatusLine;
@@ -149,10 +150,12 @@ private:
     void followChanges(QWidget* root);
     void showUnsavedMark();
     void showFileInCaption();
-    // The recovery copy: written a moment after the changes stop while something is unsaved,
-    // removed once nothing is. Offered back after the window is first shown.
+    // The recovery copy: written a moment after the changes stop (or at the latest a while after
+    // the first one) while something is unsaved, removed once nothing is. The copies left by
+    // windows no longer running are offered after the window is first shown (all of them: of
+    // `file` alone when given) and whenever a file is loaded (that file's).
     void writeRecoveryCopy();
-    void offerRecovery();
+    void offerRecovery(const std::optional<QString>& file);
     void openOptions();
     void openBrowserSettings();
     void showAbout();
@@ -177,9 +180,10 @@ private:
     // m_savedListing's fields of the pages not made yet are those of m_listing: false once
     // setListing() showed a listing other than the one loaded or saved.
     bool m_unmadeFieldsAsSaved = true;
-    QTimer m_unsavedCheck;  // zero-timer: the changes of one event are compared once
-    QTimer m_recoveryDelay; // restarted by every change: the copy is written once typing stops
+    QTimer m_unsavedCheck;                          // zero-timer: the changes of one event are compared once
+    RecoverySchedule* m_recoverySchedule = nullptr; // a child of the window
     std::unique_ptr<RecoveryCopy> m_recovery;
+    bool m_offeringRecovery = false;
     QString m_currentFilePath;
     FileSnapshot m_fileOnDisk; // the current file as last loaded or saved
     QString m_lastChosenFile;

@@ -54,15 +54,16 @@ void TestShutdown::settingsNotWrittenIsSaid() {
     {
         const FileSizeLimit full(8);
         seen = answering({[&](QWidget* dialog) {
-                              auto* box = qobject_cast<QMessageBox*>(dialog);
-                              QVERIFY(box);
-                              said = box->text();
-                              box->accept();
-                          }},
+                             auto* box = qobject_cast<QMessageBox*>(dialog);
+                             QVERIFY(box);
+                             said = box->text();
+                             box->accept();
+                         }},
                          [&] { f.window().close(); });
     }
     QCOMPARE(seen, QStringList{u"QMessageBox"_s});
-    QVERIFY2(said.startsWith(u"設定ファイル「%1」に書き込めませんでした（"_s.arg(f.settingsPath())), qPrintable(said));
+    QVERIFY2(said.startsWith(u"設定ファイル「%1」に書き込めませんでした（"_s.arg(f.settingsPath())),
+             qPrintable(said));
     QVERIFY2(!said.contains(u"（）"_s), qPrintable(said)); // the reason is there
     QVERIFY(!f.window().isVisible());
     QCOMPARE(f.settingsBytes(), before);
