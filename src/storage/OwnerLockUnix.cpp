@@ -11,7 +11,8 @@ namespace lw {
 // flock(): held by the open file, let go of when the last descriptor of it closes.
 OwnerLock OwnerLock::take(const QString& path) {
     OwnerLock lock;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return lock;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -46,7 +47,15 @@ QString randomPart() {
 }
 
 QString lockPathOf(const QString& copyPath) {
-    return copyPath.chopped(CopySuffix.size()) + LockSuffix;
+    return (copyPath.endsWith(CopySuffix) ? copyPath.chopped(CopySuffix.size()) : copyPath) + LockSuffix;
+}
+
+// A copy an earlier version of Lotwright left: the listing file's format alone, named after its
+// file ("<name>-<key>-<process>-<window>.qlx"), with no path inside. Offered as a listing without a
+// file, so that the seller can save it where it belongs.
+bool isEarlierCopyName(const QString& name) {
+    static const QRegularExpression shape(u"^.+-([0-9a-f]{8}|0)-[0-9]+-[0-9]+\\.qlx$"_s);
+    return shape.match(name).hasMatch();
 }
 
 QByteArray listingImage(const Listing& listing) {
@@ -201,7 +210,8 @@ RecoveryScan RecoveryCopy::leftBehind(const QString& folder, const std::optional
             }
             continue;
         }
-        if (!name.endsWith(CopySuffix))
+        const bool earlier = isEarlierCopyName(name);
+        if (!name.endsWith(CopySuffix) && !earlier)
             continue;
         OwnerLock lock = OwnerLock::take(lockPathOf(path));
         if (!lock.held())
@@ -213,9 +223,17 @@ RecoveryScan RecoveryCopy::leftBehind(const QString& folder, const std::optional
         const FileContent content = readFile(path);
         QString reason = content.error;
         std::optional<RecoveryCandidate> candidate;
-        if (content.status == FileContent::Read)
+        if (content.status == FileContent::Read && earlier) {
+            if (content.bytes.startsWith("[basicsetting]")) {
+                candidate.emplace();
+                candidate->written = QFileInfo(path).lastModified();
+                candidate->listing = parseListing(content.bytes);
+            } else {
+                reason = u"出品データがありません"_s;
+            }
+        } else if (content.status == FileContent::Read) {
             candidate = parseCopy(content.bytes, reason);
-        else if (reason.isEmpty())
+        } else if (reason.isEmpty())
             reason = u"読み込めません"_s;
         if (!candidate) {
             scan.setAside << setAside(path) + u": "_s + reason;

@@ -16,7 +16,8 @@ namespace lw {
 // copy can be restored into a window: once one is taken, the others stay, untouched, for the next
 // start or the opening of their files. The copies set aside are named first in a message. Returns
 // the copy to restore, with its lock held.
-std::optional<RecoveryCandidate> askAboutRecoveryCopies(QWidget* parent, const QString& title, RecoveryScan scan);
+std::optional<RecoveryCandidate> askAboutRecoveryCopies(QWidget* parent, const QString& title,
+                                                        RecoveryScan scan);
 
 // The question for one copy, in Japanese: the file's name (無題 for none) and the time the copy was
 // written.

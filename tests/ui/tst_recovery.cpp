@@ -113,6 +113,7 @@ private Q_SLOTS:
     void unreadableCopySetAside();
     void writtenWhileSlowTypingGoesOn();
     void failureToWriteIsSaid();
+    void earlierVersionsCopyOffered();
 };
 
 void TestRecovery::survivesAKill_data() {
@@ -405,6 +406,23 @@ void TestRecovery::failureToWriteIsSaid() {
     blocker.close();
     f.find<QLineEdit>(u"Text3"_s)->setText(u"edited"_s);
     QTRY_VERIFY_WITH_TIMEOUT(statusOf(f).contains(u"復元用のコピーを書き込めませんでした"_s), 5000);
+}
+
+// A copy in the shape an earlier version wrote (the listing alone, no path inside) is offered too,
+// as a listing without a file.
+void TestRecovery::earlierVersionsCopyOffered() {
+    WindowFixture f(QStringList{u"TopMost=False"_s});
+    QVERIFY(QDir().mkpath(f.recoveryFolder()));
+    QFile old(f.recoveryFolder() + u"/item.qlx-1a2b3c4d-999999-0.qlx"_s);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(WindowFixture::iniBytes({u"Text3=from before"_s}));
+    old.close();
+    const QStringList asked = answeringQuestions({clickText(u"復元"_s)}, [&] { f.window().show(); });
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().startsWith(u"「無題」の、"_s), qPrintable(asked.first()));
+    QCOMPARE(f.window().listing().title, u"from before"_s);
+    QVERIFY(f.window().isUnsaved());
+    QCOMPARE(f.window().currentFilePath(), QString());
 }
 
 QTEST_MAIN(TestRecovery)
