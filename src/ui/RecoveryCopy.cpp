@@ -235,6 +235,10 @@ RecoveryScan RecoveryCopy::leftBehind(const QString& folder, const std::optional
             candidate = parseCopy(content.bytes, reason);
         } else if (reason.isEmpty())
             reason = u"読み込めません"_s;
+        if (candidate && candidate->listing == Listing{}) {
+            candidate.reset(); // what a copy of nothing would restore: a listing that blanks its file
+            reason = u"出品データが空です"_s;
+        }
         if (!candidate) {
             scan.setAside << setAside(path) + u": "_s + reason;
             lock.removeAndRelease();

@@ -333,6 +333,8 @@ void TestRecovery::unreadableCopySetAside_data() {
     QByteArray changed = whole;
     changed.replace("Text3=cut", "Text3=cud");
     QTest::newRow("changed") << changed;
+    QTest::newRow("a whole copy of an empty listing")
+        << RecoveryCopy::copyBytes(Listing{}, u"/tmp/item.qlx"_s, QDateTime::currentDateTime());
 }
 
 // A copy that cannot be read or is not whole is never loaded (the window would show an empty
