@@ -7,6 +7,7 @@
 #include "storage/SystemError.h"
 
 #include "support/ChildProcess.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -40,27 +41,6 @@ namespace {
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
-
-// Lowers the largest file size the process may write, for the lifetime of the object, so that a
-// write fails half-way even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-};
 
 struct stat statOf(const QString& path) {
     struct stat st {};
@@ -289,7 +269,7 @@ void TestReplaceFile::failureLeavesOldFile() {
         });
         QCOMPARE(outcome, 0);
     } else {
-        std::optional<FileSizeLimit> limit;
+        std::optional<lw::test::FileSizeLimit> limit;
         if (setup == u"write fails half-way")
             limit.emplace(4096);
         result = lw::replaceFile(path, QByteArray(64 * 1024, 'n'), durability);

@@ -2,41 +2,15 @@
 // seller is told, with the reason, before the window goes. On the real window (offscreen).
 #include "WindowFixture.h"
 
+#include "support/FileSizeLimit.h"
+
 #include <QMessageBox>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using namespace lw;
 using lw::test::answering;
 using lw::test::WindowFixture;
-
-namespace {
-
-// Lowers the largest file size the process may write for the object's lifetime, so that every
-// write of the settings file fails as on a full disk (also for root, whom no permission stops).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-};
-
-} // namespace
 
 class TestShutdown : public QObject {
     Q_OBJECT
@@ -52,7 +26,7 @@ void TestShutdown::settingsNotWrittenIsSaid() {
     QString said;
     QStringList seen;
     {
-        const FileSizeLimit full(8);
+        const lw::test::FileSizeLimit full(8);
         seen = answering({[&](QWidget* dialog) {
                              auto* box = qobject_cast<QMessageBox*>(dialog);
                              QVERIFY(box);
