@@ -74,9 +74,16 @@ void AnyBrowserDriver::openWindow(const QString& address, BrowserCallback<Done> 
                     u"「%1」の BrowserPath）。"_s.arg(config.settingsPath)));
                 return;
             }
-            driver = !program.isEmpty() && browserKindOf(program) == BrowserKind::Bidi
-                         ? static_cast<BrowserDriver*>(&m_bidi)
-                         : static_cast<BrowserDriver*>(&m_cdp);
+            if (!program.isEmpty()) {
+                // A launcher of the seller's own is asked its "--version" off the window's thread.
+                browserKindOfLater(program, this, [this, address, done](BrowserKind kind) {
+                    m_current = kind == BrowserKind::Bidi ? static_cast<BrowserDriver*>(&m_bidi)
+                                                          : static_cast<BrowserDriver*>(&m_cdp);
+                    m_current->openWindow(address, done);
+                });
+                return;
+            }
+            driver = &m_cdp;
         }
         m_current = driver;
         driver->openWindow(address, done);

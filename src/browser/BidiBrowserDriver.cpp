@@ -4,6 +4,7 @@
 #include "browser/CdpProtocol.h"
 #include "browser/DevToolsEndpoint.h"
 #include "browser/FillScript.h"
+#include "browser/PendingCalls.h"
 #include "browser/StartedBrowser.h"
 #include "storage/ReplaceFile.h"
 #include "storage/Settings.h"
@@ -33,6 +34,10 @@ namespace {
 
 constexpr int PollIntervalMs = 100;
 constexpr int EndTimeoutMs = 2000;
+// A browser that is running answers session.new at once (Firefox opens its port only once it is
+// up): a peer that is silent longer is not one to wait for. A browser Lotwright has just started
+// gets the time of its start-up.
+constexpr int SessionNewTimeoutMs = 5000;
 // A window's title is asked for with a short bound: a page that is busy keeps its address.
 constexpr int TitleTimeoutMs = 1000;
 constexpr qint64 MaxServerFile = 4096;
@@ -172,9 +177,7 @@ void BidiBrowserDriver::openSession(bool startIfNone) {
             this, [found] { found(Reach::NoBrowser, BrowserStatus::success({})); }, Qt::QueuedConnection);
         return;
     }
-    // A session asked for and left unanswered would lock the browser once the connection drops:
-    // session.new gets the time of a start-up, which is when it is slow.
-    connectAndStart(config, endpointOn(port), std::max(m_commandTimeoutMs, m_startTimeoutMs), found);
+    connectAndStart(config, endpointOn(port), SessionNewTimeoutMs, found);
 }
 
 void BidiBrowserDriver::connectAndStart(const BrowserConfig& config, const QUrl& endpoint,
@@ -201,6 +204,12 @@ void BidiBrowserDriver::connectAndStart(const BrowserConfig& config, const QUrl&
         }
         m_connection.call(u"session.new"_s, Bidi::newSessionParams(), sessionTimeoutMs,
                           [=, this](BrowserResult<QJsonObject> answer) {
+                              if (!answer.ok() && answer.error == noAnswerText(u"session.new"_s)) {
+                                  notOurs(u"ポート %1 のプログラムは接続を受け付けましたが、%2 秒待っても "
+                                          u"session.new に応答しません"_s.arg(endpoint.port())
+                                              .arg(sessionTimeoutMs / 1000));
+                                  return;
+                              }
                               if (!answer.ok()) {
                                   if (Bidi::isSessionTaken(answer.error)) {
                                       m_connection.close();
@@ -222,7 +231,7 @@ void BidiBrowserDriver::connectAndStart(const BrowserConfig& config, const QUrl&
                                   // Another Firefox took the port: its session is ended before anything else.
                                   m_connection.call(u"session.end"_s, {}, EndTimeoutMs,
                                                     [notOurs](BrowserResult<QJsonObject>) {
-                                                        notOurs(u"another profile"_s);
+                                                        notOurs(u"別のプロファイルの Firefox です"_s);
                                                     });
                                   return;
                               }
@@ -410,7 +419,7 @@ void BidiBrowserDriver::openWindow(const QString& address, BrowserCallback<Done>
     const QString url = Cdp::addressFor(address);
     withSession(true, [this, url, done](Reach reach, bool launched, const BrowserStatus& failure) {
         if (reach != Reach::Session) {
-            done(failure.ok() ? BrowserStatus::failure(u"no browser answers"_s) : failure);
+            done(failure.ok() ? BrowserStatus::failure(u"応答するブラウザーがありません"_s) : failure);
             return;
         }
         auto create = [this, url, done] {
@@ -421,7 +430,7 @@ void BidiBrowserDriver::openWindow(const QString& address, BrowserCallback<Done>
                      if (context.isEmpty()) {
                          done(BrowserStatus::failure(
                              u"ブラウザーで新しいウィンドウを開けませんでした（%1）。"_s.arg(
-                                 created.ok() ? u"no window"_s : created.error),
+                                 created.ok() ? u"ウィンドウがありません"_s : created.error),
                              created.kind));
                          return;
                      }
@@ -537,7 +546,8 @@ void BidiBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<
     const QString clientWindow = m_clientWindows.value(window.targetId);
     if (m_state != State::Active || clientWindow.isEmpty()) {
         QMetaObject::invokeMethod(
-            this, [done] { done(BrowserStatus::failure(u"no window"_s)); }, Qt::QueuedConnection);
+            this, [done] { done(BrowserStatus::failure(u"ウィンドウがありません"_s)); },
+            Qt::QueuedConnection);
         return;
     }
     call(u"browser.getClientWindows"_s, {}, [this, clientWindow, done](BrowserResult<QJsonObject> windows) {
@@ -560,7 +570,10 @@ void BidiBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<
 void BidiBrowserDriver::document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) {
     if (m_state != State::Active) {
         QMetaObject::invokeMethod(
-            this, [done] { done(BrowserResult<BrowserDocument>::failure(u"no session"_s)); },
+            this,
+            [done] {
+                done(BrowserResult<BrowserDocument>::failure(u"ブラウザーとのセッションがありません"_s));
+            },
             Qt::QueuedConnection);
         return;
     }

@@ -36,14 +36,14 @@ void BidiConnection::open(const QUrl& endpoint, int timeoutMs, BrowserCallback<D
         QMetaObject::invokeMethod(
             this,
             [done = std::move(done)] {
-                done(BrowserStatus::failure(u"only a browser on 127.0.0.1 is used"_s,
+                done(BrowserStatus::failure(u"127.0.0.1 のブラウザーだけに接続します"_s,
                                             BrowserError::OtherProgram));
             },
             Qt::QueuedConnection);
         return;
     }
     if (m_opening)
-        finishOpen(u"superseded by another connection"_s, BrowserError::Failed);
+        finishOpen(u"別の接続に置き換えられました"_s, BrowserError::Failed);
     if (m_socket.state() != QAbstractSocket::UnconnectedState)
         close();
     m_opening = std::move(done);
@@ -51,7 +51,7 @@ void BidiConnection::open(const QUrl& endpoint, int timeoutMs, BrowserCallback<D
     QTimer::singleShot(timeoutMs, this, [this, serial] {
         if (m_opening && serial == m_openSerial) {
             m_socket.abort();
-            finishOpen(u"the browser did not accept the connection in time"_s, BrowserError::OtherProgram);
+            finishOpen(u"ブラウザーが時間内に接続を受け付けませんでした"_s, BrowserError::OtherProgram);
         }
     });
     m_socket.open(endpoint);
@@ -71,10 +71,10 @@ bool BidiConnection::isOpen() const {
 
 void BidiConnection::close() {
     if (m_opening)
-        finishOpen(u"the connection was closed"_s, BrowserError::Failed);
+        finishOpen(u"接続が閉じられました"_s, BrowserError::Failed);
     const bool wasOpen = m_socket.state() != QAbstractSocket::UnconnectedState;
     m_socket.abort();
-    failAll(u"the connection was closed"_s);
+    failAll(u"接続が閉じられました"_s);
     if (wasOpen)
         Q_EMIT closed();
 }
@@ -85,7 +85,7 @@ void BidiConnection::call(const QString& method, const QJsonObject& params, int 
         QMetaObject::invokeMethod(
             this,
             [done = std::move(done)] {
-                done(BrowserResult<QJsonObject>::failure(u"not connected to the browser"_s));
+                done(BrowserResult<QJsonObject>::failure(u"ブラウザーに接続していません"_s));
             },
             Qt::QueuedConnection);
         return;
@@ -124,8 +124,8 @@ void BidiConnection::onText(const QString& text) {
 }
 
 void BidiConnection::onDisconnected() {
-    finishOpen(u"the browser closed the connection"_s, BrowserError::OtherProgram);
-    failAll(u"the browser closed the connection"_s);
+    finishOpen(u"ブラウザーが接続を閉じました"_s, BrowserError::OtherProgram);
+    failAll(u"ブラウザーが接続を閉じました"_s);
     Q_EMIT closed();
 }
 

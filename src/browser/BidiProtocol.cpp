@@ -77,7 +77,7 @@ BrowserResult<SessionInfo> parseNewSession(const QJsonObject& result) {
     info.browserName = capabilities.value(u"browserName"_s).toString();
     info.profileFolder = capabilities.value(u"moz:profile"_s).toString();
     if (info.sessionId.isEmpty())
-        return BrowserResult<SessionInfo>::failure(u"the browser gave no session"_s);
+        return BrowserResult<SessionInfo>::failure(u"ブラウザーがセッションを返しませんでした"_s);
     return BrowserResult<SessionInfo>::success(info);
 }
 
@@ -216,7 +216,7 @@ namespace {
 QString exceptionText(const QJsonObject& result) {
     const QJsonObject details = result.value(u"exceptionDetails"_s).toObject();
     const QString text = details.value(u"text"_s).toString();
-    return (text.isEmpty() ? u"the script failed"_s : text).section(u'\n', 0, 0).left(300);
+    return (text.isEmpty() ? u"スクリプトが失敗しました"_s : text).section(u'\n', 0, 0).left(300);
 }
 
 } // namespace
@@ -228,7 +228,7 @@ BrowserResult<BrowserDocument> documentOf(const QString& realm, const QJsonObjec
     constexpr int DocumentNode = 9;
     if (realm.isEmpty() || sharedId.isEmpty() || node.value(u"type"_s).toString() != u"node"_s ||
         node.value(u"value"_s).toObject().value(u"nodeType"_s).toInt() != DocumentNode)
-        return BrowserResult<BrowserDocument>::failure(u"the window shows no document"_s);
+        return BrowserResult<BrowserDocument>::failure(u"ウィンドウに文書が表示されていません"_s);
     return BrowserResult<BrowserDocument>::success({realm, sharedId});
 }
 
@@ -253,8 +253,7 @@ WindowLook parseWindowLook(const QJsonObject& result) {
     const QJsonObject value = result.value(u"result"_s).toObject();
     const QJsonArray items = value.value(u"value"_s).toArray();
     if (value.value(u"type"_s).toString() != u"array"_s || items.size() != 2)
-        return {QString(),
-                BrowserResult<BrowserDocument>::failure(u"the page answered with something else"_s)};
+        return {QString(), BrowserResult<BrowserDocument>::failure(u"ページが別の形の答えを返しました"_s)};
     const QJsonObject title = items.at(1).toObject();
     // As much as a status line shows.
     constexpr qsizetype MaxTitle = 300;
@@ -282,7 +281,7 @@ BrowserResult<QJsonValue> parseCallResult(const QJsonObject& result) {
         return BrowserResult<QJsonValue>::failure(exceptionText(result));
     const std::optional<QJsonValue> value = fromRemoteValue(result.value(u"result"_s).toObject());
     if (!value)
-        return BrowserResult<QJsonValue>::failure(u"the page answered with something else"_s);
+        return BrowserResult<QJsonValue>::failure(u"ページが別の形の答えを返しました"_s);
     return BrowserResult<QJsonValue>::success(*value);
 }
 

@@ -144,7 +144,7 @@ void CdpBrowserDriver::openWindow(const QString& address, BrowserCallback<Done> 
     withConnection(
         true, url, [this, url, done](Reach reach, bool addressOpened, const BrowserStatus& failure) {
             if (reach != Reach::Connected) {
-                done(failure.ok() ? BrowserStatus::failure(u"no browser answers"_s) : failure);
+                done(failure.ok() ? BrowserStatus::failure(u"応答するブラウザーがありません"_s) : failure);
                 return;
             }
             const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + m_loadTimeoutMs;
@@ -223,17 +223,18 @@ void CdpBrowserDriver::pageSession(const QString& targetId, BrowserCallback<QStr
         return;
     }
     const QJsonObject attach{{u"targetId"_s, targetId}, {u"flatten"_s, true}};
-    m_connection.call(u"Target.attachToTarget"_s, attach,
-                      [this, targetId, done](BrowserResult<QJsonObject> attached) {
-                          const QString sessionId = attached.value.value(u"sessionId"_s).toString();
-                          if (!attached.ok() || sessionId.isEmpty()) {
-                              done(attached.ok() ? BrowserResult<QString>::failure(u"no session"_s)
-                                                 : BrowserResult<QString>::failureOf(attached));
-                              return;
-                          }
-                          m_sessions.insert(targetId, sessionId);
-                          done(BrowserResult<QString>::success(sessionId));
-                      });
+    m_connection.call(
+        u"Target.attachToTarget"_s, attach, [this, targetId, done](BrowserResult<QJsonObject> attached) {
+            const QString sessionId = attached.value.value(u"sessionId"_s).toString();
+            if (!attached.ok() || sessionId.isEmpty()) {
+                done(attached.ok()
+                         ? BrowserResult<QString>::failure(u"ブラウザーとのセッションがありません"_s)
+                         : BrowserResult<QString>::failureOf(attached));
+                return;
+            }
+            m_sessions.insert(targetId, sessionId);
+            done(BrowserResult<QString>::success(sessionId));
+        });
 }
 
 void CdpBrowserDriver::noteSeen(const QString& targetId) {
@@ -349,7 +350,8 @@ void CdpBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<D
         u"Browser.getWindowForTarget"_s, params, [this, done](BrowserResult<QJsonObject> found) {
             const std::optional<int> windowId = found.ok() ? Cdp::parseWindowId(found.value) : std::nullopt;
             if (!windowId) {
-                done(found.ok() ? BrowserStatus::failure(u"no window"_s) : BrowserStatus::failureOf(found));
+                done(found.ok() ? BrowserStatus::failure(u"ウィンドウがありません"_s)
+                                : BrowserStatus::failureOf(found));
                 return;
             }
             if (Cdp::parseWindowState(found.value) != u"minimized"_s) {
@@ -400,7 +402,7 @@ void CdpBrowserDriver::evaluateDocument(const QString& sessionId, BrowserCallbac
                               value.value.value(u"className"_s).toString() != u"HTMLDocument"_s) {
                               release({sessionId, QString()});
                               done(value.ok() ? BrowserResult<BrowserDocument>::failure(
-                                                    u"the window shows no HTML document"_s)
+                                                    u"ウィンドウに HTML の文書が表示されていません"_s)
                                               : BrowserResult<BrowserDocument>::failureOf(value));
                               return;
                           }

@@ -38,21 +38,21 @@ template <typename T> void CdpConnection::later(BrowserCallback<T> done, QString
 
 void CdpConnection::open(const QUrl& endpoint, int timeoutMs, BrowserCallback<Done> done) {
     if (endpoint.scheme() != u"ws"_s || endpoint.host() != u"127.0.0.1"_s) {
-        later(std::move(done), u"only a DevTools endpoint on 127.0.0.1 is used"_s);
+        later(std::move(done), u"127.0.0.1 の DevTools だけに接続します"_s);
         return;
     }
     if (m_opening)
-        finishOpen(u"superseded by another connection"_s);
+        finishOpen(u"別の接続に置き換えられました"_s);
     if (m_socket.state() != QAbstractSocket::UnconnectedState) {
         m_socket.abort();
-        failAll(u"the connection was replaced"_s);
+        failAll(u"接続が置き換えられました"_s);
     }
     m_opening = std::move(done);
     const int serial = ++m_openSerial;
     QTimer::singleShot(timeoutMs, this, [this, serial] {
         if (m_opening && serial == m_openSerial) {
             m_socket.abort();
-            finishOpen(u"the browser did not accept the connection in time"_s);
+            finishOpen(u"ブラウザーが時間内に接続を受け付けませんでした"_s);
         }
     });
     m_socket.open(endpoint);
@@ -72,10 +72,10 @@ bool CdpConnection::isOpen() const {
 
 void CdpConnection::close() {
     if (m_opening)
-        finishOpen(u"the connection was closed"_s);
+        finishOpen(u"接続が閉じられました"_s);
     const bool wasOpen = m_socket.state() != QAbstractSocket::UnconnectedState;
     m_socket.abort();
-    failAll(u"the connection was closed"_s);
+    failAll(u"接続が閉じられました"_s);
     if (wasOpen)
         Q_EMIT closed();
 }
@@ -83,7 +83,7 @@ void CdpConnection::close() {
 void CdpConnection::call(const QString& method, const QJsonObject& params, const QString& sessionId,
                          BrowserCallback<QJsonObject> done) {
     if (!isOpen()) {
-        later(std::move(done), u"not connected to the browser"_s);
+        later(std::move(done), u"ブラウザーに接続していません"_s);
         return;
     }
     const int id = m_nextId++;
@@ -111,8 +111,8 @@ void CdpConnection::onText(const QString& text) {
 }
 
 void CdpConnection::onDisconnected() {
-    finishOpen(u"the browser closed the connection"_s);
-    failAll(u"the browser closed the connection"_s);
+    finishOpen(u"ブラウザーが接続を閉じました"_s);
+    failAll(u"ブラウザーが接続を閉じました"_s);
     Q_EMIT closed();
 }
 

@@ -68,16 +68,16 @@ BrowserResult<QUrl> verifyVersion(const QByteArray& body, int port, const QStrin
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return BrowserResult<QUrl>::failure(u"the answer is not a DevTools version object"_s);
+        return BrowserResult<QUrl>::failure(u"DevTools の版の答えではありません"_s);
     const QJsonObject version = document.object();
     if (version.value(u"Browser"_s).toString().isEmpty())
-        return BrowserResult<QUrl>::failure(u"the answer names no browser"_s);
+        return BrowserResult<QUrl>::failure(u"答えにブラウザーの名前がありません"_s);
     const QUrl reported(version.value(u"webSocketDebuggerUrl"_s).toString(), QUrl::StrictMode);
     if (!reported.isValid() || reported.scheme() != u"ws"_s || reported.host() != u"127.0.0.1"_s ||
         reported.port() != port || !reported.path().startsWith(u"/devtools/browser/"_s))
-        return BrowserResult<QUrl>::failure(u"the browser endpoint is not on this port"_s);
+        return BrowserResult<QUrl>::failure(u"ブラウザーの接続先がこのポートではありません"_s);
     if (!expectedPath.isEmpty() && reported.path() != expectedPath)
-        return BrowserResult<QUrl>::failure(u"another browser answers on this port"_s);
+        return BrowserResult<QUrl>::failure(u"このポートでは別のブラウザーが応答しています"_s);
     QUrl endpoint;
     endpoint.setScheme(u"ws"_s);
     endpoint.setHost(u"127.0.0.1"_s);
@@ -174,7 +174,7 @@ BrowserResult<QJsonObject> runtimeResult(const QJsonObject& result) {
         return BrowserResult<QJsonObject>::failure(reason.section(u'\n', 0, 0));
     }
     if (!result.value(u"result"_s).isObject())
-        return BrowserResult<QJsonObject>::failure(u"no result"_s);
+        return BrowserResult<QJsonObject>::failure(u"結果がありません"_s);
     return BrowserResult<QJsonObject>::success(result.value(u"result"_s).toObject());
 }
 

@@ -1,6 +1,7 @@
 #include "browser/DevToolsEndpoint.h"
 
 #include "browser/CdpProtocol.h"
+#include "browser/NetworkErrorText.h"
 #include "browser/StartedBrowser.h"
 
 #include <QDateTime>
@@ -73,7 +74,8 @@ void DevToolsEndpoint::locate(const BrowserConfig& config, BrowserCallback<QUrl>
         QMetaObject::invokeMethod(
             this,
             [done = std::move(done)] {
-                done(BrowserResult<QUrl>::failure(u"no browser is running"_s, BrowserError::NothingListens));
+                done(BrowserResult<QUrl>::failure(u"ブラウザーが起動していません"_s,
+                                                  BrowserError::NothingListens));
             },
             Qt::QueuedConnection);
         return;
@@ -111,29 +113,30 @@ void DevToolsEndpoint::fetch(int port, const QString& path, qint64 maxBytes,
         reply->abort();
     });
     deadline->start(AnswerTimeoutMs);
-    connect(reply, &QNetworkReply::finished, this,
-            [reply, deadline, tooLong, timedOut, maxBytes, done = std::move(done)] {
-                deadline->stop();
-                reply->deleteLater();
-                if (*tooLong) {
-                    done(BrowserResult<QByteArray>::failure(u"the answer is too long"_s,
-                                                            BrowserError::OtherProgram));
-                    return;
-                }
-                if (*timedOut) {
-                    done(BrowserResult<QByteArray>::failure(u"no whole answer in time"_s,
-                                                            BrowserError::OtherProgram));
-                    return;
-                }
-                if (reply->error() != QNetworkReply::NoError) {
-                    const BrowserError kind = reply->error() == QNetworkReply::ConnectionRefusedError
-                                                  ? BrowserError::NothingListens
-                                                  : BrowserError::OtherProgram;
-                    done(BrowserResult<QByteArray>::failure(reply->errorString(), kind));
-                    return;
-                }
-                done(BrowserResult<QByteArray>::success(reply->read(maxBytes)));
-            });
+    connect(
+        reply, &QNetworkReply::finished, this,
+        [reply, deadline, tooLong, timedOut, maxBytes, done = std::move(done)] {
+            deadline->stop();
+            reply->deleteLater();
+            if (*tooLong) {
+                done(BrowserResult<QByteArray>::failure(u"答えが長すぎます"_s, BrowserError::OtherProgram));
+                return;
+            }
+            if (*timedOut) {
+                done(BrowserResult<QByteArray>::failure(u"時間内に答えが揃いませんでした"_s,
+                                                        BrowserError::OtherProgram));
+                return;
+            }
+            if (reply->error() != QNetworkReply::NoError) {
+                const BrowserError kind = reply->error() == QNetworkReply::ConnectionRefusedError
+                                              ? BrowserError::NothingListens
+                                              : BrowserError::OtherProgram;
+                done(BrowserResult<QByteArray>::failure(replyErrorText(reply->error(), reply->errorString()),
+                                                        kind));
+                return;
+            }
+            done(BrowserResult<QByteArray>::success(reply->read(maxBytes)));
+        });
 }
 
 void DevToolsEndpoint::probe(int port, const QString& expectedPath, BrowserCallback<QUrl> done) {
@@ -157,9 +160,9 @@ void DevToolsEndpoint::targetList(const QUrl& endpoint, BrowserCallback<QList<Cd
                   return;
               }
               std::optional<QList<Cdp::TargetInfo>> targets = Cdp::parseTargetList(answer.value);
-              done(targets ? BrowserResult<QList<Cdp::TargetInfo>>::success(std::move(*targets))
-                           : BrowserResult<QList<Cdp::TargetInfo>>::failure(
-                                 u"the answer is not a target list"_s));
+              done(targets
+                       ? BrowserResult<QList<Cdp::TargetInfo>>::success(std::move(*targets))
+                       : BrowserResult<QList<Cdp::TargetInfo>>::failure(u"答えがタブの一覧ではありません"_s));
           });
 }
 

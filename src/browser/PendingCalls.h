@@ -15,6 +15,11 @@ namespace lw {
 // The commands a browser connection sent and whose answers have not come yet, by message id.
 using PendingCalls = QMap<int, BrowserCallback<QJsonObject>>;
 
+// The reason given when `method` is not answered in time, in Japanese.
+inline QString noAnswerText(const QString& method) {
+    return method + QStringLiteral(u" にブラウザーが時間内に応答しませんでした");
+}
+
 // Keeps `done` in `pending` under `id` until the answer takes it out; after `timeoutMs` without
 // one it is taken out and answered with a failure that names `method`. The timer belongs to
 // `owner`, which holds `pending`: nothing fires once it is gone.
@@ -27,7 +32,7 @@ inline void awaitAnswer(QObject* owner, PendingCalls& pending, int id, const QSt
             return;
         BrowserCallback<QJsonObject> timedOut = std::move(found.value());
         pending.erase(found);
-        timedOut(BrowserResult<QJsonObject>::failure(method + u": the browser did not answer in time"));
+        timedOut(BrowserResult<QJsonObject>::failure(noAnswerText(method)));
     });
 }
 

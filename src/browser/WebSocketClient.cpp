@@ -1,5 +1,7 @@
 #include "browser/WebSocketClient.h"
 
+#include "browser/NetworkErrorText.h"
+
 #include <QMetaObject>
 #include <QNetworkProxy>
 #include <QTcpSocket>
@@ -64,7 +66,7 @@ void WebSocketClient::open(const QUrl& url) {
     m_error.clear();
     m_url = url;
     if (url.scheme() != u"ws"_s || url.host().isEmpty()) {
-        m_error = u"not a ws:// address"_s;
+        m_error = u"ws:// のアドレスではありません"_s;
         later([this] { Q_EMIT errorOccurred(); });
         return;
     }
@@ -104,7 +106,7 @@ void WebSocketClient::onTcpConnected() {
     Client::connection_ptr connection =
         protocol->client.get_connection(m_url.toString(QUrl::FullyEncoded).toStdString(), error);
     if (error || !connection) {
-        fail(QString::fromStdString(error.message()));
+        fail(u"WebSocket の接続を用意できません（%1）"_s.arg(QString::fromStdString(error.message())));
         return;
     }
     connection->set_max_message_size(std::size_t(m_maxMessageSize));
@@ -126,7 +128,7 @@ void WebSocketClient::onTcpConnected() {
     connection->set_fail_handler([this, weak = std::weak_ptr(connection)](websocketpp::connection_hdl) {
         const auto failed = weak.lock();
         const QString reason = failed ? QString::fromStdString(failed->get_ec().message()) : QString();
-        later([this, reason] { fail(u"the WebSocket handshake failed: "_s + reason); });
+        later([this, reason] { fail(u"WebSocket の接続手順に失敗しました: "_s + reason); });
     });
     connection->set_close_handler([this](websocketpp::connection_hdl) { later([this] { end(); }); });
     connection->set_message_handler([this](websocketpp::connection_hdl, Client::message_ptr message) {
@@ -163,15 +165,15 @@ void WebSocketClient::onTcpDisconnected() {
         m_protocol->connection->eof();
     later([this] {
         if (m_state == QAbstractSocket::ConnectingState)
-            fail(u"the browser closed the connection during the handshake"_s);
+            fail(u"接続手順の途中でブラウザーが接続を閉じました"_s);
         else
             end();
     });
 }
 
 void WebSocketClient::onTcpError() {
-    const QString reason = m_tcp->errorString();
     const QAbstractSocket::SocketError error = m_tcp->error();
+    const QString reason = socketErrorText(error, m_tcp->errorString());
     const bool gone = m_tcp->state() == QAbstractSocket::UnconnectedState;
     later([this, reason, error, gone] {
         if (m_state == QAbstractSocket::ConnectingState)

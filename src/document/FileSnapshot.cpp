@@ -29,7 +29,6 @@ FileSnapshot FileSnapshot::take(const QString& path) {
     snapshot.m_exists = info.isFile();
     if (snapshot.m_exists) {
         snapshot.m_size = info.size();
-        snapshot.m_modified = info.lastModified();
         snapshot.m_hash = hashOf(path);
     }
     return snapshot;
@@ -43,8 +42,10 @@ bool FileSnapshot::changedOnDisk() const {
         return false; // gone (or never there): nothing of another's to overwrite
     if (!m_exists)
         return true; // made since
-    if (now.size() == m_size && now.lastModified() == m_modified)
-        return false; // the cheap answer, without reading the file
+    if (now.size() != m_size)
+        return true;
+    // The bytes, even when the size and the time are as they were: a program may put the old
+    // time back after a rewrite of the same size. A listing is read in a moment.
     return hashOf(m_path) != m_hash;
 }
 

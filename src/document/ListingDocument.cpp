@@ -2,16 +2,12 @@
 
 #include "storage/ListingFile.h"
 
-#include <QFile>
-
 namespace lw {
 
 ListingDocument::ListingDocument(const QString& recoveryFolder, QObject* parent)
     : QObject(parent)
     , m_recovery(recoveryFolder) {
-    m_recoveryDelay.setSingleShot(true);
-    m_recoveryDelay.setInterval(RecoveryDelay);
-    connect(&m_recoveryDelay, &QTimer::timeout, this, &ListingDocument::writeRecoveryCopy);
+    connect(&m_recoverySchedule, &RecoverySchedule::due, this, &ListingDocument::writeRecoveryCopy);
 }
 
 ListingDocument::~ListingDocument() = default;
@@ -24,9 +20,9 @@ void ListingDocument::setListing(const Listing& listing) {
 void ListingDocument::listingChanged(bool replaced) {
     const bool modified = isModified();
     if (modified) {
-        m_recoveryDelay.start();
+        m_recoverySchedule.changed();
     } else {
-        m_recoveryDelay.stop();
+        m_recoverySchedule.stop();
         m_recovery.remove();
     }
     if (replaced)
@@ -41,7 +37,7 @@ void ListingDocument::listingChanged(bool replaced) {
 
 void ListingDocument::takeAsSaved() {
     m_saved = m_listing;
-    m_recoveryDelay.stop();
+    m_recoverySchedule.stop();
     m_recovery.remove();
     if (m_modified) {
         m_modified = false;
@@ -83,36 +79,26 @@ WriteResult ListingDocument::saveAs(const QString& path) {
 }
 
 void ListingDocument::writeRecoveryCopy() {
-    if (isModified())
-        m_recovery.write(m_listing, m_path);
-    else
+    if (!isModified()) {
         m_recovery.remove();
+        return;
+    }
+    if (const WriteResult written = m_recovery.write(m_listing, m_path); !written)
+        Q_EMIT recoveryCopyNotWritten(written.errorString);
 }
 
-QStringList ListingDocument::recoveryCopiesLeftBehind() {
-    return m_recovery.leftBehind(m_path);
+RecoveryScan ListingDocument::recoveryCopiesLeftBehind(const std::optional<QString>& file) {
+    return RecoveryCopy::leftBehind(m_recovery.folder(), file);
 }
 
-bool ListingDocument::restoreRecoveryCopy(const QStringList& copies) {
-    if (copies.isEmpty())
-        return false;
-    // The newest copy, as unsaved changes of the file; kept again as this document's own copy
-    // before the old ones go.
-    setListing(LoadListing(copies.first()));
-    m_recoveryDelay.stop();
-    if (!m_recovery.write(m_listing, m_path))
-        return false;
-    discardRecoveryCopies(copies);
-    return true;
-}
-
-void ListingDocument::discardRecoveryCopies(const QStringList& copies) {
-    for (const QString& copy : copies)
-        QFile::remove(copy);
+void ListingDocument::restoreRecoveryCopy(RecoveryCandidate&& candidate) {
+    setListing(candidate.listing);
+    m_recoverySchedule.stop();
+    m_recovery.adopt(std::move(candidate));
 }
 
 void ListingDocument::removeRecoveryCopy() {
-    m_recoveryDelay.stop();
+    m_recoverySchedule.stop();
     m_recovery.remove();
 }
 

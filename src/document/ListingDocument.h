@@ -2,14 +2,15 @@
 
 #include "document/FileSnapshot.h"
 #include "document/RecoveryCopy.h"
+#include "document/RecoverySchedule.h"
 #include "model/Listing.h"
 #include "storage/WriteResult.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
+#include <optional>
 #include <utility>
 
 namespace lw {
@@ -56,19 +57,16 @@ public:
     // the path stay as they were.
     WriteResult saveAs(const QString& path);
 
-    // The recovery rules: a moment after the changes stop while the listing is modified, the copy
-    // is written; once nothing is modified (or the listing is loaded or saved), it is removed.
-    // How long "a moment" is.
-    static constexpr int RecoveryDelay = 1500; // ms
-    // The copies for the listing's file left by windows no longer running, newest first; those
-    // older than the file say nothing it does not, and are removed (RecoveryCopy::leftBehind()).
-    QStringList recoveryCopiesLeftBehind();
-    // Takes the newest of `copies` as unsaved changes of the listing's file and keeps it as this
-    // document's own copy; then the old copies go. False when the own copy could not be written:
-    // the old copies then stay.
-    bool restoreRecoveryCopy(const QStringList& copies);
-    // Removes `copies` (the seller let them go).
-    static void discardRecoveryCopies(const QStringList& copies);
+    // The recovery rules: while the listing is modified, the copy is written once the changes stop
+    // for a moment, and at the latest a while after the first change not in a copy yet
+    // (RecoverySchedule); once nothing is modified (or the listing is loaded or saved), it is
+    // removed.
+    // The copies left by windows no longer running, read and checked (RecoveryCopy::leftBehind()):
+    // of the file `file` alone when given, else of every file.
+    RecoveryScan recoveryCopiesLeftBehind(const std::optional<QString>& file);
+    // Takes `candidate` (its file already loaded here) as unsaved changes of the listing, and as
+    // this document's own copy from now on.
+    void restoreRecoveryCopy(RecoveryCandidate&& candidate);
     // Removes this document's copy and writes none until the next change.
     void removeRecoveryCopy();
     // This document's recovery copy; empty while there is none.
@@ -83,6 +81,9 @@ Q_SIGNALS:
     void modifiedChanged(bool modified);
     // path() became `path`.
     void pathChanged(const QString& path);
+    // The recovery copy could not be written, for `reason` (in Japanese): the unsaved changes are
+    // not kept against a crash until a later write succeeds.
+    void recoveryCopyNotWritten(const QString& reason);
 
 private:
     void listingChanged(bool replaced);
@@ -95,7 +96,7 @@ private:
     QString m_path;
     FileSnapshot m_fileOnDisk; // the file as last loaded or saved here
     RecoveryCopy m_recovery;
-    QTimer m_recoveryDelay; // restarted by every change: the copy is written once they stop
+    RecoverySchedule m_recoverySchedule;
     bool m_modified = false;
 };
 

@@ -1,7 +1,12 @@
 #include "platform/KnownBrowsers.h"
 
+#include "platform/VersionProbe.h"
+
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <optional>
@@ -116,17 +121,28 @@ bool isKnownBrowserProgram(const QString& program) {
 BrowserKind browserKindOf(const QString& program) {
     if (const std::optional<KnownBrowser> browser = browserOfProgram(program))
         return browser->kind;
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, {u"--version"_s});
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return BrowserKind::DevTools;
+    return programVersionText(program, VersionBound).contains("Firefox") ? BrowserKind::Bidi
+                                                                         : BrowserKind::DevTools;
+}
+
+void browserKindOfLater(const QString& program, QObject* context, std::function<void(BrowserKind)> done) {
+    if (const std::optional<KnownBrowser> browser = browserOfProgram(program)) {
+        done(browser->kind);
+        return;
     }
-    const QByteArray said = process.readAllStandardOutput().left(4096);
-    return said.contains("Firefox") ? BrowserKind::Bidi : BrowserKind::DevTools;
+    // The answer goes through the application object, which outlives the pool's threads (its
+    // end waits for them), and reaches `done` only while `context` is there.
+    QThreadPool::globalInstance()->start(
+        [program, guard = QPointer<QObject>(context), done = std::move(done)] {
+            const BrowserKind kind = browserKindOf(program);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, done, kind] {
+                    if (guard)
+                        done(kind);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 } // namespace lw

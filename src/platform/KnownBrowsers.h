@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <chrono>
 #include <functional>
 
 namespace lw {
@@ -55,9 +57,16 @@ BrowserKind browserKindByName(const QString& program, BrowserKind fallback);
 // Whether the name of `program` (or of the file a link leads to) is one of a known browser.
 bool isKnownBrowserProgram(const QString& program);
 
+// How long a launcher's "--version" is waited for.
+inline constexpr std::chrono::milliseconds VersionBound{1000};
+
 // The kind of browser `program` starts: by its name when it is a known one, else (a launcher of
-// the seller's own) by what its "--version" prints, waited for a few seconds at most; DevTools when
-// that does not name Firefox.
+// the seller's own) by what its "--version" prints, waited for VersionBound at most, whatever it
+// started ended after it (programVersionText); DevTools when that does not name Firefox. Blocks:
+// the window uses browserKindOfLater().
 BrowserKind browserKindOf(const QString& program);
+// The same without blocking the calling thread: `done` is called with the kind, on the thread of
+// the application object, unless `context` is gone by then; at once for a known browser's name.
+void browserKindOfLater(const QString& program, QObject* context, std::function<void(BrowserKind)> done);
 
 } // namespace lw

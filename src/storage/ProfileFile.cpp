@@ -297,8 +297,10 @@ QString invalidEntry(QByteArrayView line, qsizetype keySize, QStringView key) {
 }
 
 // Reads the file at `path` whole: an absent file gives an empty image; a file that exists but
-// cannot be read is an error, so that a write never replaces what it could not see.
+// cannot be read is an error, so that a write never replaces what it could not see. A write that a
+// kill stopped half-way is finished first, so that its torn bytes are never the base of this one.
 std::optional<QByteArray> loadImage(const QString& path, QString& error) {
+    sweepStaleTemporaries(path);
     FileContent content = readFile(path);
     if (content.status == FileContent::Failed) {
         error = content.error;

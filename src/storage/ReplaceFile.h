@@ -31,9 +31,12 @@ enum class Durability {
 //   removes what killed replacements of the same file left. Without /proc the new file is named
 //   from the start.
 // - An existing file the user may write in a folder where they may not create files, and a file
-//   of more than one name (hard links), is written in place instead (flushed to the disk, not
-//   atomic): the room for the new bytes is taken first, so a full disk fails the call with the
-//   old bytes whole.
+//   of more than one name (hard links), is written in place instead (flushed to the disk): the
+//   room for the new bytes is taken first, so a full disk fails the call with the old bytes whole.
+//   For a file of several names the new bytes are first written and synced beside it as a side
+//   copy with their length and checksum, so that a kill half-way leaves the old bytes, or the new
+//   ones once the next load (sweepStaleTemporaries) or save has finished the write. Every name of
+//   the file sees the new bytes.
 // Fails, leaving the old file as it was, when the path is empty, holds a name that does not reach
 // its file (fileNameProblem), or names a folder or something other than an ordinary file, the
 // existing file is not writable, a missing file cannot be created, or writing, syncing or
@@ -41,7 +44,9 @@ enum class Durability {
 WriteResult replaceFile(const QString& path, QByteArrayView bytes, Durability durability);
 
 // Removes what killed replacements of the file at `path` (the end of its links) left beside it,
-// as replaceFile does first: for a load, so that a file only ever read is swept too. Never fails.
+// as replaceFile does first, and finishes an in-place write that a kill stopped (its whole side
+// copy is written into the file; a torn one is removed): for a load, so that a file only ever
+// read is swept too. Never fails.
 void sweepStaleTemporaries(const QString& path);
 // The same for the files of every name in `folder` (at start-up, for the settings file's folder).
 void sweepStaleTemporariesIn(const QString& folder);

@@ -1,8 +1,11 @@
 #include "storage/ReplaceFile.h"
 
+#include "storage/CrashPoint.h"
 #include "storage/FileName.h"
+#include "storage/ReadFile.h"
 #include "storage/SystemError.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -17,6 +20,7 @@
 #include <sys/xattr.h>
 #endif
 
+#include <cstring>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -180,6 +184,7 @@ int createTemporary(const Place& place, mode_t mode, QByteArray& name) {
         return -1;
     }
     ::flock(fd, LOCK_EX); // a new file: never held by anyone else
+    crashPoint();
     return fd;
 }
 
@@ -190,8 +195,10 @@ bool publish(int fd, const Place& place, QByteArray& name) {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = randomName(place);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            crashPoint();
             return true;
+        }
         if (errno != EEXIST)
             break;
     }
@@ -211,6 +218,7 @@ bool writeWhole(int fd, QByteArrayView bytes) {
                 errno = ENOSPC;
             return false;
         }
+        crashPoint();
         p += n;
         left -= n;
     }
@@ -219,10 +227,12 @@ bool writeWhole(int fd, QByteArrayView bytes) {
 
 bool syncData(int fd) {
 #if defined(Q_OS_LINUX)
-    return ::fdatasync(fd) == 0;
+    const bool ok = ::fdatasync(fd) == 0;
 #else
-    return ::fsync(fd) == 0;
+    const bool ok = ::fsync(fd) == 0;
 #endif
+    crashPoint();
+    return ok;
 }
 
 // Flushes the folder's entries, so that a rename reported done survives a power loss. A folder
@@ -233,6 +243,7 @@ void syncFolder(const QByteArray& folder) {
         return;
     ::fsync(fd);
     ::close(fd);
+    crashPoint();
 }
 
 // Puts the file `from` in the place of `to` in one step: a plain rename, after which the old file
@@ -242,7 +253,9 @@ void syncFolder(const QByteArray& folder) {
 // description, nothing a seller notices), which is also what keeps an unflushed new file whole
 // there after a power loss, and a kill between the two steps would leave the old copy behind.
 bool moveInPlace(const QByteArray& from, const QByteArray& to) {
-    return ::rename(from.constData(), to.constData()) == 0;
+    const bool ok = ::rename(from.constData(), to.constData()) == 0;
+    crashPoint();
+    return ok;
 }
 
 // The file's own set-up for the new one: its owner and group (as far as this user may give them:
@@ -330,10 +343,183 @@ bool reserve(int fd, off_t oldSize, off_t size) {
     return false;
 }
 
+// The side copy of an in-place write, so that a kill half-way through it can be undone: before
+// the file's own bytes are overwritten, the new bytes are written and synced beside it under
+// "." + the file's name + JournalMark, with what they are for and a checksum; a load (or the next
+// save) that finds a whole side copy whose writer is gone finishes the write, and removes a torn
+// one. The file is then always its old bytes or its new ones. Layout: JournalMagic, the file's
+// device and inode and the lengths of its name and of the bytes (five 64-bit numbers), the name,
+// the bytes, and the SHA-256 of all that went before.
+constexpr char JournalMark[] = ".lw-journal";
+constexpr char JournalMagic[8] = {'L', 'W', 'J', 'O', 'U', 'R', 'N', '1'};
+constexpr qsizetype JournalHeaderSize = 40;
+constexpr qsizetype JournalHashSize = 32;
+
+QByteArray journalPath(const Place& place, const QByteArray& target) {
+    const QByteArray name = target.sliced(target.lastIndexOf('/') + 1);
+    return place.folder + '.' + name.first(qMin<qsizetype>(name.size(), 200)) + JournalMark;
+}
+
+bool isJournalName(QByteArrayView name) {
+    return name.size() > qsizetype(sizeof JournalMark) && name.startsWith('.') && name.endsWith(JournalMark);
+}
+
+void putNumber(QByteArray& out, quint64 value) {
+    for (int i = 0; i < 8; ++i, value >>= 8)
+        out += char(value & 0xff);
+}
+
+quint64 numberAt(QByteArrayView bytes, qsizetype at) {
+    quint64 value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+QByteArray journalImage(const struct stat& st, QByteArrayView name, QByteArrayView bytes) {
+    QByteArray image;
+    image.reserve(JournalHeaderSize + name.size() + bytes.size() + JournalHashSize);
+    image.append(JournalMagic, sizeof JournalMagic);
+    putNumber(image, quint64(st.st_dev));
+    putNumber(image, quint64(st.st_ino));
+    putNumber(image, quint64(name.size()));
+    putNumber(image, quint64(bytes.size()));
+    image += name;
+    image += bytes;
+    image += QCryptographicHash::hash(image, QCryptographicHash::Sha256);
+    return image;
+}
+
+// What a side copy holds, when it is whole.
+struct Journal {
+    bool whole = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    QByteArray name;
+    QByteArray bytes;
+};
+
+Journal parseJournal(const QByteArray& image) {
+    Journal journal;
+    if (image.size() < JournalHeaderSize + JournalHashSize ||
+        std::memcmp(image.constData(), JournalMagic, sizeof JournalMagic) != 0)
+        return journal;
+    const quint64 nameSize = numberAt(image, 24);
+    const quint64 size = numberAt(image, 32);
+    if (nameSize > 4096 || size > quint64(MaxFileSize) ||
+        quint64(image.size()) != JournalHeaderSize + nameSize + size + JournalHashSize)
+        return journal;
+    const QByteArrayView body(image.constData(), image.size() - JournalHashSize);
+    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != image.last(JournalHashSize))
+        return journal;
+    journal.whole = true;
+    journal.device = numberAt(image, 8);
+    journal.inode = numberAt(image, 16);
+    journal.name = image.sliced(JournalHeaderSize, qsizetype(nameSize));
+    journal.bytes = image.sliced(JournalHeaderSize + qsizetype(nameSize), qsizetype(size));
+    return journal;
+}
+
+// Reads the whole side copy `fd` (bounded: a side copy is never far above MaxFileSize).
+bool readJournal(int fd, QByteArray& image) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxFileSize + 8192)
+        return false;
+    image.resize(qsizetype(st.st_size));
+    qsizetype at = 0;
+    while (at < image.size()) {
+        const ssize_t n = ::pread(fd, image.data() + at, size_t(image.size() - at), off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        at += n;
+    }
+    image.truncate(at);
+    return true;
+}
+
+// Overwrites the file `fd`, whose room for `bytes` is taken, with them; flushed to the disk.
+bool overwrite(int fd, QByteArrayView bytes) {
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !writeWhole(fd, bytes))
+        return false;
+    const bool truncated = ::ftruncate(fd, off_t(bytes.size())) == 0;
+    crashPoint();
+    return truncated && syncData(fd);
+}
+
+// Finishes or removes the side copy at `journal` in `folder`: the file it names is `target` when
+// given, or read from the copy (the sweep of a whole folder). A side copy still held by its writer
+// is left alone, as is one of another file whose name starts the same (a long name is cut).
+void finishJournal(const QByteArray& journal, const QByteArray& folder, QByteArrayView target) {
+    const int fd = ::open(journal.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    QByteArray image;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !readJournal(fd, image)) {
+        ::close(fd);
+        return;
+    }
+    const Journal parsed = parseJournal(image);
+    image.clear();
+    bool remove = !parsed.whole;
+    if (parsed.whole) {
+        const QByteArray file = folder + parsed.name;
+        if ((!target.isEmpty() && file != target) || parsed.name.contains('/')) {
+            ::close(fd);
+            return;
+        }
+        const int out = ::open(file.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        struct stat st;
+        if (out < 0) {
+            remove = errno == ENOENT; // the file is gone: nothing to finish
+        } else if (::fstat(out, &st) == 0 && S_ISREG(st.st_mode) && quint64(st.st_dev) == parsed.device &&
+                   quint64(st.st_ino) == parsed.inode) {
+            remove = reserve(out, st.st_size, off_t(parsed.bytes.size())) && overwrite(out, parsed.bytes);
+        } else {
+            remove = true; // another file stands under the name now: the copy is of no use
+        }
+        if (out >= 0)
+            ::close(out);
+    }
+    if (remove)
+        ::unlink(journal.constData());
+    ::close(fd);
+}
+
+// Finishes what a killed in-place write of `target` left (finishJournal).
+void finishInPlaceWrite(const Place& place, const QByteArray& target) {
+    finishJournal(journalPath(place, target), place.folder, target);
+}
+
+// Writes the side copy of an in-place write of `bytes` to the file `st` describes, `target`, and
+// gives it its name: -1 with errno when it cannot be written, or the copy's descriptor, whose lock
+// keeps a sweep off it until the write in place is done.
+int writeJournal(const Place& place, const QByteArray& target, const struct stat& st, QByteArrayView bytes) {
+    QByteArray temporary;
+    const int fd = createTemporary(place, 0600, temporary);
+    if (fd < 0)
+        return -1;
+    const QByteArray image = journalImage(st, target.sliced(target.lastIndexOf('/') + 1), bytes);
+    bool ok = writeWhole(fd, image) && syncData(fd) && publish(fd, place, temporary) &&
+              moveInPlace(temporary, journalPath(place, target));
+    if (!ok) {
+        const int error = errno;
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    syncFolder(place.folder);
+    return fd;
+}
+
 // Writes `bytes` over the existing file `target` where it stands, for a file the user may write in
-// a folder where they may not create files, and for a file of several names. Not atomic, but the
-// room for the new bytes is taken first: a full disk leaves the old file whole. Flushed to the
-// disk before it returns.
+// a folder where they may not create files, and for a file of several names. The room for the new
+// bytes is taken first, so a full disk leaves the old file whole; where a file may be created
+// beside it, the new bytes go to a side copy first (finishJournal), so a kill leaves the old bytes
+// or, after the next load, the new ones. Flushed to the disk before it returns.
 WriteResult writeInPlace(const QByteArray& target, QByteArrayView bytes) {
     const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
@@ -344,12 +530,34 @@ WriteResult writeInPlace(const QByteArray& target, QByteArrayView bytes) {
         ::close(fd);
         return WriteResult::failure(u"通常のファイルではありません"_s);
     }
-    ok = ok && reserve(fd, st.st_size, off_t(bytes.size()));
-    ok = ok && writeWhole(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0 && syncData(fd);
+    const Place place = placeOf(target);
+    finishInPlaceWrite(place, target);
+    ok = ok && ::fstat(fd, &st) == 0;
+    // Without a side copy (a folder where no file may be created, or no room for one) the write
+    // goes on unguarded, its room still taken first.
+    int journal = ok ? writeJournal(place, target, st, bytes) : -1;
+    bool reserved = ok && reserve(fd, st.st_size, off_t(bytes.size()));
+    if (!reserved && journal >= 0 && (errno == ENOSPC || errno == EDQUOT)) {
+        // Room for the file but not for its side copy as well: the save matters more.
+        ::unlink(journalPath(place, target).constData());
+        ::close(journal);
+        journal = -1;
+        reserved = reserve(fd, st.st_size, off_t(bytes.size()));
+    }
+    ok = reserved && overwrite(fd, bytes);
     int error = ok ? 0 : errno;
     if (::close(fd) != 0 && ok && errno != EINTR) {
         ok = false;
         error = errno;
+    }
+    if (journal >= 0) {
+        // A write that failed after its room was taken may have changed the file: its side copy
+        // stays for the next load to finish. One that changed nothing goes.
+        if (ok || !reserved) {
+            ::unlink(journalPath(place, target).constData());
+            crashPoint();
+        }
+        ::close(journal);
     }
     return ok ? WriteResult::success() : systemFailure(error);
 }
@@ -389,6 +597,7 @@ WriteResult replaceFile(const QString& path, QByteArrayView bytes, Durability du
 
     const Place place = placeOf(target);
     sweepStaleTemporaries(place.folder, place.prefix);
+    finishInPlaceWrite(place, target);
     QByteArray temporary;
     const int fd = createTemporary(place, mode, temporary);
     if (fd < 0) {
@@ -428,11 +637,26 @@ void sweepStaleTemporaries(const QString& path) {
         return;
     const Place place = placeOf(target);
     sweepStaleTemporaries(place.folder, place.prefix);
+    finishInPlaceWrite(place, target);
 }
 
 void sweepStaleTemporariesIn(const QString& folder) {
-    if (!folder.isEmpty())
-        sweepStaleTemporaries(QFile::encodeName(folder), {});
+    if (folder.isEmpty())
+        return;
+    QByteArray name = QFile::encodeName(folder);
+    if (!name.endsWith('/'))
+        name += '/';
+    sweepStaleTemporaries(name, {});
+    QList<QByteArray> journals;
+    if (DIR* listing = ::opendir(name.constData())) {
+        while (const dirent* entry = ::readdir(listing)) {
+            if (isJournalName(QByteArrayView(entry->d_name)))
+                journals << name + entry->d_name;
+        }
+        ::closedir(listing);
+    }
+    for (const QByteArray& journal : journals)
+        finishJournal(journal, name, {});
 }
 
 FileUpdateLock::FileUpdateLock(const QString& path, std::chrono::milliseconds wait) {

@@ -31,6 +31,7 @@
 #include "ui/MenuArrowStyle.h"
 #include "ui/OneLineBox.h"
 #include "ui/OptionsDialog.h"
+#include "ui/RecoveryQuestion.h"
 #include "ui/StartingTextSelection.h"
 #include "ui/StatusLine.h"
 #include "ui/UserGuide.h"
@@ -150,6 +151,9 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     connectCommands();
     connect(m_document.get(), &ListingDocument::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_document.get(), &ListingDocument::pathChanged, this, &MainWindow::showFileInCaption);
+    connect(m_document.get(), &ListingDocument::recoveryCopyNotWritten, this, [this](const QString& reason) {
+        m_status->showFileNotice(u"復元用のコピーを書き込めませんでした（%1）"_s.arg(reason));
+    });
 
     // Start-up, in its fixed order. The caption, which names the listing's file, is set by the
     // load at the end.
@@ -338,7 +342,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             if (QGuiApplication::windowIcon().isNull())
                 QGuiApplication::setWindowIcon(windowIcon());
         });
-        QTimer::singleShot(0, this, &MainWindow::offerRecovery); // above the window, once it shows
+        QTimer::singleShot(0, this,
+                           [this] { offerRecovery(std::nullopt); }); // above the window, once it shows
         if (m_storedPlace)
             QTimer::singleShot(0, this, [this] { m_placement->keepOnScreen(*this, *m_storedPlace); });
     }
@@ -410,23 +415,22 @@ bool MainWindow::isUnsaved() const {
 
 // ---- the recovery copy and the caption
 
-void MainWindow::offerRecovery() {
-    const QStringList copies = m_document->recoveryCopiesLeftBehind();
-    if (copies.isEmpty())
+void MainWindow::offerRecovery(const std::optional<QString>& file) {
+    if (m_offeringRecovery)
         return;
-    QMessageBox question(QMessageBox::Question, programTitle(),
-                         u"前回保存されなかった編集内容があります。復元しますか？"_s, QMessageBox::NoButton,
-                         dialogParent());
-    QPushButton* restore = question.addButton(u"復元"_s, QMessageBox::AcceptRole);
-    QPushButton* discard = question.addButton(u"破棄"_s, QMessageBox::DestructiveRole);
-    question.setDefaultButton(restore);
-    question.setEscapeButton(nullptr); // neither answer by accident
-    question.exec();
-    if (question.clickedButton() == restore)
-        m_document->restoreRecoveryCopy(copies); // the old copies stay until this window has its own
-    else if (question.clickedButton() == discard)
-        ListingDocument::discardRecoveryCopies(copies);
-    // Closed without an answer: offered again next time.
+    m_offeringRecovery = true;
+    std::optional<RecoveryCandidate> chosen =
+        askAboutRecoveryCopies(dialogParent(), programTitle(), m_document->recoveryCopiesLeftBehind(file));
+    if (chosen) {
+        // Shown as unsaved changes of its file, which is loaded first as the saved version.
+        ensurePagesMade();
+        if (QFileInfo(chosen->filePath).absoluteFilePath() !=
+                QFileInfo(currentFilePath()).absoluteFilePath() ||
+            chosen->filePath.isEmpty() != currentFilePath().isEmpty())
+            LoadListing(chosen->filePath);
+        m_document->restoreRecoveryCopy(std::move(*chosen)); // this window's own copy from now on
+    }
+    m_offeringRecovery = false;
 }
 
 void MainWindow::showFileInCaption() {
@@ -450,6 +454,9 @@ void MainWindow::LoadListing(const QString& path) {
     if (!error.isEmpty())
         QMessageBox::warning(dialogParent(), programTitle(),
                              u"ファイルを読み込めませんでした。\n"_s + path + u"\n\n"_s + error);
+    // However the file came to be opened; at start-up the offer of every copy comes once shown.
+    if (m_shown && !path.isEmpty())
+        offerRecovery(path);
 }
 
 bool MainWindow::SaveListing(const QString& path) {
@@ -598,7 +605,10 @@ void MainWindow::showPasteReport(const PasteReport& report) {
 // ---- shutdown
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    m_placement->save(*this, isTopMostChecked(), selectedPage(), activeField());
+    if (const WriteResult saved = m_placement->save(*this, isTopMostChecked(), selectedPage(), activeField());
+        !saved)
+        QMessageBox::warning(dialogParent(), programTitle(),
+                             WindowPlacement::notSavedText(m_settings.path(), saved.errorString));
     // Without a file, Yes asks for one; a failure was shown. Either way the window stays open
     // unless the edits are saved or the seller let them go.
     if (settleUnsaved()) {

@@ -151,9 +151,9 @@ private:
     bool settleUnsaved();
     std::optional<QString> askFileName(bool save);
     void showFileInCaption();
-    // Recovery copies left behind for the listing's file, offered back after the window is first
-    // shown (the document writes and removes its own).
-    void offerRecovery();
+    // The copies left behind by windows no longer running, offered after the window is first shown
+    // (all of them: of `file` alone when given) and whenever a file is loaded (that file's).
+    void offerRecovery(const std::optional<QString>& file);
     void openOptions();
     void openBrowserSettings();
     void showAbout();
@@ -172,6 +172,7 @@ private:
     // Declared before the bindings, which follow it: they go first.
     std::unique_ptr<ListingDocument> m_document;
     std::vector<std::unique_ptr<ListingBinding>> m_bindings; // page 0, then each page made later
+    bool m_offeringRecovery = false;
     QString m_lastChosenFile;
     bool m_firstStart = false; // no page was stored: the title takes the focus when first shown
     bool m_shown = false;

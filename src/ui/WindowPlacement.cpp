@@ -96,15 +96,27 @@ void WindowPlacement::keepOnScreen(QWidget& window, QPointF stored) const {
         window.move(place);
 }
 
-void WindowPlacement::save(const QWidget& window, bool topMost, int page, int gotFocus) const {
+WriteResult WindowPlacement::save(const QWidget& window, bool topMost, int page, int gotFocus) const {
+    WriteResult first = WriteResult::success();
+    const auto write = [&](QStringView key, const QString& value) {
+        const WriteResult written = m_settings.write(key, value);
+        if (first.ok && !written.ok)
+            first = written;
+    };
     if (!window.isMinimized()) {
-        m_settings.write(SettingsKey::Left, QString::number(window.x() * TwipsPerPixel));
-        m_settings.write(SettingsKey::Top, QString::number(window.y() * TwipsPerPixel));
+        write(SettingsKey::Left, QString::number(window.x() * TwipsPerPixel));
+        write(SettingsKey::Top, QString::number(window.y() * TwipsPerPixel));
     }
-    m_settings.write(SettingsKey::TopMost, storedBoolean(topMost));
+    write(SettingsKey::TopMost, storedBoolean(topMost));
     for (int n = 0; n < int(SettingsKey::TabButton.size()); ++n)
-        m_settings.write(SettingsKey::TabButton[std::size_t(n)], storedBoolean(n == page));
-    m_settings.write(SettingsKey::GotFocus, QString::number(gotFocus));
+        write(SettingsKey::TabButton[std::size_t(n)], storedBoolean(n == page));
+    write(SettingsKey::GotFocus, QString::number(gotFocus));
+    return first;
+}
+
+QString WindowPlacement::notSavedText(const QString& settingsPath, const QString& reason) {
+    return u"設定ファイル「%1」に書き込めませんでした（%2）。ウィンドウの位置と表示中のページは次の起動に引き継がれません。"_s
+        .arg(settingsPath, reason);
 }
 
 } // namespace lw

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "storage/WriteResult.h"
+
 #include <QMargins>
 #include <QPointF>
 #include <QSize>
+#include <QString>
 
 #include <optional>
 
@@ -39,8 +42,11 @@ public:
 
     // Shutdown's writes, in order: "Left" and "Top" (not for a minimised window), "TopMost",
     // "Option1_0" … "Option1_3" ("True" for `page`, the selected page button, or none for -1) and
-    // "GotFocus". Failed writes are not reported.
-    void save(const QWidget& window, bool topMost, int page, int gotFocus) const;
+    // "GotFocus". Every write is tried; the first failure is returned (a full disk, a settings
+    // file that cannot be written), for the seller to be told (notSavedText).
+    WriteResult save(const QWidget& window, bool topMost, int page, int gotFocus) const;
+    // The message for a failed save() of the settings file at `settingsPath`, in Japanese.
+    static QString notSavedText(const QString& settingsPath, const QString& reason);
 
 private:
     const Settings& m_settings;

@@ -1,11 +1,16 @@
 // The WebDriver BiDi messages and answers Lotwright reads, the profile's preferences, and the
 // connection's own guarantees (a bound on every answer's size and time), without a browser.
+#include "browser/BidiBrowserDriver.h"
 #include "browser/BidiConnection.h"
 #include "browser/BidiProtocol.h"
 #include "browser/FillScript.h"
+#include "storage/Settings.h"
+#include "storage/SettingsKeys.h"
+#include "support/TempFolder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -23,6 +28,13 @@ QByteArray q(const char* text) {
 
 QJsonObject json(const QByteArray& text) {
     return QJsonDocument::fromJson(text).object();
+}
+
+// Whether `message` holds an English phrase (two lower-case words in a row): what the seller
+// reads is Japanese, with names such as "session.new" or "BrowserPort" at most.
+bool holdsEnglish(const QString& message) {
+    static const QRegularExpression phrase(u"[a-z]{2,} [a-z]{2,}"_s);
+    return phrase.match(message).hasMatch();
 }
 
 } // namespace
@@ -266,7 +278,7 @@ private Q_SLOTS:
         connection.call(u"silent"_s, {}, 300,
                         [&](lw::BrowserResult<QJsonObject> answer) { silent = answer; });
         QTRY_VERIFY(silent.has_value());
-        QVERIFY(silent->error.contains(u"in time"_s));
+        QVERIFY(silent->error.contains(u"時間内に"_s));
 
         std::optional<lw::BrowserResult<QJsonObject>> big;
         connection.call(u"big"_s, {}, 10000, [&](lw::BrowserResult<QJsonObject> answer) { big = answer; });
@@ -280,6 +292,45 @@ private Q_SLOTS:
                         [&](lw::BrowserStatus status) { elsewhere = status; });
         QTRY_VERIFY(elsewhere.has_value());
         QCOMPARE(elsewhere->kind, lw::BrowserError::OtherProgram);
+        qDeleteAll(clients);
+    }
+
+    void hostilePeerOnTheFixedPort_data() {
+        QTest::addColumn<QString>("peer");
+        QTest::newRow("accepts and never answers session.new") << u"silent"_s;
+        QTest::newRow("closes the connection on session.new") << u"closes"_s;
+    }
+
+    // A program on the fixed port that accepts the WebSocket and then does not behave as Firefox:
+    // the seller hears of it within seconds (not after the start-up bound), in Japanese, with the
+    // port named.
+    void hostilePeerOnTheFixedPort() {
+        QFETCH(QString, peer);
+        QWebSocketServer server(u"test"_s, QWebSocketServer::NonSecureMode);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        QList<QWebSocket*> clients;
+        connect(&server, &QWebSocketServer::newConnection, this, [&] {
+            QWebSocket* client = server.nextPendingConnection();
+            clients.append(client);
+            if (peer == u"closes"_s)
+                connect(client, &QWebSocket::textMessageReceived, client, [client] { client->close(); });
+        });
+        lw::test::TempFolder folder;
+        lw::ProgramPaths paths;
+        paths.executablePath = folder.file(u"lotwright"_s);
+        paths.programFolder = folder.path() + u"/"_s;
+        paths.settingsPath = folder.file(u"lotwright.ini"_s);
+        lw::Settings settings(paths.settingsPath);
+        settings.write(lw::SettingsKey::BrowserPort, QString::number(server.serverPort()));
+        lw::BidiBrowserDriver driver(settings, paths);
+        driver.setTimeouts(10000, 90000);
+
+        std::optional<lw::BrowserResult<bool>> found;
+        driver.findBrowser([&](lw::BrowserResult<bool> result) { found = result; });
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 30000);
+        QVERIFY(!found->ok());
+        QVERIFY2(found->error.contains(QString::number(server.serverPort())), qPrintable(found->error));
+        QVERIFY2(!holdsEnglish(found->error), qPrintable(found->error));
         qDeleteAll(clients);
     }
 };

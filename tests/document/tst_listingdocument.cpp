@@ -33,15 +33,9 @@ Listing titled(const QString& title) {
     return listing;
 }
 
-// Dates the file at `path` a minute after the file at `than`.
-bool makeNewer(const QString& path, const QString& than) {
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite) &&
-           file.setFileTime(QFileInfo(than).lastModified().addSecs(60), QFileDevice::FileModificationTime);
-}
-
+// The recovery copies in `folder` (each has a lock file beside it while its window runs).
 QStringList filesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    return QDir(folder).entryList({u"*.recovery"_s}, QDir::Files | QDir::Hidden);
 }
 
 } // namespace
@@ -167,39 +161,46 @@ void TestListingDocument::recoveryCopyFollowsTheChanges() {
     QVERIFY(filesIn(recovery).isEmpty());
 }
 
-// Copies left by a window that is gone: restoring takes the newest as unsaved changes and keeps
-// it as the document's own copy before the old ones go; discarding removes them.
+// Copies left by a window that is gone: restoring takes one as unsaved changes and keeps it as
+// the document's own copy; discarding removes it.
 void TestListingDocument::restoreAndDiscardCopies() {
     test::TempFolder folder;
     const QString recovery = folder.file(u"recovery"_s);
     const QString file = folder.file(u"item.qlx"_s);
     QVERIFY(SaveListing(titled(u"saved"_s), file).ok);
-    QVERIFY(QDir().mkpath(recovery));
-    // A copy as this document writes it, renamed as one of a process that is no longer running.
-    ListingDocument probe(recovery);
-    probe.load(file);
-    probe.edit([](Listing& l) { l.title = u"left behind"_s; });
-    QTRY_VERIFY_WITH_TIMEOUT(!probe.recoveryCopyPath().isEmpty(), 5000);
-    const QString ownName = QFileInfo(probe.recoveryCopyPath()).fileName();
-    const QString key = ownName.section(u'-', 1, 1);
-    const QString oldCopy = recovery + u"/item.qlx-"_s + key + u"-999999999-0.qlx"_s;
-    QVERIFY(QFile::copy(probe.recoveryCopyPath(), oldCopy));
-    QVERIFY(makeNewer(oldCopy, file));
-    probe.removeRecoveryCopy();
+    // A copy as a document writes it, left behind when that document is gone.
+    const auto leaveCopy = [&](const QString& title) {
+        ListingDocument gone(recovery);
+        gone.load(file);
+        gone.edit([&](Listing& l) { l.title = title; });
+        QTRY_VERIFY_WITH_TIMEOUT(!gone.recoveryCopyPath().isEmpty(), 5000);
+    };
+    leaveCopy(u"left behind"_s);
+    if (QTest::currentTestFailed())
+        return;
 
     ListingDocument document(recovery);
     document.load(file);
-    const QStringList copies = document.recoveryCopiesLeftBehind();
-    QCOMPARE(copies, QStringList{oldCopy});
-    QVERIFY(document.restoreRecoveryCopy(copies));
+    RecoveryScan scan = document.recoveryCopiesLeftBehind(file);
+    QCOMPARE(int(scan.offered.size()), 1);
+    QVERIFY(scan.setAside.isEmpty());
+    const QString copy = scan.offered.front().copyPath;
+    document.restoreRecoveryCopy(std::move(scan.offered.front()));
     QCOMPARE(document.listing().title, u"left behind"_s);
     QVERIFY(document.isModified());
-    QVERIFY(!QFile::exists(oldCopy));
-    QCOMPARE(filesIn(recovery), QStringList{QFileInfo(document.recoveryCopyPath()).fileName()});
+    QCOMPARE(document.recoveryCopyPath(), copy);
 
-    QVERIFY(QFile::copy(document.recoveryCopyPath(), oldCopy));
-    ListingDocument::discardRecoveryCopies({oldCopy});
-    QVERIFY(!QFile::exists(oldCopy));
+    leaveCopy(u"let go"_s);
+    if (QTest::currentTestFailed())
+        return;
+    ListingDocument other(recovery);
+    scan = other.recoveryCopiesLeftBehind(file);
+    QCOMPARE(int(scan.offered.size()), 1); // the restored copy is held by `document`
+    QCOMPARE(scan.offered.front().listing.title, u"let go"_s);
+    const QString letGo = scan.offered.front().copyPath;
+    RecoveryCopy::discard(scan.offered.front());
+    QVERIFY(!QFile::exists(letGo));
+    QVERIFY(QFile::exists(copy));
 }
 
 QTEST_GUILESS_MAIN(TestListingDocument)

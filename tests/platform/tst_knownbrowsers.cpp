@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -119,6 +121,36 @@ private Q_SLOTS:
         }
         QCOMPARE(lw::browserKindOf(program), kind);
     }
+
+#ifndef Q_OS_WIN
+    // A launcher that starts something and never answers "--version": asked off the caller's
+    // thread, given up on after a moment, and ended with what it started.
+    void unansweringLauncherEnded() {
+        lw::test::TempFolder folder;
+        const QString childFile = folder.file(u"child"_s);
+        const QString program = folder.write(u"my browser"_s, "#!/bin/sh\nsleep 300 &\necho $! > '" +
+                                                                  childFile.toUtf8() + "'\nexec sleep 300\n");
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QObject context;
+        std::optional<lw::BrowserKind> answer;
+        lw::browserKindOfLater(program, &context, [&](lw::BrowserKind kind) { answer = kind; });
+        QVERIFY(!answer); // the caller goes on meanwhile
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20000);
+        QCOMPARE(*answer, lw::BrowserKind::DevTools);
+
+        QFile child(childFile);
+        QVERIFY(child.open(QIODevice::ReadOnly));
+        const QByteArray pid = child.readAll().trimmed();
+        QVERIFY(!pid.isEmpty());
+        // Gone, or a zombie waiting for whoever adopted it.
+        const auto ended = [&] {
+            QFile stat(u"/proc/"_s + QString::fromLatin1(pid) + u"/stat"_s);
+            return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+        };
+        QTRY_VERIFY(ended());
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(KnownBrowsersTest)

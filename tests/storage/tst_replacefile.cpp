@@ -1,11 +1,13 @@
 #include "storage/ReplaceFile.h"
 
+#include "storage/CrashPoint.h"
 #include "storage/ListingFile.h"
 #include "storage/ProfileFile.h"
 #include "storage/ProgramPaths.h"
 #include "storage/SystemError.h"
 
 #include "support/ChildProcess.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -39,27 +41,6 @@ namespace {
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
-
-// Lowers the largest file size the process may write, for the lifetime of the object, so that a
-// write fails half-way even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-};
 
 struct stat statOf(const QString& path) {
     struct stat st {};
@@ -181,6 +162,9 @@ private Q_SLOTS:
     void linkToAMissingFileCreatesIt_data();
     void linkToAMissingFileCreatesIt();
     void savesWithoutProc();
+    void killedAtEveryStep_data();
+    void killedAtEveryStep();
+    void tornSideCopyRemoved();
 };
 
 void TestReplaceFile::replacesWhole_data() {
@@ -285,7 +269,7 @@ void TestReplaceFile::failureLeavesOldFile() {
         });
         QCOMPARE(outcome, 0);
     } else {
-        std::optional<FileSizeLimit> limit;
+        std::optional<lw::test::FileSizeLimit> limit;
         if (setup == u"write fails half-way")
             limit.emplace(4096);
         result = lw::replaceFile(path, QByteArray(64 * 1024, 'n'), durability);
@@ -700,6 +684,93 @@ void TestReplaceFile::savesWithoutProc() {
     QCOMPARE(dir.read(u"item.qlx"_s), "[basicsetting]\r\nText3=new\r\n"_ba);
     QCOMPARE(dir.read(u"new.qlx"_s), "created"_ba);
     QCOMPARE(filesIn(dir.path()), QStringList({u"item.qlx"_s, u"new.qlx"_s}));
+}
+
+void TestReplaceFile::killedAtEveryStep_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("newBytes");
+    const QByteArray shorter = "[basicsetting]\r\n" + QByteArray(1000, 'n');
+    const QByteArray longer = "[basicsetting]\r\n" + QByteArray(6000, 'n');
+    for (const char* kind : {"replaced, synced", "replaced, not synced", "in place (two names)",
+                             "in place (two names), settings file update"}) {
+        QTest::addRow("%s, shorter", kind) << QString::fromLatin1(kind) << shorter;
+        QTest::addRow("%s, longer", kind) << QString::fromLatin1(kind) << longer;
+    }
+}
+
+// A save killed after each of its system calls (the temporary's creation, each write, the sync,
+// the link, the rename, the folder's sync; in place: the side copy's steps, the write, the
+// truncation, the sync, the side copy's removal) leaves, once the file is next loaded, its old
+// bytes or its new ones under every name, and nothing beside it.
+void TestReplaceFile::killedAtEveryStep() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, newBytes);
+    const QByteArray oldBytes = "[basicsetting]\r\n" + QByteArray(3000, 'o');
+    const bool twoNames = kind.startsWith(u"in place"_s);
+    const bool update = kind.endsWith(u"update"_s);
+    const Durability durability =
+        kind.contains(u"not synced"_s) ? Durability::NotSynced : Durability::SyncedToDisk;
+    QByteArray expectedNew = newBytes;
+    if (update) { // the settings file's read-change-write: its result, made once without a kill
+        lw::test::TempFolder scratch;
+        const QString path = scratch.write(u"item.qlx"_s, oldBytes);
+        QVERIFY(lw::ProfileFile::write(path, u"basicsetting", u"x", u"y").ok);
+        expectedNew = scratch.read(u"item.qlx"_s);
+    }
+    bool sawOld = false;
+    bool sawNew = false;
+    int step = 1;
+    for (;; ++step) {
+        lw::test::TempFolder dir;
+        const QString path = dir.write(u"item.qlx"_s, oldBytes);
+        const QString other = dir.file(u"sub/same.qlx"_s);
+        if (twoNames) {
+            QVERIFY(QDir().mkpath(dir.file(u"sub"_s)));
+            QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        }
+        const int outcome = lw::test::runInChild([&] {
+            lw::setCrashPoint(step);
+            if (update)
+                return lw::ProfileFile::write(path, u"basicsetting", u"x", u"y").ok ? 0 : 1;
+            return lw::replaceFile(path, newBytes, durability).ok ? 0 : 1;
+        });
+        if (outcome == 0) {
+            QCOMPARE(dir.read(u"item.qlx"_s), expectedNew);
+            break; // the save ran through: every step before it has been killed
+        }
+        QCOMPARE(outcome, -1);
+
+        lw::readListing(path); // the next load
+        const QByteArray now = dir.read(u"item.qlx"_s);
+        const bool isOld = now == oldBytes;
+        const bool isNew = now == expectedNew;
+        QVERIFY2(isOld || isNew,
+                 qPrintable(u"killed at step %1: the file is torn (%2 bytes)"_s.arg(step).arg(now.size())));
+        sawOld = sawOld || isOld;
+        sawNew = sawNew || isNew;
+        QCOMPARE(filesIn(dir.path()), QStringList{u"item.qlx"_s});
+        if (twoNames)
+            QCOMPARE(dir.read(u"sub/same.qlx"_s), now);
+        QVERIFY(lw::replaceFile(path, oldBytes, durability).ok);
+        QCOMPARE(filesIn(dir.path()), QStringList{u"item.qlx"_s});
+    }
+    QVERIFY2(step > 4, qPrintable(u"only %1 steps"_s.arg(step)));
+    QVERIFY(sawOld);
+    QVERIFY(sawNew);
+}
+
+// A side copy of an in-place write that is not whole (a power loss while it was written, or bytes
+// of no writer's) is removed by the next load and never written into the file.
+void TestReplaceFile::tornSideCopyRemoved() {
+    lw::test::TempFolder dir;
+    const QByteArray old = "[basicsetting]\r\nText3=kept\r\n"_ba;
+    const QString path = dir.write(u"item.qlx"_s, old);
+    for (const QByteArray& side : {QByteArray(), "LWJOURN1 and then nothing"_ba, QByteArray(70000, 'x')}) {
+        dir.write(u".item.qlx.lw-journal"_s, side);
+        QCOMPARE(lw::LoadListing(path).title, u"kept"_s);
+        QCOMPARE(filesIn(dir.path()), QStringList{u"item.qlx"_s});
+        QCOMPARE(dir.read(u"item.qlx"_s), old);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReplaceFile)

@@ -35,10 +35,11 @@ int main(int argc, char** argv) {
 
     const QDir copies(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                       u"/Lotwright/recovery"_s);
+    const QStringList copy{u"*.recovery"_s};
     const QDeadlineTimer patience(20000);
-    while (copies.entryList(QDir::Files).isEmpty() && !patience.hasExpired())
+    while (copies.entryList(copy, QDir::Files).isEmpty() && !patience.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (copies.entryList(QDir::Files).isEmpty())
+    if (copies.entryList(copy, QDir::Files).isEmpty())
         return 3;
     std::printf("written\n");
     std::fflush(stdout);

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void secondWindowAsks_data();
     void secondWindowAsks();
     void sameBytesAskNothing();
+    void sameSizeAndTimeRewriteAsks();
     void changedFileNamedOnActivation_data();
     void changedFileNamedOnActivation();
 };
@@ -78,6 +80,27 @@ void TestOtherWriter::sameBytesAskNothing() {
     f.find<QLineEdit>(u"Text3"_s)->setText(u"edited"_s);
     QCOMPARE(answering({}, [&] { save(f.window()); }), QStringList{});
     QCOMPARE(readKey(path, u"Text3"_s), u"edited"_s);
+}
+
+// Another program's rewrite of the same size, with the file's old modification time put back, is
+// still another's version: the bytes are compared at every save.
+void TestOtherWriter::sameSizeAndTimeRewriteAsks() {
+    test::TempFolder files;
+    const QString path = files.write(u"item.qlx"_s, WindowFixture::iniBytes({u"Text3=loaded"_s}));
+    WindowFixture f(QStringList{u"TopMost=False"_s}, path);
+    QVERIFY(f.showActive());
+    const QDateTime loadedTime = QFileInfo(path).lastModified();
+    files.write(u"item.qlx"_s, WindowFixture::iniBytes({u"Text3=theirs"_s}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(loadedTime, QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(QFileInfo(path).lastModified(), loadedTime);
+
+    f.find<QLineEdit>(u"Text3"_s)->setText(u"mine"_s);
+    const QStringList seen = answering({clickText(u"キャンセル"_s)}, [&] { save(f.window()); });
+    QCOMPARE(seen, QStringList{u"QMessageBox"_s});
+    QCOMPARE(readKey(path, u"Text3"_s), u"theirs"_s);
 }
 
 void TestOtherWriter::changedFileNamedOnActivation_data() {
