@@ -34,6 +34,11 @@ enum class Durability {
 //   of more than one name (hard links), is written in place instead (flushed to the disk, not
 //   atomic): the room for the new bytes is taken first, so a full disk fails the call with the
 //   old bytes whole.
+// - On Windows the new file takes the old one's place even while another program has the old one
+//   open and shares its deletion (Windows 10 and later: POSIX rename semantics); a program that
+//   holds it without that sharing, a read-only file and a folder that refuses new files for a
+//   missing file each fail with a reason that says what to do (naming the program holding the file
+//   where the system can tell).
 // Fails, leaving the old file as it was, when the path is empty, holds a name that does not reach
 // its file (fileNameProblem), or names a folder or something other than an ordinary file, the
 // existing file is not writable, a missing file cannot be created, or writing, syncing or
@@ -66,7 +71,8 @@ public:
     bool busy() const { return m_busy; }
 
 private:
-    int m_fd = -1;
+    int m_fd = -1;           // Unix: the folder, locked with flock
+    void* m_mutex = nullptr; // Windows: the folder's named mutex, owned
     bool m_busy = false;
 };
 
