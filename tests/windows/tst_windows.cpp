@@ -3,6 +3,7 @@
 #include "browser/BrowserConfig.h"
 #include "browser/CdpProtocol.h"
 #include "browser/DevToolsEndpoint.h"
+#include "model/ProgramInfo.h"
 #include "platform/FileTypeAssociation.h"
 #include "support/TempFolder.h"
 #include "ui/MainWindow.h"
@@ -170,6 +171,48 @@ private Q_SLOTS:
             ::CloseHandle(process);
             QVERIFY2(waited == WAIT_OBJECT_0, id.constData());
         }
+    }
+
+    // Both programs say who made them and which version they are, and carry the manifest that asks
+    // for long paths and per-monitor DPI awareness.
+    void programIdentity_data() {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("window") << u"lotwright.exe"_s;
+        QTest::newRow("description writer") << u"lotwright-html.exe"_s;
+    }
+
+    void programIdentity() {
+        QFETCH(QString, program);
+        const std::wstring path =
+            QDir::toNativeSeparators(qEnvironmentVariable("LOTWRIGHT_BUILD_DIR") + u'/' + program)
+                .toStdWString();
+        const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), nullptr);
+        QVERIFY(size > 0);
+        QByteArray data(qsizetype(size), Qt::Uninitialized);
+        QVERIFY(::GetFileVersionInfoW(path.c_str(), 0, size, data.data()));
+        const auto value = [&](const wchar_t* name) {
+            wchar_t* text = nullptr;
+            UINT length = 0;
+            const std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+            if (!::VerQueryValueW(data.constData(), key.c_str(), reinterpret_cast<void**>(&text), &length))
+                return QString();
+            return QString::fromWCharArray(text).trimmed();
+        };
+        QCOMPARE(value(L"ProductName"), u"Lotwright"_s);
+        QCOMPARE(value(L"ProductVersion"), lw::versionText());
+        QCOMPARE(value(L"OriginalFilename"), program);
+        QVERIFY(!value(L"CompanyName").isEmpty());
+
+        HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        QVERIFY(module);
+        HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+        QVERIFY(resource);
+        const QByteArray manifest(static_cast<const char*>(::LockResource(::LoadResource(module, resource))),
+                                  qsizetype(::SizeofResource(module, resource)));
+        ::FreeLibrary(module);
+        for (const char* setting : {"<longPathAware", "PerMonitorV2", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a",
+                                    "Microsoft.Windows.Common-Controls"})
+            QVERIFY2(manifest.contains(setting), setting);
     }
 
     // The window asks for Windows' own Japanese interface fonts, the newest first.
