@@ -53,6 +53,12 @@ QString programFile(const QString& executablePath) {
 
 } // namespace
 
+std::unique_ptr<FileTypeAssociation> FileTypeAssociation::forProgram(const QString& executablePath,
+                                                                     const QString& iconSource) {
+    Q_UNUSED(iconSource);
+    return std::make_unique<FileTypeAssociationWindows>(executablePath);
+}
+
 FileTypeAssociationWindows::FileTypeAssociationWindows(QString executablePath)
     : m_executablePath(std::move(executablePath)) {}
 
