@@ -120,26 +120,29 @@ private Q_SLOTS:
         QCOMPARE(lw::Cdp::addressFor(given), opened);
     }
 
-    // Ticked, ".qlx" opens with this program in the user's classes; unticked, the extension is
-    // removed again (its subkeys too) and the program's own key is left.
+    // Ticked, ".qlx" opens with this program in the user's classes, the file's path quoted, under
+    // the type's own name; unticked, both keys are removed whole.
     void qlxTypeRegisteredAndRemoved() {
         const QString classes = u"HKEY_CURRENT_USER\\Software\\Classes\\"_s;
-        const QString program = u"C:/Program Files/Lotwright/lotwright.exe"_s;
+        const auto defaultOf = [&](const QString& key) {
+            return QSettings(classes + key, QSettings::NativeFormat).value(u"Default"_s).toString();
+        };
+        const QString program = u"C:/Program Files/ロットライト/lotwright.exe"_s;
         const auto association = lw::FileTypeAssociation::forProgram(program, QString());
         QVERIFY(association->apply(lw::FileTypeAction::Register).ok);
-        QCOMPARE(QSettings(classes + u".qlx"_s, QSettings::NativeFormat).value(u"Default"_s).toString(),
-                 u"qlxfile"_s);
-        QCOMPARE(QSettings(classes + u"qlxfile\\shell\\open\\command"_s, QSettings::NativeFormat)
-                     .value(u"Default"_s)
-                     .toString(),
-                 u"\"C:\\Program Files\\Lotwright\\lotwright.exe\" %1"_s);
+        QCOMPARE(defaultOf(u".qlx"_s), u"qlxfile"_s);
+        QCOMPARE(defaultOf(u"qlxfile"_s), u"Lotwright 出品データ"_s);
+        QCOMPARE(defaultOf(u"qlxfile\\shell\\open\\command"_s),
+                 u"\"C:\\Program Files\\ロットライト\\lotwright.exe\" \"%1\""_s);
+        QCOMPARE(defaultOf(u"qlxfile\\DefaultIcon"_s), u"C:\\Program Files\\ロットライト\\lotwright.exe"_s);
         QSettings(classes + u".qlx\\OpenWithProgids"_s, QSettings::NativeFormat)
             .setValue(u"qlxfile"_s, QString());
 
         QVERIFY(association->apply(lw::FileTypeAction::Remove).ok);
-        QVERIFY(!QSettings(classes, QSettings::NativeFormat).childGroups().contains(u".qlx"_s));
-        QVERIFY(QSettings(classes, QSettings::NativeFormat).childGroups().contains(u"qlxfile"_s));
-        QSettings(classes + u"qlxfile"_s, QSettings::NativeFormat).remove(QString());
+        const QStringList keys = QSettings(classes, QSettings::NativeFormat).childGroups();
+        QVERIFY(!keys.contains(u".qlx"_s));
+        QVERIFY(!keys.contains(u"qlxfile"_s));
+        QVERIFY(association->apply(lw::FileTypeAction::Remove).ok); // nothing left to remove
     }
 
     // A started browser that does not answer in time is ended with what it started: its job.
