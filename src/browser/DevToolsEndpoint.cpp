@@ -2,6 +2,7 @@
 
 #include "browser/CdpProtocol.h"
 #include "browser/StartedBrowser.h"
+#include "platform/KnownBrowsers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -40,9 +41,9 @@ QString noProgramMessage(const BrowserConfig& config) {
                u"に書かれたブラウザー「%2」が見つからないか、実行できません。"
                u"ブラウザーのプログラムの正しいパスを書いてください。"_s.arg(config.settingsPath,
                                                                              config.programSetting);
-    return u"ブラウザーが見つかりません。Chromium、Google Chrome、Microsoft Edge、Brave のどれかを"
-           u"インストールするか、設定ファイル「%1」の BrowserPath にブラウザーのプログラムのパスを書いてください。"_s
-               .arg(config.settingsPath);
+    return u"ブラウザーが見つかりません。%1 のどれかを"
+           u"インストールするか、設定ファイル「%2」の BrowserPath にブラウザーのプログラムのパスを書いてください。"_s
+               .arg(browserNamesToInstall(BrowserKind::DevTools), config.settingsPath);
 }
 
 bool runsAsRoot() {

@@ -22,6 +22,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString AppPaths = u"HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\"_s;
+const QString UserChoice =
+    u"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\Shell\\Associations\\UrlAssociations\\https\\UserChoice"_s;
+const QString Classes = u"HKEY_CURRENT_USER\\Software\\Classes\\"_s;
 
 // A stand-in browser program: any file will do, the search only looks for it.
 QString makeBrowser(const lw::test::TempFolder& folder, const QString& relativePath) {
@@ -35,8 +38,10 @@ class TestWindows : public QObject {
 
 private Q_SLOTS:
     void init() {
-        for (const QString& name : {u"chrome.exe"_s, u"msedge.exe"_s, u"brave.exe"_s, u"chromium.exe"_s})
+        for (const QString& name : {u"chrome.exe"_s, u"msedge.exe"_s, u"brave.exe"_s, u"firefox.exe"_s})
             QSettings(AppPaths + name, QSettings::NativeFormat).remove(QString());
+        QSettings(UserChoice, QSettings::NativeFormat).remove(QString());
+        QSettings(Classes + u"LotwrightTestURL"_s, QSettings::NativeFormat).remove(QString());
         m_localAppData = qEnvironmentVariable("LOCALAPPDATA");
     }
 
@@ -45,28 +50,52 @@ private Q_SLOTS:
         qputenv("LOCALAPPDATA", m_localAppData.toLocal8Bit());
     }
 
-    // The browser registered under App Paths (as its installer registers it, quoted or not) comes
-    // first; then the per-user install in LocalAppData; Chrome before Edge before Brave.
+    // The user's default browser (UserChoice → its ProgId's open command) when Lotwright can drive
+    // it; then the browser registered under App Paths (as its installer registers it, quoted or
+    // not); then the per-user install in LocalAppData; Chrome before Edge before Brave before
+    // Chromium before Firefox; the Store's Firefox by its alias.
     void browserSearch_data() {
+        QTest::addColumn<QString>("defaultCommand"); // the ProgId's open command, %1 the folder
         QTest::addColumn<QStringList>("registered"); // program=relative path, under App Paths
         QTest::addColumn<QStringList>("perUser");    // relative paths under LocalAppData
         QTest::addColumn<QString>("found");          // relative path of the one found, or empty
-        QTest::newRow("Chrome under App Paths") << QStringList{u"chrome.exe=apps/Chrome/chrome.exe"_s}
-                                                << QStringList{} << u"apps/Chrome/chrome.exe"_s;
+        QTest::newRow("Chrome under App Paths")
+            << QString() << QStringList{u"chrome.exe=apps/Chrome/chrome.exe"_s} << QStringList{}
+            << u"apps/Chrome/chrome.exe"_s;
         QTest::newRow("Edge under App Paths, quoted")
-            << QStringList{u"msedge.exe=\"apps/Edge dir/msedge.exe\""_s} << QStringList{}
+            << QString() << QStringList{u"msedge.exe=\"apps/Edge dir/msedge.exe\""_s} << QStringList{}
             << u"apps/Edge dir/msedge.exe"_s;
         QTest::newRow("Brave for this user only")
-            << QStringList{} << QStringList{u"local/BraveSoftware/Brave-Browser/Application/brave.exe"_s}
+            << QString() << QStringList{}
+            << QStringList{u"local/BraveSoftware/Brave-Browser/Application/brave.exe"_s}
             << u"local/BraveSoftware/Brave-Browser/Application/brave.exe"_s;
-        QTest::newRow("Chrome before Edge") << QStringList{u"msedge.exe=apps/msedge.exe"_s}
+        QTest::newRow("Chrome before Edge") << QString() << QStringList{u"msedge.exe=apps/msedge.exe"_s}
                                             << QStringList{u"local/Google/Chrome/Application/chrome.exe"_s}
                                             << u"local/Google/Chrome/Application/chrome.exe"_s;
+        QTest::newRow("Chromium is chrome.exe")
+            << QString() << QStringList{} << QStringList{u"local/Chromium/Application/chrome.exe"_s}
+            << u"local/Chromium/Application/chrome.exe"_s;
+        QTest::newRow("Firefox from the Store")
+            << QString() << QStringList{} << QStringList{u"local/Microsoft/WindowsApps/firefox.exe"_s}
+            << u"local/Microsoft/WindowsApps/firefox.exe"_s;
         QTest::newRow("App Paths naming a missing file")
-            << QStringList{u"chrome.exe=apps/gone/chrome.exe!"_s} << QStringList{} << QString();
+            << QString() << QStringList{u"chrome.exe=apps/gone/chrome.exe!"_s} << QStringList{} << QString();
+        QTest::newRow("default Firefox before Chrome")
+            << u"\"%1\\Mozilla Firefox\\firefox.exe\" -osint -url \"%%1\""_s
+            << QStringList{u"chrome.exe=apps/chrome.exe"_s, u"firefox.exe=apps/Mozilla Firefox/firefox.exe"_s}
+            << QStringList{} << u"apps/Mozilla Firefox/firefox.exe"_s;
+        QTest::newRow("default Edge, unquoted")
+            << u"%1\\Edge\\msedge.exe --single-argument %%1"_s
+            << QStringList{u"chrome.exe=apps/chrome.exe"_s, u"msedge.exe=apps/Edge/msedge.exe"_s}
+            << QStringList{} << u"apps/Edge/msedge.exe"_s;
+        QTest::newRow("default browser not one to drive")
+            << u"\"%1\\Other\\other.exe\" \"%%1\""_s
+            << QStringList{u"chrome.exe=apps/chrome.exe"_s, u"other.exe=apps/Other/other.exe"_s}
+            << QStringList{} << u"apps/chrome.exe"_s;
     }
 
     void browserSearch() {
+        QFETCH(QString, defaultCommand);
         QFETCH(QStringList, registered);
         QFETCH(QStringList, perUser);
         QFETCH(QString, found);
@@ -81,12 +110,19 @@ private Q_SLOTS:
             path.remove(u'!');
             if (!missing)
                 makeBrowser(folder, path);
+            if (program == u"other.exe"_s)
+                continue;
             const QString native = QDir::toNativeSeparators(folder.file(path));
             QSettings(AppPaths + program, QSettings::NativeFormat)
                 .setValue(u"Default"_s, quoted ? u'"' + native + u'"' : native);
         }
         for (const QString& path : perUser)
             makeBrowser(folder, path);
+        if (!defaultCommand.isEmpty()) {
+            QSettings(UserChoice, QSettings::NativeFormat).setValue(u"ProgId"_s, u"LotwrightTestURL"_s);
+            QSettings(Classes + u"LotwrightTestURL\\shell\\open\\command"_s, QSettings::NativeFormat)
+                .setValue(u"Default"_s, defaultCommand.arg(QDir::toNativeSeparators(folder.file(u"apps"_s))));
+        }
 
         const QString result = lw::resolveBrowserProgram(QString());
         if (found.isEmpty())
