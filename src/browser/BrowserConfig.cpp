@@ -5,6 +5,7 @@
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -25,7 +26,7 @@ BrowserConfig BrowserConfig::read(const Settings& settings, const ProgramPaths& 
     config.arguments = values.at(2);
     config.profileFolder = paths.browserProfileFolder();
     config.firefoxProfileFolder = paths.firefoxProfileFolder();
-    config.settingsPath = settings.path();
+    config.settingsPath = QDir::toNativeSeparators(settings.path());
     return config;
 }
 

@@ -192,7 +192,7 @@ void DevToolsEndpoint::launch(const BrowserConfig& config, const QString& addres
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         fail(
             u"ブラウザーのプロファイルのフォルダー「%1」を作れません。フォルダーに書き込めるか確かめてください。"_s
-                .arg(config.profileFolder));
+                .arg(QDir::toNativeSeparators(config.profileFolder)));
         return;
     }
     // A DevToolsActivePort left here names a browser that no longer answers; the new one writes

@@ -1,5 +1,6 @@
 #include "browser/StartedBrowser.h"
 
+#include <QDir>
 #include <QProcess>
 
 #ifdef Q_OS_WIN
@@ -33,7 +34,7 @@ std::optional<StartedBrowser> startBrowser(const QString& program, const QString
 
 QString startFailureText(const QString& program, const QString& settingsPath) {
     return u"ブラウザー「%1」を起動できませんでした。設定ファイル「%2」の BrowserPath と BrowserArguments を"
-           u"確かめてください。"_s.arg(program, settingsPath);
+           u"確かめてください。"_s.arg(QDir::toNativeSeparators(program), settingsPath);
 }
 
 #ifdef Q_OS_WIN

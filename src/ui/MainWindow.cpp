@@ -528,8 +528,8 @@ void MainWindow::LoadListing() {
     // so that the empty form is not taken for its content.
     if (!read.error.isEmpty())
         QMessageBox::warning(dialogParent(), programTitle(),
-                             u"ファイルを読み込めませんでした。\n"_s + m_currentFilePath + u"\n\n"_s +
-                                 read.error);
+                             u"ファイルを読み込めませんでした。\n"_s +
+                                 QDir::toNativeSeparators(m_currentFilePath) + u"\n\n"_s + read.error);
 }
 
 bool MainWindow::SaveListing() {
@@ -556,15 +556,14 @@ bool MainWindow::SaveListing() {
         return true;
     }
     QMessageBox::warning(dialogParent(), programTitle(),
-                         u"ファイルを保存できませんでした。\n"_s + m_currentFilePath + u"\n\n"_s +
-                             result.errorString);
+                         u"ファイルを保存できませんでした。\n"_s +
+                             QDir::toNativeSeparators(m_currentFilePath) + u"\n\n"_s + result.errorString);
     return false;
 }
 
 std::optional<QString> MainWindow::askFileName(bool save) {
     const QString stored = m_settings.value(SettingsKey::ListingFolder);
     ListingFileDialog dialog(dialogParent());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilter(u"qlx ファイル (*.qlx)"_s);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

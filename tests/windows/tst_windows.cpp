@@ -5,8 +5,12 @@
 #include "browser/DevToolsEndpoint.h"
 #include "model/ProgramInfo.h"
 #include "platform/FileTypeAssociation.h"
+#include "storage/ProgramPaths.h"
+#include "storage/Settings.h"
 #include "support/TempFolder.h"
+#include "ui/CaptionRoom.h"
 #include "ui/MainWindow.h"
+#include "ui/OptionsDialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -252,6 +256,20 @@ private Q_SLOTS:
         for (const char* setting : {"<longPathAware", "PerMonitorV2", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a",
                                     "Microsoft.Windows.Common-Controls"})
             QVERIFY2(manifest.contains(setting), setting);
+    }
+
+    // The options dialog is wide enough for its whole caption beside the close box.
+    void optionsCaptionWhole() {
+        const lw::test::TempFolder folder;
+        const lw::ProgramPaths paths = lw::ProgramPaths::forExecutable(folder.file(u"lotwright.exe"_s));
+        lw::Settings settings(paths.settingsPath);
+        auto* dialog = new lw::OptionsDialog(settings, paths);
+        const int room = lw::captionRoom(lw::programCaption());
+        qInfo("caption room %d", room);
+        QVERIFY(room > lw::captionRoom(u"Lotw"_s));
+        QCOMPARE(dialog->width(), std::max(170, room));
+        QCOMPARE(dialog->height(), 161);
+        delete dialog;
     }
 
     // The window asks for Windows' own Japanese interface fonts, the newest first.
