@@ -248,6 +248,12 @@ private Q_SLOTS:
 
         HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         QVERIFY(module);
+        if (program == u"lotwright.exe"_s) {
+            // The .qlx type's name, as the installer registers it.
+            wchar_t text[64] = {};
+            QVERIFY(::LoadStringW(module, 101, text, 64) > 0);
+            QCOMPARE(QString::fromWCharArray(text), u"Lotwright 出品データ"_s);
+        }
         HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
         QVERIFY(resource);
         const QByteArray manifest(static_cast<const char*>(::LockResource(::LoadResource(module, resource))),
