@@ -228,6 +228,17 @@ WriteResult replaceFile(const QString& path, QByteArrayView bytes, Durability du
         return WriteResult::failure(u"フォルダーです"_s);
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY))
         return readOnlyFailure();
+    if (exists) {
+        // A file whose security lets the user read it but not write it is read-only as well (a
+        // program holding it open says so with a sharing violation, which the rename handles).
+        HANDLE probe = ::CreateFileW(targetName.c_str(), FILE_WRITE_DATA,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe != INVALID_HANDLE_VALUE)
+            ::CloseHandle(probe);
+        else if (::GetLastError() == ERROR_ACCESS_DENIED)
+            return readOnlyFailure();
+    }
     sweep(info.absolutePath(), info.fileName());
 
     const QString prefix = info.absolutePath() + u'/' + temporaryPrefix(info.fileName());

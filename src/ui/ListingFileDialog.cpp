@@ -32,8 +32,10 @@ QString missingFolderMessage(const QString& folder) {
 
 void ListingFileDialog::accept() {
     const QStringList files = selectedFiles();
-    // The system's dialog has closed already when it accepts, and checked the folder itself.
-    if (acceptMode() == AcceptSave && !files.isEmpty() && testOption(QFileDialog::DontUseNativeDialog)) {
+    // The system's dialog (shown in place of this widget, which Qt then keeps off the screen) has
+    // closed already when it accepts, and checked the folder itself.
+    const bool systemDialogShown = testAttribute(Qt::WA_DontShowOnScreen);
+    if (acceptMode() == AcceptSave && !files.isEmpty() && !systemDialogShown) {
         const QFileInfo chosen(files.first());
         const QString folder = chosen.absolutePath();
         // A folder typed as the name is QFileDialog's to open.
