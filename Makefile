@@ -26,7 +26,8 @@ test: format-check check
 	$(MAKE) --no-print-directory fuzz
 	$(MAKE) --no-print-directory windows-test
 
-# build-windows/Lotwright-<version>-windows-x64.zip: the Windows programs, cross-built with MinGW-w64
+# build-windows/Lotwright-<version>-windows-x64.zip and .msi (the same files, installed for the user
+# alone): the Windows programs, cross-built with MinGW-w64
 # against the Qt that scripts/build-qt-mingw builds once per machine (about 4 minutes on 15 cores,
 # 18 on 2; kept in ~/.cache/lotwright).
 windows: deps

@@ -2,6 +2,7 @@
 // writes it, for sellers who script.
 
 #include "app/CommandLineTranslation.h"
+#include "app/ListingInput.h"
 #include "html/HtmlCode.h"
 #include "model/ProgramInfo.h"
 #include "storage/FileName.h"
@@ -20,13 +21,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <new>
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -50,107 +44,6 @@ QString defaultSettingsPath() {
         .settingsPath;
 }
 
-#ifdef Q_OS_WIN
-// The bytes of the listing named on the command line: "-" is standard input, read in binary mode
-// (the C runtime would otherwise end it at a Ctrl+Z and drop CRs); anything else is read with
-// readFile, as the window reads it.
-bool readListing(const QString& path, QByteArray& bytes, QString& reason) {
-    if (path == u"-"_s) {
-        ::_setmode(::_fileno(stdin), _O_BINARY);
-        constexpr qsizetype Limit = lw::MaxFileSize;
-        char chunk[65536];
-        size_t n = 0;
-        while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
-            if (bytes.size() + qsizetype(n) > Limit) {
-                reason = lw::tooLargeText();
-                return false;
-            }
-            bytes.append(chunk, qsizetype(n));
-        }
-        if (std::ferror(stdin)) {
-            reason = lw::systemErrorText(errno);
-            return false;
-        }
-        return true;
-    }
-    const lw::FileContent content = lw::readFile(path);
-    if (content.status == lw::FileContent::Read) {
-        bytes = content.bytes;
-        return true;
-    }
-    reason = content.status == lw::FileContent::Missing ? lw::systemErrorText(ENOENT) : content.error;
-    return false;
-}
-#else
-// The whole of a stream (standard input, a pipe, a FIFO) up to its end, blocking as `cat` does;
-// refused once it passes the largest listing the window reads.
-bool readStream(int fd, QByteArray& bytes, QString& reason) {
-    constexpr qsizetype Limit = lw::MaxFileSize;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            reason = lw::systemErrorText(errno);
-            return false;
-        }
-        if (n == 0)
-            return true;
-        if (bytes.size() + n > Limit) {
-            reason = lw::tooLargeText();
-            return false;
-        }
-        try {
-            bytes.append(chunk, n);
-        } catch (const std::bad_alloc&) {
-            reason = u"メモリが足りません"_s;
-            return false;
-        }
-    }
-}
-
-// The bytes of the listing named on the command line: "-" is standard input; an ordinary file is
-// read whole; a pipe or FIFO is read to its end. A FIFO is opened without waiting for a writer
-// (open() never hangs) and then waits for one, as `cat` does: a writer that comes late is read,
-// and until one comes the program waits (Ctrl+C or a signal ends it). LoadListing would read
-// anything unreadable as the empty listing; from the command line that is an error.
-bool readListing(const QString& path, QByteArray& bytes, QString& reason) {
-    if (path == u"-"_s)
-        return readStream(STDIN_FILENO, bytes, reason);
-    if (reason = lw::fileNameProblem(path); !reason.isEmpty())
-        return false;
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        reason = lw::systemErrorText(errno);
-        return false;
-    }
-    struct stat st;
-    bool ok = false;
-    if (::fstat(fd, &st) != 0) {
-        reason = lw::systemErrorText(errno);
-    } else if (S_ISDIR(st.st_mode)) {
-        reason = u"フォルダーです"_s;
-    } else if (S_ISREG(st.st_mode) && st.st_size > lw::MaxFileSize) {
-        reason = lw::tooLargeText(); // before a byte of it is read
-    } else if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        if (S_ISFIFO(st.st_mode)) {
-            // Until a writer has opened the FIFO, poll() reports nothing (Linux): wait for one.
-            pollfd wait{fd, POLLIN, 0};
-            while (::poll(&wait, 1, -1) < 0 && errno == EINTR) {
-            }
-        }
-        ok = readStream(fd, bytes, reason);
-    } else {
-        reason = u"通常のファイルではありません"_s;
-    }
-    ::close(fd);
-    return ok;
-}
-#endif
-
 // A settings file named with --settings must be there and readable: a wrong name would otherwise
 // give a description with every setting at its default, without a word.
 bool checkSettings(const QString& path, QString& reason) {
@@ -173,12 +66,7 @@ bool writeToStandardOutput(const QByteArray& bytes, QString* reason) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-#ifdef Q_OS_WIN
-    // Bytes as they are on both outputs: in text mode the C runtime would write the description's
-    // CR LF as CR CR LF, and every message's LF as CR LF.
-    ::_setmode(::_fileno(stdout), _O_BINARY);
-    ::_setmode(::_fileno(stderr), _O_BINARY);
-#endif
+    lw::useBinaryOutput();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"lotwright-html"_s);
     QCoreApplication::setApplicationVersion(lw::versionText());
@@ -246,7 +134,7 @@ int main(int argc, char* argv[]) {
         return Failure;
     }
     QByteArray listingBytes;
-    if (!readListing(listingPath, listingBytes, reason)) {
+    if (!lw::readListing(listingPath, listingBytes, reason)) {
         printError(u"cannot read listing file '%1': %2"_s.arg(listingPath, reason));
         return Failure;
     }

@@ -3,6 +3,7 @@
 #include "app/BrowserPluginLoader.h"
 #include "app/CommandLineTranslation.h"
 #include "app/ExitWhenShown.h"
+#include "app/ProgramArguments.h"
 #include "model/ProgramInfo.h"
 #include "platform/InputModule.h"
 #include "storage/ProgramPaths.h"
@@ -19,10 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -50,15 +47,8 @@ constexpr const char* HelpText = QT_TRANSLATE_NOOP(
 bool printedInformation(int argc, char* argv[]) {
     if (argc != 2)
         return false;
-#ifdef Q_OS_WIN
-    // A GUI program has no console: started from one (cmd, PowerShell), it writes into the console
-    // it was started from, unless its output goes to a file or a pipe already.
-    if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "--help") == 0) {
-        const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-        if ((out == nullptr || out == INVALID_HANDLE_VALUE) && ::AttachConsole(ATTACH_PARENT_PROCESS))
-            std::freopen("CONOUT$", "w", stdout);
-    }
-#endif
+    if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "--help") == 0)
+        lw::useParentConsole();
     if (std::strcmp(argv[1], "--version") == 0) {
         std::printf("lotwright %s\n", qPrintable(lw::versionText()));
         return true;
@@ -97,14 +87,6 @@ bool chooseInputModule() {
     return true;
 }
 
-// The program's own arguments, decoded as Qt decodes them.
-QStringList programArguments(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -113,7 +95,7 @@ int main(int argc, char* argv[]) {
     // Every word after the program name belongs to the listing path, "-reverse" and "-style" as
     // much as any other: Qt is given the program name alone, so that it takes none of them as its
     // own options (which it would also strip from its list of arguments).
-    const QStringList arguments = programArguments(argc, argv);
+    const QStringList arguments = lw::programArguments(argc, argv);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
 

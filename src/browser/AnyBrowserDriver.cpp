@@ -67,11 +67,11 @@ void AnyBrowserDriver::openWindow(const QString& address, BrowserCallback<Done> 
             const QString program = resolveBrowserProgram(config.programSetting);
             if (program.isEmpty() && config.programSetting.isEmpty()) {
                 done(BrowserStatus::failure(
-                    u"ブラウザーが見つかりません。Firefox、Chromium、Google Chrome、Microsoft Edge、Brave "
+                    u"ブラウザーが見つかりません。%1 "
                     u"のどれかを"
                     u"インストールするか、ツール → "
                     u"ブラウザーの設定でブラウザーのプログラムを選んでください（設定ファイル"
-                    u"「%1」の BrowserPath）。"_s.arg(config.settingsPath)));
+                    u"「%2」の BrowserPath）。"_s.arg(browserNamesToInstall(), config.settingsPath)));
                 return;
             }
             if (!program.isEmpty()) {

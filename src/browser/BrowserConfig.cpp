@@ -5,14 +5,10 @@
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-
-#ifdef Q_OS_WIN
-#include <QDir>
-#include <QSettings>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -30,71 +26,13 @@ BrowserConfig BrowserConfig::read(const Settings& settings, const ProgramPaths& 
     config.arguments = values.at(2);
     config.profileFolder = paths.browserProfileFolder();
     config.firefoxProfileFolder = paths.firefoxProfileFolder();
-    config.settingsPath = settings.path();
+    config.settingsPath = QDir::toNativeSeparators(settings.path());
     return config;
 }
 
-#ifdef Q_OS_WIN
-namespace {
-
-// Where the browsers install on Windows: the program's name, registered under App Paths, and its
-// folder under Program Files (a machine-wide install) or the user's LocalAppData (a per-user one).
-struct WindowsBrowser {
-    QStringView program;
-    QStringView folder;
-};
-constexpr WindowsBrowser WindowsBrowsers[] = {
-    {u"chrome.exe", u"Google/Chrome/Application"},
-    {u"msedge.exe", u"Microsoft/Edge/Application"},
-    {u"brave.exe", u"BraveSoftware/Brave-Browser/Application"},
-    {u"chromium.exe", u"Chromium/Application"},
-    {u"firefox.exe", u"Mozilla Firefox"},
-};
-
-bool isProgramFile(const QString& path) {
-    const QFileInfo info(path);
-    return !path.isEmpty() && info.isFile();
-}
-
-QString findWindowsBrowser(const WindowsBrowser& browser) {
-    for (const QString& root : {u"HKEY_CURRENT_USER"_s, u"HKEY_LOCAL_MACHINE"_s}) {
-        const QSettings appPath(root + u"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\"_s +
-                                    browser.program.toString(),
-                                QSettings::NativeFormat);
-        QString path = appPath.value(u"Default"_s).toString().trimmed();
-        if (path.size() > 1 && path.startsWith(u'"') && path.endsWith(u'"'))
-            path = path.sliced(1, path.size() - 2);
-        if (isProgramFile(path))
-            return QDir::fromNativeSeparators(path);
-    }
-    for (const char* variable : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432", "LOCALAPPDATA"}) {
-        const QString folder = qEnvironmentVariable(variable);
-        if (folder.isEmpty())
-            continue;
-        const QString path =
-            QDir::fromNativeSeparators(folder) + u'/' + browser.folder + u'/' + browser.program;
-        if (isProgramFile(path))
-            return path;
-    }
-    return QString();
-}
-
-} // namespace
-#endif
-
 QString resolveBrowserProgram(const QString& programSetting) {
-    if (programSetting.isEmpty()) {
-#ifdef Q_OS_WIN
-        for (const WindowsBrowser& browser : WindowsBrowsers) {
-            const QString found = findWindowsBrowser(browser);
-            if (!found.isEmpty())
-                return found;
-        }
-#endif
-        return defaultBrowserProgram(desktopDefaultBrowser(), [](const QString& name) {
-            return QStandardPaths::findExecutable(name);
-        });
-    }
+    if (programSetting.isEmpty())
+        return systemBrowserProgram();
 #ifdef Q_OS_WIN
     const bool isPath = programSetting.contains(u'/') || programSetting.contains(u'\\');
 #else

@@ -14,7 +14,7 @@ struct BrowserConfig {
     int port = 0;           // "BrowserPort": 0 lets the browser choose and report it
     QString arguments;      // "BrowserArguments": extra words for the browser's command line
     QString profileFolder;  // the browser profile Lotwright starts its browser with
-    QString settingsPath;   // named in the messages that tell the seller what to fix
+    QString settingsPath;   // named in the messages that tell the seller what to fix (native separators)
 
     // The profile Lotwright starts its Firefox with, which keeps profiles of its own form.
     QString firefoxProfileFolder;

@@ -3,6 +3,7 @@
 #include "browser/CdpProtocol.h"
 #include "browser/NetworkErrorText.h"
 #include "browser/StartedBrowser.h"
+#include "platform/KnownBrowsers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -41,9 +42,9 @@ QString noProgramMessage(const BrowserConfig& config) {
                u"に書かれたブラウザー「%2」が見つからないか、実行できません。"
                u"ブラウザーのプログラムの正しいパスを書いてください。"_s.arg(config.settingsPath,
                                                                              config.programSetting);
-    return u"ブラウザーが見つかりません。Chromium、Google Chrome、Microsoft Edge、Brave のどれかを"
-           u"インストールするか、設定ファイル「%1」の BrowserPath にブラウザーのプログラムのパスを書いてください。"_s
-               .arg(config.settingsPath);
+    return u"ブラウザーが見つかりません。%1 のどれかを"
+           u"インストールするか、設定ファイル「%2」の BrowserPath にブラウザーのプログラムのパスを書いてください。"_s
+               .arg(browserNamesToInstall(BrowserKind::DevTools), config.settingsPath);
 }
 
 bool runsAsRoot() {
@@ -194,7 +195,7 @@ void DevToolsEndpoint::launch(const BrowserConfig& config, const QString& addres
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         fail(
             u"ブラウザーのプロファイルのフォルダー「%1」を作れません。フォルダーに書き込めるか確かめてください。"_s
-                .arg(config.profileFolder));
+                .arg(QDir::toNativeSeparators(config.profileFolder)));
         return;
     }
     // A DevToolsActivePort left here names a browser that no longer answers; the new one writes

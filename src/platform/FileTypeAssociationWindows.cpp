@@ -45,6 +45,16 @@ WriteResult setDefaultValue(const QString& subKey, const QString& value) {
     return WriteResult::success();
 }
 
+// Deletes `subKey` with its subkeys (OpenWithProgids, shell\open\command…), which a plain
+// RegDeleteKey refuses. A missing key is no failure.
+WriteResult deleteTree(const QString& subKey) {
+    const std::wstring path = classesKey(subKey);
+    const LSTATUS status = RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+        return WriteResult::failure(u"cannot delete the registry key "_s + subKey);
+    return WriteResult::success();
+}
+
 // The program folder with exactly one "\" before the executable's name, and ".exe" always.
 QString programFile(const QString& executablePath) {
     const QFileInfo info(executablePath);
@@ -53,11 +63,21 @@ QString programFile(const QString& executablePath) {
 
 } // namespace
 
+std::unique_ptr<FileTypeAssociation> FileTypeAssociation::forProgram(const QString& executablePath,
+                                                                     const QString& iconSource) {
+    Q_UNUSED(iconSource);
+    return std::make_unique<FileTypeAssociationWindows>(executablePath);
+}
+
 FileTypeAssociationWindows::FileTypeAssociationWindows(QString executablePath)
     : m_executablePath(std::move(executablePath)) {}
 
 QString FileTypeAssociationWindows::openCommand(const QString& executablePath) {
-    return u"\""_s + programFile(executablePath) + u"\" %1"_s;
+    return u"\""_s + programFile(executablePath) + u"\" \"%1\""_s;
+}
+
+QString FileTypeAssociationWindows::typeName() {
+    return u"Lotwright 出品データ"_s;
 }
 
 QString FileTypeAssociationWindows::iconSource(const QString& executablePath) {
@@ -74,17 +94,14 @@ WriteResult FileTypeAssociationWindows::apply(FileTypeAction action) {
     switch (action) {
     case FileTypeAction::Register:
         keep(setDefaultValue(u".qlx"_s, u"qlxfile"_s));
+        keep(setDefaultValue(u"qlxfile"_s, typeName()));
         keep(setDefaultValue(u"qlxfile\\shell\\open\\command"_s, openCommand(m_executablePath)));
         keep(setDefaultValue(u"qlxfile\\DefaultIcon"_s, iconSource(m_executablePath)));
         break;
-    case FileTypeAction::Remove: {
-        const std::wstring path = classesKey(u".qlx"_s);
-        // With its subkeys (OpenWithProgids and the like), which a plain RegDeleteKey refuses.
-        const LSTATUS status = RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
-        if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
-            keep(WriteResult::failure(u"cannot delete the registry key .qlx"_s));
+    case FileTypeAction::Remove:
+        keep(deleteTree(u".qlx"_s));
+        keep(deleteTree(u"qlxfile"_s));
         break;
-    }
     case FileTypeAction::LeaveAlone:
         break;
     }

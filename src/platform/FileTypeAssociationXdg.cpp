@@ -58,6 +58,12 @@ bool isEntryOf(const QByteArray& line, const QByteArray& key) {
 
 } // namespace
 
+std::unique_ptr<FileTypeAssociation> FileTypeAssociation::forProgram(const QString& executablePath,
+                                                                     const QString& iconSource) {
+    return std::make_unique<FileTypeAssociationXdg>(executablePath, iconSource,
+                                                    FileTypeAssociationXdg::Folders::fromEnvironment());
+}
+
 FileTypeAssociationXdg::Folders FileTypeAssociationXdg::Folders::fromEnvironment() {
     const QString home = QDir::homePath();
     return {folderFromVariable("XDG_DATA_HOME", home + u"/.local/share"_s),

@@ -28,11 +28,11 @@ const QList<KnownBrowser>& knownBrowsers() {
          {u"chromium", u"chromium-browser", u"org.chromium.chromium"}},
         {u"Google Chrome",
          K::DevTools,
-         {u"google-chrome", u"google-chrome-stable"},
+         {u"google-chrome", u"google-chrome-stable", u"chrome"},
          {u"google-chrome", u"google-chrome-stable", u"com.google.chrome"}},
         {u"Microsoft Edge",
          K::DevTools,
-         {u"microsoft-edge", u"microsoft-edge-stable"},
+         {u"microsoft-edge", u"microsoft-edge-stable", u"msedge"},
          {u"microsoft-edge", u"microsoft-edge-stable", u"com.microsoft.edge"}},
         {u"Brave", K::DevTools, {u"brave-browser", u"brave"}, {u"brave-browser", u"com.brave.browser"}},
     };
@@ -51,9 +51,15 @@ QString firstProgram(const KnownBrowser& browser, const FindProgram& find) {
 }
 
 std::optional<KnownBrowser> browserNamed(const QString& fileName) {
+    // A Windows program is known by its name without ".exe", in any case.
+    QString name = fileName;
+    if (name.endsWith(u".exe"_s, Qt::CaseInsensitive)) {
+        name.chop(4);
+        name = name.toLower();
+    }
     for (const KnownBrowser& browser : knownBrowsers()) {
         if (std::any_of(browser.programs.begin(), browser.programs.end(),
-                        [&](QStringView program) { return fileName == program; }))
+                        [&](QStringView program) { return name == program; }))
             return browser;
     }
     return std::nullopt;
@@ -92,21 +98,6 @@ QString defaultBrowserProgram(const QString& defaultDesktopId, const FindProgram
     }
     const QList<FoundBrowser> found = foundBrowsers(find);
     return found.isEmpty() ? QString() : found.first().program;
-}
-
-QString desktopDefaultBrowser() {
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(u"xdg-settings"_s, {u"get"_s, u"default-web-browser"_s});
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return QString();
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput().left(256)).trimmed();
 }
 
 BrowserKind browserKindByName(const QString& program, BrowserKind fallback) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace lw {
 
@@ -48,8 +49,20 @@ QList<FoundBrowser> foundBrowsers(const FindProgram& find);
 QString defaultBrowserProgram(const QString& defaultDesktopId, const FindProgram& find);
 
 // The desktop's answer to `xdg-settings get default-web-browser` (e.g. "firefox-esr.desktop"),
-// empty when xdg-settings is missing, fails or takes longer than a moment.
+// empty when xdg-settings is missing, fails or takes longer than a moment. Not on Windows.
 QString desktopDefaultBrowser();
+
+// The browser to use when "BrowserPath" is empty, as this platform finds it; empty when none is.
+// - Unix: defaultBrowserProgram with the desktop's default browser and PATH.
+// - Windows: the user's default browser (the https UserChoice's ProgId, its shell\open\command)
+//   when it is one Lotwright can drive; else Chrome, Edge, Brave, Chromium (chrome.exe too),
+//   Firefox, each by its App Paths entry or its usual folder (Program Files, LocalAppData), Firefox
+//   from the Microsoft Store by its alias in LocalAppData\Microsoft\WindowsApps; else PATH.
+QString systemBrowserProgram();
+
+// The browsers the message "no browser found" suggests installing, on this platform, joined by
+// "、": those of `kind` only when given.
+QString browserNamesToInstall(std::optional<BrowserKind> kind = std::nullopt);
 
 // The kind of the known browser whose program is `program` (its name, or the name of the file a
 // link leads to); `fallback` when the name is not one of them.

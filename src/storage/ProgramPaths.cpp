@@ -1,38 +1,16 @@
 #include "storage/ProgramPaths.h"
 
+#include "storage/FolderAccess.h"
 #include "storage/ReplaceFile.h"
 #include "storage/TextHelpers.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
 namespace lw {
-
-namespace {
-
-// Whether files can be made in `folder`.
-bool canCreateFilesIn(const QString& folder) {
-#ifdef Q_OS_WIN
-    // Qt answers "writable" for every folder on Windows (it does not read the folder's security):
-    // a file is made and removed to know.
-    QFile probe(folder + u"/.lotwright-probe-"_s +
-                QString::number(QRandomGenerator::global()->generate(), 36));
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    probe.close();
-    probe.remove();
-    return true;
-#else
-    return QFileInfo(folder).isWritable();
-#endif
-}
-
-} // namespace
 
 QString ProgramPaths::previewPath() const {
     return programFolder + u"temp.html"_s;

@@ -37,6 +37,12 @@ enum class Durability {
 //   copy with their length and checksum, so that a kill half-way leaves the old bytes, or the new
 //   ones once the next load (sweepStaleTemporaries) or save has finished the write. Every name of
 //   the file sees the new bytes.
+// - On Windows the new file takes the old one's place even while another program has the old one
+//   open and shares its deletion (Windows 10 and later: POSIX rename semantics); a program that
+//   holds it without that sharing, a read-only file and a folder that refuses new files for a
+//   missing file each fail with a reason that says what to do (naming the program holding the file
+//   where the system can tell). There a file of several names is written in place without the
+//   side copy.
 // Fails, leaving the old file as it was, when the path is empty, holds a name that does not reach
 // its file (fileNameProblem), or names a folder or something other than an ordinary file, the
 // existing file is not writable, a missing file cannot be created, or writing, syncing or
@@ -71,7 +77,8 @@ public:
     bool busy() const { return m_busy; }
 
 private:
-    int m_fd = -1;
+    int m_fd = -1;           // Unix: the folder, locked with flock
+    void* m_mutex = nullptr; // Windows: the folder's named mutex, owned
     bool m_busy = false;
 };
 

@@ -3,6 +3,7 @@
 #include "storage/TextHelpers.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 namespace lw {
 
@@ -36,6 +37,23 @@ const QList<SettingDefinition>& settingDefinitions() {
     return table;
 }
 
+namespace {
+
+// Where the file dialogs start: the Documents folder on Windows (where it exists), the home folder
+// elsewhere.
+#ifdef Q_OS_WIN
+constexpr QStandardPaths::StandardLocation ListingsLocation = QStandardPaths::DocumentsLocation;
+#else
+constexpr QStandardPaths::StandardLocation ListingsLocation = QStandardPaths::HomeLocation;
+#endif
+
+QString firstListingFolder() {
+    const QString folder = QStandardPaths::writableLocation(ListingsLocation);
+    return !folder.isEmpty() && QDir(folder).exists() ? folder : QDir::homePath();
+}
+
+} // namespace
+
 QString settingDefault(QStringView key) {
     for (const SettingDefinition& d : settingDefinitions()) {
         if (d.key != key)
@@ -44,7 +62,7 @@ QString settingDefault(QStringView key) {
         case SettingDefinition::Default::Constant:
             return d.defaultValue.toString();
         case SettingDefinition::Default::HomeFolder:
-            return WithTrailingBackslash(QDir::homePath());
+            return WithTrailingBackslash(firstListingFolder());
         case SettingDefinition::Default::CallerSupplied:
         case SettingDefinition::Default::NotRead:
             return {};

@@ -37,7 +37,7 @@ struct SettingDefinition {
     enum class Default {
         Constant,       // `defaultValue`
         CallerSupplied, // not constant: the reader passes it ("Left", "Top": the window's place)
-        HomeFolder,     // the user's home folder, ending in "/"
+        HomeFolder,     // the user's home folder (Documents on Windows), ending in "/"
         NotRead,        // written only ("GotFocus")
     };
     QStringView key;

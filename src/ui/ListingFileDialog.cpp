@@ -10,6 +10,21 @@ using namespace Qt::StringLiterals;
 
 namespace lw {
 
+namespace {
+
+#ifdef Q_OS_WIN
+constexpr bool UseSystemDialog = true;
+#else
+constexpr bool UseSystemDialog = false;
+#endif
+
+} // namespace
+
+ListingFileDialog::ListingFileDialog(QWidget* parent)
+    : QFileDialog(parent) {
+    setOption(QFileDialog::DontUseNativeDialog, !UseSystemDialog);
+}
+
 QString missingFolderMessage(const QString& folder) {
     return u"フォルダーが見つかりません。\n"_s + QDir::toNativeSeparators(folder) +
            u"\n\nフォルダーの名前を確かめて、もう一度選んでください。"_s;
@@ -17,7 +32,10 @@ QString missingFolderMessage(const QString& folder) {
 
 void ListingFileDialog::accept() {
     const QStringList files = selectedFiles();
-    if (acceptMode() == AcceptSave && !files.isEmpty()) {
+    // The system's dialog (shown in place of this widget, which Qt then keeps off the screen) has
+    // closed already when it accepts, and checked the folder itself.
+    const bool systemDialogShown = testAttribute(Qt::WA_DontShowOnScreen);
+    if (acceptMode() == AcceptSave && !files.isEmpty() && !systemDialogShown) {
         const QFileInfo chosen(files.first());
         const QString folder = chosen.absolutePath();
         // A folder typed as the name is QFileDialog's to open.

@@ -6,6 +6,7 @@
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
 #include "ui/AccessibleNames.h"
+#include "ui/CaptionRoom.h"
 #include "ui/OneLineBox.h"
 #include "ui/TryParseWholeNumber.h"
 #include "ui/WidgetValues.h"
@@ -16,6 +17,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -37,7 +40,8 @@ OptionsDialog::OptionsDialog(Settings& settings, const ProgramPaths& paths, QWid
     // A fixed single border with the close box only.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(size());
+    // Wider only where the window system would cut the caption ("Lotw…") at the designed width.
+    setFixedSize(std::max(width(), captionRoom(programCaption())), height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(QRect(screen->availableGeometry().center() - rect().center(), size()));
 

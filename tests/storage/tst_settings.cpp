@@ -120,7 +120,13 @@ void TestSettings::defaults_data() {
     QTest::newRow("tab button") << K::TabButton[3].toString() << u"False"_s;
     QTest::newRow("file-type box") << K::FileTypeBox.toString() << u"0"_s;
     QTest::newRow("table width") << K::TableWidth.toString() << QString();
+#ifdef Q_OS_WIN
+    QTest::newRow("listing folder is Documents")
+        << K::ListingFolder.toString()
+        << QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/';
+#else
     QTest::newRow("listing folder is home") << K::ListingFolder.toString() << QDir::homePath() + u'/';
+#endif
     QTest::newRow("browser port") << K::BrowserPort.toString() << u"0"_s;
     QTest::newRow("title limit") << K::TitleLimit.toString() << u"65"_s;
     QTest::newRow("window place is the caller's") << K::Left.toString() << QString();

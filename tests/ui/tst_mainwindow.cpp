@@ -40,6 +40,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
@@ -1069,7 +1070,7 @@ void TestMainWindow::failedSaveKeepsWindowOpen() {
                                         }},
                                        [&] { QVERIFY(!f.window().close()); });
     QCOMPARE(seen.size(), 2);
-    QVERIFY2(warning.contains(path), qPrintable(warning));
+    QVERIFY2(warning.contains(QDir::toNativeSeparators(path)), qPrintable(warning));
     QVERIFY(warning.contains(u"保存できませんでした"_s));
     QVERIFY(f.window().isVisible());
     QCOMPARE(f.window().listing().title, u"do not lose me"_s);
@@ -1131,8 +1132,8 @@ void TestMainWindow::listingThatCannotBeReadIsSaid() {
     QStringList seen = answering(
         {keepText}, [&] { f = std::make_unique<WindowFixture>(QStringList{u"TopMost=False"_s}, path); });
     QCOMPARE(seen.size(), 1);
-    QVERIFY2(warning.contains(u"読み込めませんでした"_s) && warning.contains(path) &&
-                 warning.contains(reason),
+    QVERIFY2(warning.contains(u"読み込めませんでした"_s) &&
+                 warning.contains(QDir::toNativeSeparators(path)) && warning.contains(reason),
              qPrintable(warning));
     QCOMPARE(f->window().listing().title, QString());
 
@@ -1538,15 +1539,23 @@ void TestMainWindow::fileDialogSetUp() {
     WindowFixture f;
     QVERIFY(f.showActive());
 
-    // First use without a stored path: the home folder, Open rules.
+    // First use without a stored path: the home folder (Documents on Windows, in the system's own
+    // dialog where there is one), Open rules.
+#ifdef Q_OS_WIN
+    const QString firstFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const bool qtDialog = false;
+#else
+    const QString firstFolder = QDir::homePath();
+    const bool qtDialog = true;
+#endif
     answering({[&](QWidget* dialog) {
                   auto* d = qobject_cast<QFileDialog*>(dialog);
                   QVERIFY(d);
-                  QCOMPARE(QDir(d->directory()).canonicalPath(), QDir::home().canonicalPath());
+                  QCOMPARE(QDir(d->directory()).canonicalPath(), QDir(firstFolder).canonicalPath());
                   QCOMPARE(d->nameFilters(), QStringList{u"qlx ファイル (*.qlx)"_s});
                   QCOMPARE(d->acceptMode(), QFileDialog::AcceptOpen);
                   QCOMPARE(d->fileMode(), QFileDialog::ExistingFile);
-                  QVERIFY(d->testOption(QFileDialog::DontUseNativeDialog));
+                  QCOMPARE(d->testOption(QFileDialog::DontUseNativeDialog), qtDialog);
                   test::chooseFile(existing)(d);
               }},
               [&] { f.find<QAction>(u"mnuF_Open_0"_s)->trigger(); });

@@ -9,6 +9,7 @@
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
 #include "support/TempFolder.h"
+#include "ui/CaptionRoom.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsDialog.h"
 #include "ui/TryParseWholeNumber.h"
@@ -226,8 +227,8 @@ void TestOptionsDialog::opensTopMostCentredWithCloseBoxOnly() {
     QCOMPARE(m_dialog->windowTitle(), u"LotwrightVer%1.%2.%3"_s.arg(LOTWRIGHT_VERSION_MAJOR)
                                           .arg(LOTWRIGHT_VERSION_MINOR)
                                           .arg(LOTWRIGHT_VERSION_PATCH));
-    // 2550 x 2415 twips.
-    QCOMPARE(m_dialog->size(), QSize(170, 161));
+    // 2550 x 2415 twips; wider where the window system would cut the caption (Windows).
+    QCOMPARE(m_dialog->size(), QSize(std::max(170, lw::captionRoom(m_dialog->windowTitle())), 161));
     QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
     const Qt::WindowFlags flags = m_dialog->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));

@@ -1,0 +1,14 @@
+#include "app/ProgramArguments.h"
+
+namespace lw {
+
+QStringList programArguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void useParentConsole() {}
+
+} // namespace lw
