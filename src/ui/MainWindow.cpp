@@ -453,8 +453,8 @@ void MainWindow::LoadListing(const QString& path) {
     // so that the empty form is not taken for its content.
     if (!error.isEmpty())
         QMessageBox::warning(dialogParent(), programTitle(),
-                             u"ファイルを読み込めませんでした。\n"_s + QDir::toNativeSeparators(path) + u"\n\n"_s +
-                                 error);
+                             u"ファイルを読み込めませんでした。\n"_s + QDir::toNativeSeparators(path) +
+                                 u"\n\n"_s + error);
     // However the file came to be opened; at start-up the offer of every copy comes once shown.
     if (m_shown && !path.isEmpty())
         offerRecovery(path);
@@ -482,8 +482,8 @@ bool MainWindow::SaveListing(const QString& path) {
         return true;
     }
     QMessageBox::warning(dialogParent(), programTitle(),
-                         u"ファイルを保存できませんでした。\n"_s + QDir::toNativeSeparators(path) + u"\n\n"_s +
-                             result.errorString);
+                         u"ファイルを保存できませんでした。\n"_s + QDir::toNativeSeparators(path) +
+                             u"\n\n"_s + result.errorString);
     return false;
 }
 

@@ -71,7 +71,9 @@ QProcessEnvironment offscreenEnvironment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : {u"LANGUAGE"_s, u"LC_ALL"_s, u"LC_MESSAGES"_s})
         env.remove(name);
-    env.insert(u"LANG"_s, u"C"_s);
+    // English by name: Wine, which takes the display language from LANG, keeps the language of
+    // its prefix for "C".
+    env.insert(u"LANG"_s, u"en_US.UTF-8"_s);
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     env.insert(u"LOTWRIGHT_EXIT_WHEN_SHOWN"_s, u"1"_s);
     return env;

@@ -38,7 +38,9 @@ QProcessEnvironment englishEnvironment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : {u"LANGUAGE"_s, u"LC_ALL"_s, u"LC_MESSAGES"_s})
         env.remove(name);
-    env.insert(u"LANG"_s, u"C"_s);
+    // English by name: Wine, which takes the display language from LANG, keeps the language of
+    // its prefix for "C".
+    env.insert(u"LANG"_s, u"en_US.UTF-8"_s);
     return env;
 }
 
