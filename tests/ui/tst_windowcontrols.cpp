@@ -312,8 +312,7 @@ void TestWindowControls::coloursLiveInTheBoxes() {
     QCOMPARE(f.window().listing(), listing);
 }
 
-// The pictures of the four markup buttons are their SVG files drawn in the button-text colour, on
-// a light palette and on a dark one.
+// Pages 1-3, made after the first frame, show the listing loaded before they were made.
 void TestWindowControls::pagesMadeLaterKeepTheListing() {
     test::TempFolder files;
     const QString path = files.file(u"item.qlx"_s);
@@ -365,6 +364,8 @@ void TestWindowControls::pagesMadeLaterKeepTheListing() {
     }
 }
 
+// The pictures of the four markup buttons are their SVG files drawn in the button-text colour, on
+// a light palette and on a dark one.
 void TestWindowControls::markupPicturesFollowThePalette() {
     const QPalette original = QGuiApplication::palette();
     WindowFixture f;
