@@ -85,9 +85,12 @@ QStringList RecoveryCopy::leftBehind(const QString& listingPath) const {
     const QFileInfo file(listingPath);
     const bool fileExists = !listingPath.isEmpty() && file.exists();
     QList<QFileInfo> offered;
-    const QFileInfoList copies =
-        QDir(m_folder).entryInfoList({start + u"*.qlx"_s}, QDir::Files | QDir::Hidden, QDir::Time);
+    // Compared by name, not by a name filter: a filter is a wildcard pattern, made into a regular
+    // expression (whose engine the window has no other use for).
+    const QFileInfoList copies = QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Time);
     for (const QFileInfo& copy : copies) {
+        if (!copy.fileName().startsWith(start) || !copy.fileName().endsWith(u".qlx"_s))
+            continue;
         // What follows the prefix: the process and the window, "<pid>-<serial>.qlx".
         const QStringList owner = copy.completeBaseName().mid(start.size()).split(u'-');
         bool isNumber = false;
