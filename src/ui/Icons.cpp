@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -36,10 +37,11 @@ const QList<PictureSizes>& allSizes() {
 // (reading one makes Qt look through every image-format plugin).
 class DeferredIconEngine : public QIconEngine {
 public:
-    explicit DeferredIconEngine(QString name)
-        : m_name(std::move(name)) {}
+    explicit DeferredIconEngine(QString name, int largest = 256)
+        : m_name(std::move(name))
+        , m_largest(largest) {}
 
-    QIconEngine* clone() const override { return new DeferredIconEngine(m_name); }
+    QIconEngine* clone() const override { return new DeferredIconEngine(m_name, m_largest); }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         return picture().pixmap(size, mode, state);
@@ -64,12 +66,13 @@ protected:
     const QString& name() const { return m_name; }
     const QIcon& picture() {
         if (!m_picture)
-            m_picture = Icons::picture(m_name);
+            m_picture = Icons::picture(m_name, m_largest);
         return *m_picture;
     }
 
 private:
     QString m_name;
+    int m_largest;
     std::optional<QIcon> m_picture;
 };
 
@@ -111,10 +114,17 @@ QList<int> pictureSizes(const QString& name) {
     return {};
 }
 
-QIcon picture(const QString& name) {
+QIcon picture(const QString& name, int largest) {
     QIcon icon;
-    for (const int size : pictureSizes(name))
-        icon.addFile(u":/pictures/%1-%2.png"_s.arg(name).arg(size), QSize(size, size));
+    for (const int size : pictureSizes(name)) {
+        if (size > largest)
+            continue;
+        // Read by Qt's own PNG reader: one left to find the format asks every image-format plugin,
+        // loading each, before it takes that reader.
+        QImageReader reader(u":/pictures/%1-%2.png"_s.arg(name).arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 
@@ -124,6 +134,10 @@ QIcon inButtonText(const QString& name) {
 
 QIcon whenUsed(const QString& name) {
     return QIcon(new DeferredIconEngine(name));
+}
+
+QIcon windowIcon() {
+    return QIcon(new DeferredIconEngine(u"lotwright"_s, 48));
 }
 
 } // namespace lw::Icons

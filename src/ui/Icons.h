@@ -11,9 +11,9 @@ namespace lw::Icons {
 // tst_pictures holds them to the SVG files). Empty for a name that has none.
 QList<int> pictureSizes(const QString& name);
 
-// The picture `name` at each of its sizes. Drawn from PNG files, so that no SVG renderer has to
-// be loaded (there is none in the Windows build), and the window starts sooner.
-QIcon picture(const QString& name);
+// The picture `name` at each of its sizes up to `largest` pixels. Drawn from PNG files, so that no
+// SVG renderer has to be loaded (there is none in the Windows build), and the window starts sooner.
+QIcon picture(const QString& name, int largest = 256);
 
 // The picture `name` drawn in the palette's button-text colour (its disabled colour for a
 // disabled button), so that a one-colour picture stays readable on light and dark palettes alike.
@@ -23,5 +23,9 @@ QIcon inButtonText(const QString& name);
 // picture(name), its files read only when it is first drawn or asked about: making it reads
 // nothing, so start-up does not wait for a picture that is drawn later.
 QIcon whenUsed(const QString& name);
+
+// The program's icon for its windows: whenUsed("lotwright") at 16 to 48 pixels, the sizes a window
+// manager draws a window's icon at. (The larger files are for the Windows program's icon file.)
+QIcon windowIcon();
 
 } // namespace lw::Icons

@@ -114,12 +114,6 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     MenuArrowStyle::install();
     m_ui->setupUi(this);
-    // The program's icon, its files read when it is first drawn or asked for (on the offscreen
-    // platform, not before the window shows: the window does not wait for the image readers).
-    // Once the window is first shown it becomes the application's, for the windows without a
-    // parent.
-    if (QGuiApplication::windowIcon().isNull())
-        setWindowIcon(Icons::whenUsed(u"lotwright"_s));
     // Movable, minimisable, closable; neither resizable nor maximisable.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -350,9 +344,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, &MainWindow::ensurePagesMade);
-        QTimer::singleShot(0, this, [this] {
+        // The program's icon, the application's for every window, once the first frame is up: on
+        // X11 a window given an icon reads every size of it for the window system at once.
+        QTimer::singleShot(0, this, [] {
             if (QGuiApplication::windowIcon().isNull())
-                QGuiApplication::setWindowIcon(windowIcon());
+                QGuiApplication::setWindowIcon(Icons::windowIcon());
         });
         QTimer::singleShot(0, this, &MainWindow::offerRecovery); // above the window, once it shows
         if (m_storedPlace)

@@ -191,7 +191,9 @@ void TestWindowNavigation::windowIsFixed() {
     QVERIFY(w.windowFlags().testFlag(Qt::CustomizeWindowHint));
     QCOMPARE(w.minimumSize(), w.maximumSize());
     QCOMPARE(w.size(), w.minimumSize());
-    QVERIFY(!w.windowIcon().isNull());
+    // The program's icon comes once the first frame is up.
+    QVERIFY(f.showActive());
+    QTRY_VERIFY(!w.windowIcon().isNull());
     QVERIFY(!w.windowIcon().pixmap(32, 32).isNull());
 }
 
