@@ -142,9 +142,8 @@ int main(int argc, char* argv[]) {
     lw::MainWindow window(settings, paths, lw::MainWindow::argumentText(arguments));
 
     // The browser layer is loaded on the first browser command, not at start-up: its plugin
-    // brings the network stack, whose loading would add about 2 ms (a fifteenth) to the window's
-    // start-up. The commands answer through the event loop; the window never waits for the
-    // browser.
+    // brings the network stack, whose loading would lengthen the window's start-up. The commands
+    // answer through the event loop; the window never waits for the browser.
     lw::BrowserPluginLoader browserPlugin(QCoreApplication::applicationDirPath());
     std::unique_ptr<lw::BrowserSession> browserSession;
     QObject::connect(
