@@ -2,8 +2,10 @@
 #include "LotwrightConfig.h"
 #include "app/BrowserPluginLoader.h"
 #include "app/ExitWhenShown.h"
+#include "model/Listing.h"
 #include "model/ProgramInfo.h"
 #include "platform/InputModule.h"
+#include "storage/Cp932Codec.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
 #include "ui/MainWindow.h"
@@ -12,6 +14,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProcessEnvironment>
+#include <QThreadPool>
 #include <QTranslator>
 #include <QWindow>
 
@@ -114,6 +117,12 @@ int main(int argc, char* argv[]) {
     const bool platformChosenHere = chooseX11();
     const bool inputModuleChosenHere = chooseInputModule();
     QApplication app(qtArgc, qtArgv);
+    // One helper thread, started now: it builds the code page's tables (which the status line
+    // needs for the boxes' starting "　") while the window is made, and then serves Qt's raster
+    // engine, which spreads a tall gradient fill (the body box's scroll bar) over Qt's global pool
+    // and would otherwise start a thread per slice of it for the first frame.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->start([] { lw::Cp932Codec::encode(lw::EmptyCellText); });
     if (platformChosenHere)
         qunsetenv("QT_QPA_PLATFORM");
     if (inputModuleChosenHere)

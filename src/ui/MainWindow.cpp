@@ -11,7 +11,6 @@
 #include "model/ChoiceLists.h"
 #include "model/ProgramInfo.h"
 #include "platform/TopMost.h"
-#include "storage/Cp932Codec.h"
 #include "storage/ListingFile.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
@@ -56,7 +55,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -99,16 +97,6 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     , m_placement(std::make_unique<WindowPlacement>(settings))
     , m_recovery(std::make_unique<RecoveryCopy>(RecoveryCopy::defaultFolder())) {
     setFont(windowFont()); // first, so that the controls are made with it
-    // The code page's tables, which the status line needs for the boxes' starting "　", are built
-    // on another thread while the controls are made (the first window only: they last as long as
-    // the program).
-    static std::atomic_bool tablesStarted = false;
-    if (!tablesStarted.exchange(true)) {
-        m_codePageTables = std::async(std::launch::async, [] {
-            QByteArray encoded;
-            Cp932Codec::encodeAppend(EmptyCellText, encoded);
-        });
-    }
     // The menu bar is the window's own, never the desktop's (it belongs to the fixed form), and
     // it has no overflow arrow to draw: neither is looked up while the menu bar is made.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
