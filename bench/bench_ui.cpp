@@ -179,13 +179,20 @@ QString megabytes(const QList<double>& kb) {
     return QString::number(median(kb) / 1024, 'f', 1) + u" MB"_s;
 }
 
+// The idle window's resident memory, with its parts when the program printed them (an older build
+// prints VmRSS alone).
+QString memory(const Measure& m) {
+    QString text = megabytes(m.rssKb);
+    if (median(m.anonKb) >= 0 && median(m.fileKb) >= 0)
+        text += u" (its own "_s + megabytes(m.anonKb) + u", pages of files "_s + megabytes(m.fileKb) + u')';
+    return text;
+}
+
 void report(const char* name, const Measure& m, const Measure& bare) {
     std::printf("%s: first shown window %.1f ms, first painted frame %.1f ms, ratio to the bare window %.2f "
-                "shown, %.2f painted; resident memory of the idle window %s (its own %s, pages of files %s), "
-                "%.2f of the bare window's\n",
+                "shown, %.2f painted; resident memory of the idle window %s, %.2f of the bare window's\n",
                 name, median(m.shownMs), median(m.paintedMs), medianRatio(m.shownMs, bare.shownMs),
-                medianRatio(m.paintedMs, bare.paintedMs), qPrintable(megabytes(m.rssKb)),
-                qPrintable(megabytes(m.anonKb)), qPrintable(megabytes(m.fileKb)),
+                medianRatio(m.paintedMs, bare.paintedMs), qPrintable(memory(m)),
                 medianRatio(m.rssKb, bare.rssKb));
 }
 
@@ -196,9 +203,8 @@ void reportPlatform(const Platform& p) {
                 static_cast<long long>(p.window.shownMs.size()));
     std::printf(
         "bare window: first shown window %.1f ms, first painted frame %.1f ms; resident memory of the "
-        "idle window %s (its own %s, pages of files %s)\n",
-        median(p.bare.shownMs), median(p.bare.paintedMs), qPrintable(megabytes(p.bare.rssKb)),
-        qPrintable(megabytes(p.bare.anonKb)), qPrintable(megabytes(p.bare.fileKb)));
+        "idle window %s\n",
+        median(p.bare.shownMs), median(p.bare.paintedMs), qPrintable(memory(p.bare)));
     report("bare window with a Japanese label", p.bareJapanese, p.bare);
     if (!p.compared.shownMs.isEmpty())
         report("compared build", p.compared, p.bare);
