@@ -155,10 +155,6 @@ QIcon inButtonText(const QString& name) {
     return QIcon(new InkIconEngine(name));
 }
 
-QIcon whenUsed(const QString& name) {
-    return QIcon(new DeferredIconEngine(name));
-}
-
 QIcon windowIcon() {
     return QIcon(new DeferredIconEngine(u"lotwright"_s, 48));
 }

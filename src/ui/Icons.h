@@ -20,12 +20,9 @@ QIcon picture(const QString& name, int largest = 256);
 // Its files are read when it is first drawn.
 QIcon inButtonText(const QString& name);
 
-// picture(name), its files read only when it is first drawn or asked about: making it reads
-// nothing, so start-up does not wait for a picture that is drawn later.
-QIcon whenUsed(const QString& name);
-
-// The program's icon for its windows: whenUsed("lotwright") at 16 to 48 pixels, the sizes a window
-// manager draws a window's icon at. (The larger files are for the Windows program's icon file.)
+// The program's icon for its windows: picture("lotwright") at 16 to 48 pixels, the sizes a window
+// manager draws a window's icon at (the larger files are for the Windows program's icon file). Its
+// files are read only when it is first drawn or asked about: making it reads nothing.
 QIcon windowIcon();
 
 } // namespace lw::Icons
