@@ -12,10 +12,11 @@ namespace lw {
 
 // For the start-up benchmark: once the watched window is first exposed, prints "shown" on
 // standard output, and "painted" once that expose has been handled (the window system's expose
-// paints the first frame before the event loop turns again); a quarter of a second later, when the window is
-// idle, prints the process's resident memory ("VmRSS: … kB") and ends the event loop. Shared by the window
-// program (with LOTWRIGHT_EXIT_WHEN_SHOWN=1) and the bare window it is measured against, so both stop the
-// clock and measure the idle window the same way.
+// paints the first frame before the event loop turns again); a quarter of a second later, when
+// the window is idle, prints the process's resident memory ("VmRSS: … kB", then its parts
+// "RssAnon:" and "RssFile:") and ends the event loop. Shared by the window program (with
+// LOTWRIGHT_EXIT_WHEN_SHOWN=1) and the bare window it is measured against, so both stop the clock
+// and measure the idle window the same way.
 class ExitWhenShown : public QObject {
     Q_OBJECT
 
@@ -43,7 +44,7 @@ private:
         QFile status(QStringLiteral("/proc/self/status"));
         if (status.open(QIODevice::ReadOnly)) {
             for (const QByteArray& line : status.readAll().split('\n')) {
-                if (line.startsWith("VmRSS:"))
+                if (line.startsWith("VmRSS:") || line.startsWith("RssAnon:") || line.startsWith("RssFile:"))
                     std::printf("%s\n", line.constData());
             }
         }

@@ -4,8 +4,10 @@
 #include "app/CommandLineTranslation.h"
 #include "app/ExitWhenShown.h"
 #include "app/ProgramArguments.h"
+#include "model/Listing.h"
 #include "model/ProgramInfo.h"
 #include "platform/InputModule.h"
+#include "storage/Cp932Codec.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
 #include "ui/MainWindow.h"
@@ -14,6 +16,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProcessEnvironment>
+#include <QThreadPool>
 #include <QTranslator>
 #include <QWindow>
 
@@ -102,6 +105,12 @@ int main(int argc, char* argv[]) {
     const bool platformChosenHere = chooseX11();
     const bool inputModuleChosenHere = chooseInputModule();
     QApplication app(qtArgc, qtArgv);
+    // One helper thread, started now: it builds the code page's tables (which the status line
+    // needs for the boxes' starting "　") while the window is made, and then serves Qt's raster
+    // engine, which spreads a tall gradient fill (the body box's scroll bar) over Qt's global pool
+    // and would otherwise start a thread per slice of it for the first frame.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->start([] { lw::Cp932Codec::encode(lw::EmptyCellText); });
     if (platformChosenHere)
         qunsetenv("QT_QPA_PLATFORM");
     if (inputModuleChosenHere)
@@ -130,9 +139,8 @@ int main(int argc, char* argv[]) {
     lw::MainWindow window(settings, paths, lw::MainWindow::argumentText(arguments));
 
     // The browser layer is loaded on the first browser command, not at start-up: its plugin
-    // brings the network stack, whose loading would add about 2 ms (a fifteenth) to the window's
-    // start-up. The commands answer through the event loop; the window never waits for the
-    // browser.
+    // brings the network stack, whose loading would lengthen the window's start-up. The commands
+    // answer through the event loop; the window never waits for the browser.
     lw::BrowserPluginLoader browserPlugin(QCoreApplication::applicationDirPath());
     std::unique_ptr<lw::BrowserSession> browserSession;
     QObject::connect(

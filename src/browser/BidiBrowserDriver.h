@@ -83,8 +83,8 @@ private:
     // Sends a command of the session; the answer comes through `done`, after which the session
     // ends when nothing more is asked of it. One command is out at a time, the others wait their
     // turn: Firefox holds back a second answer until the first is acknowledged, which a loopback
-    // peer does only after some 40 ms, while one command after the other takes well under 1 ms
-    // each.
+    // peer does only when its delayed acknowledgement falls due: far later than sending the
+    // commands one after the other gets them answered.
     void call(const QString& method, const QJsonObject& params, BrowserCallback<QJsonObject> done,
               int timeoutMs = 0);
     void sendNext();

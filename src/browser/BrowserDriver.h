@@ -27,7 +27,7 @@ public:
 
     // Shows `window`: a minimized window is restored. Does not ask for the focus to move to it;
     // a window manager that gives a restored window the focus anyway (openbox) is the window
-    // program's to answer, which takes the focus back (lotwright-browser.cpp).
+    // program's to answer, which takes the focus back (app/FocusKeeper).
     virtual void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) = 0;
 
     // The window's current document, in whatever state of loading it is.

@@ -14,7 +14,6 @@
 #include "model/ListingFields.h"
 #include "model/ProgramInfo.h"
 #include "platform/TopMost.h"
-#include "storage/Cp932Codec.h"
 #include "storage/ListingFile.h"
 #include "storage/ProgramPaths.h"
 #include "storage/Settings.h"
@@ -60,7 +59,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -103,27 +101,11 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     , m_placement(std::make_unique<WindowPlacement>(settings))
     , m_document(std::make_unique<ListingDocument>(RecoveryCopy::defaultFolder())) {
     setFont(windowFont()); // first, so that the controls are made with it
-    // The code page's tables, which the status line needs for the boxes' starting "　", are built
-    // on another thread while the controls are made (the first window only: they last as long as
-    // the program).
-    static std::atomic_bool tablesStarted = false;
-    if (!tablesStarted.exchange(true)) {
-        m_codePageTables = std::async(std::launch::async, [] {
-            QByteArray encoded;
-            Cp932Codec::encodeAppend(EmptyCellText, encoded);
-        });
-    }
     // The menu bar is the window's own, never the desktop's (it belongs to the fixed form), and
     // it has no overflow arrow to draw: neither is looked up while the menu bar is made.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     MenuArrowStyle::install();
     m_ui->setupUi(this);
-    // The program's icon, its files read when it is first drawn or asked for (on the offscreen
-    // platform, not before the window shows: the window does not wait for the image readers).
-    // Once the window is first shown it becomes the application's, for the windows without a
-    // parent.
-    if (QGuiApplication::windowIcon().isNull())
-        setWindowIcon(Icons::whenUsed(u"lotwright"_s));
     // Movable, minimisable, closable; neither resizable nor maximisable.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -338,9 +320,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, &MainWindow::ensurePagesMade);
-        QTimer::singleShot(0, this, [this] {
+        // The program's icon, the application's for every window, once the first frame is up: on
+        // X11 a window given an icon reads every size of it for the window system at once.
+        QTimer::singleShot(0, this, [] {
             if (QGuiApplication::windowIcon().isNull())
-                QGuiApplication::setWindowIcon(windowIcon());
+                QGuiApplication::setWindowIcon(Icons::windowIcon());
         });
         QTimer::singleShot(0, this,
                            [this] { offerRecovery(std::nullopt); }); // above the window, once it shows

@@ -13,7 +13,6 @@
 #include <QTimer>
 
 #include <array>
-#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -182,7 +181,6 @@ private:
     QPointer<OptionsDialog> m_options;
     std::array<QRadioButton*, 4> m_pageButtons{};
     std::array<QWidget*, 4> m_pages{};
-    std::future<void> m_codePageTables; // waited for when the window goes
 };
 
 } // namespace lw

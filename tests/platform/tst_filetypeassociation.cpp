@@ -184,6 +184,10 @@ private:
     }
 
     std::unique_ptr<lw::test::TempFolder> m_home;
+    // The machine's data folder as the tests see it: the base MIME types of shared-mime-info and
+    // nothing else, so that a type the machine itself knows (an installed Lotwright package
+    // registers ours there) answers no question about the user's own.
+    lw::test::TempFolder m_systemData;
     QString m_iconPath;
     QString m_recordPath;
 };
@@ -195,6 +199,14 @@ void TestFileTypeAssociation::initTestCase() {
             QFAIL(qPrintable(u"missing tool: "_s + QString::fromLatin1(tool)));
     }
     QVERIFY(QFileInfo::exists(qEnvironmentVariable("LOTWRIGHT_ARGV_RECORDER")));
+
+    const QString baseTypes =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, u"mime/packages/freedesktop.org.xml"_s);
+    QVERIFY2(!baseTypes.isEmpty(), "shared-mime-info's freedesktop.org.xml is missing");
+    const QString mime = m_systemData.file(u"mime"_s);
+    QVERIFY(QDir().mkpath(mime + u"/packages"_s));
+    QVERIFY(QFile::copy(baseTypes, mime + u"/packages/freedesktop.org.xml"_s));
+    QCOMPARE(run(u"update-mime-database"_s, {mime}).exitCode, 0);
 }
 
 void TestFileTypeAssociation::init() {
@@ -203,10 +215,10 @@ void TestFileTypeAssociation::init() {
     qputenv("HOME", QFile::encodeName(home));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home + u"/data"_s));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + u"/config"_s));
-    // No machine-wide defaults; the system's base MIME types still resolve.
+    // No machine-wide defaults, launchers or types; the base MIME types still resolve.
     QDir().mkpath(home + u"/etc-xdg"_s);
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(home + u"/etc-xdg"_s));
-    qputenv("XDG_DATA_DIRS", "/usr/share");
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(m_systemData.path()));
     qunsetenv("XDG_CURRENT_DESKTOP");
     m_iconPath = m_home->write(u"icon.svg"_s, IconSvg);
     m_recordPath = home + u"/argv.record"_s;

@@ -375,8 +375,10 @@ void TestOptionsDialog::okChecks_data() {
         << u"600"_s << u"601"_s << u"x"_s << itemWide << u"Text1_1"_s << QStringList();
     QTest::newRow("padding with decimal point")
         << u"600"_s << u"150"_s << u"5.0"_s << padding << u"Text1_2"_s << QStringList();
-    QTest::newRow("padding 11") << u"600"_s << u"150"_s << u"１１"_s << paddingWide << u"Text1_2"_s
+    QTest::newRow("padding 11") << u"600"_s << u"150"_s << u"11"_s << paddingWide << u"Text1_2"_s
                                 << QStringList();
+    QTest::newRow("full-width padding 11")
+        << u"600"_s << u"150"_s << u"１１"_s << paddingWide << u"Text1_2"_s << QStringList();
 }
 
 void TestOptionsDialog::okChecks() {
