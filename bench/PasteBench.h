@@ -2,7 +2,9 @@
 
 // What the two Paste benchmarks share: the listing they paste and the reporter that keeps each
 // benchmark's time for the ratio.
+#include "browser/FillTable.h"
 #include "model/Listing.h"
+#include "storage/FormProfile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +31,16 @@ inline Listing pasteListing() {
         listing.rows[i].body = u"説明の行です。\r\n二行目です。"_s.repeated(10);
     }
     return listing;
+}
+
+// The fill call's argument of a Paste of `listing` with the built-in profiles.
+inline FillRequest pasteRequest(const Listing& listing, const QString& description) {
+    FillContext context;
+    context.description = description;
+    QList<FillPlan> plans;
+    for (const FormProfile& profile : builtInProfiles())
+        plans.append(fillPlan(profile, listing, context));
+    return fillRequest(plans, false);
 }
 
 // Prints as usual and keeps each benchmark's time per iteration for the ratio; a benchmark that

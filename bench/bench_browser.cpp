@@ -52,11 +52,13 @@ void BM_Paste(benchmark::State& state) {
 }
 
 void BM_MinimalClient(benchmark::State& state) {
-    const QList<lw::ElementWrite> writes = lw::fillWrites(bench->listing, bench->description);
+    const lw::FillRequest request = lw::bench::pasteRequest(bench->listing, bench->description);
     const QString expression =
         u"("_s + lw::Cdp::ApplyWritesFunction + u").call(document, "_s +
-        QString::fromUtf8(QJsonDocument(lw::Cdp::writesToJson(writes)).toJson(QJsonDocument::Compact)) +
-        u", 'Title')"_s;
+        QString::fromUtf8(QJsonDocument(QJsonArray{request.json}).toJson(QJsonDocument::Compact))
+            .mid(1)
+            .chopped(1) +
+        u")"_s;
     QUrl url(u"ws://127.0.0.1/devtools/page/"_s + bench->formTarget);
     url.setPort(bench->chromium.port());
     for (auto _ : state) {

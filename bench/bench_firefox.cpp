@@ -57,13 +57,14 @@ void BM_Paste(benchmark::State& state) {
 }
 
 void BM_MinimalClient(benchmark::State& state) {
-    const QList<lw::ElementWrite> writes = lw::fillWrites(bench->listing, bench->description);
-    // The same guarded writes as Paste makes: without the form's name the function finds no form
-    // and writes nothing.
+    const lw::FillRequest request = lw::bench::pasteRequest(bench->listing, bench->description);
+    // The same request as Paste makes: the profiles' signatures looked for, the writes made.
     const QString expression =
         u"("_s + lw::ApplyWritesFunction + u").call(document, "_s +
-        QString::fromUtf8(QJsonDocument(lw::writesToJson(writes)).toJson(QJsonDocument::Compact)) +
-        u", 'Title')"_s;
+        QString::fromUtf8(QJsonDocument(QJsonArray{request.json}).toJson(QJsonDocument::Compact))
+            .mid(1)
+            .chopped(1) +
+        u")"_s;
     const QUrl url(u"ws://127.0.0.1:%1/session"_s.arg(bench->firefox.port()));
     for (auto _ : state) {
         QWebSocket socket;
@@ -89,7 +90,7 @@ void BM_MinimalClient(benchmark::State& state) {
             } else if (step == 3) {
                 const lw::BrowserResult<QJsonValue> value = lw::Bidi::parseCallResult(message->result);
                 const lw::BrowserResult<lw::WriteOutcomes> outcomes =
-                    value.ok() ? lw::writeOutcomesFrom(value.value, writes.size())
+                    value.ok() ? lw::writeOutcomesFrom(value.value, request)
                                : lw::BrowserResult<lw::WriteOutcomes>::failureOf(value);
                 if (!outcomes.ok() || !outcomes.value.formFound || outcomes.value.written.contains(false))
                     state.SkipWithError("the minimal client did not fill the form");

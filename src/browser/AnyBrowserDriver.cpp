@@ -106,9 +106,15 @@ void AnyBrowserDriver::document(const BrowserWindow& window, BrowserCallback<Bro
     (m_current ? m_current : &m_cdp)->document(window, std::move(done));
 }
 
-void AnyBrowserDriver::applyWrites(const BrowserDocument& document, const QString& formName,
-                                   const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) {
-    (m_current ? m_current : &m_cdp)->applyWrites(document, formName, writes, std::move(done));
+void AnyBrowserDriver::applyWrites(const BrowserDocument& document, const FillRequest& request,
+                                   BrowserCallback<WriteOutcomes> done) {
+    (m_current ? m_current : &m_cdp)->applyWrites(document, request, std::move(done));
+}
+
+void AnyBrowserDriver::giveFiles(const BrowserWindow& window, const BrowserDocument& document,
+                                 const ElementLookup& input, const QStringList& files,
+                                 BrowserCallback<Done> done) {
+    (m_current ? m_current : &m_cdp)->giveFiles(window, document, input, files, std::move(done));
 }
 
 void AnyBrowserDriver::release(const BrowserDocument& document) {

@@ -585,26 +585,44 @@ void BidiBrowserDriver::document(const BrowserWindow& window, BrowserCallback<Br
          });
 }
 
-void BidiBrowserDriver::applyWrites(const BrowserDocument& document, const QString& formName,
-                                    const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) {
-    const qsizetype count = writes.size();
+void BidiBrowserDriver::applyWrites(const BrowserDocument& document, const FillRequest& request,
+                                    BrowserCallback<WriteOutcomes> done) {
     // The realm is the document's: after a reload it is gone, and the call fails instead of writing
-    // into a page the seller no longer sees. The writes go as one JSON text, which the page parses:
-    // Firefox turns a structured argument into objects value by value, slower than JSON.parse.
-    static const QString applyParsed = u"function (writes, formName) { return ("_s + ApplyWritesFunction +
-                                       u").call(this, JSON.parse(writes), formName); }"_s;
-    const QString writesText =
-        QString::fromUtf8(QJsonDocument(writesToJson(writes)).toJson(QJsonDocument::Compact));
+    // into a page the seller no longer sees. The request goes as one JSON text, which the page
+    // parses: Firefox turns a structured argument into objects value by value, slower than JSON.parse.
     call(u"script.callFunction"_s,
-         Bidi::callFunctionParams(document.sessionId, document.objectId, applyParsed,
-                                  QJsonArray{writesText, formName}),
-         [done, count](BrowserResult<QJsonObject> answer) {
+         Bidi::callFunctionParams(document.sessionId, document.objectId, ApplyWritesFunction,
+                                  QJsonArray{request.json}),
+         [done, request](BrowserResult<QJsonObject> answer) {
              const BrowserResult<QJsonValue> value = answer.ok()
                                                          ? Bidi::parseCallResult(answer.value)
                                                          : BrowserResult<QJsonValue>::failureOf(answer);
-             done(value.ok() ? Bidi::parseWriteOutcomes(value.value, count)
+             done(value.ok() ? Bidi::parseWriteOutcomes(value.value, request)
                              : BrowserResult<WriteOutcomes>::failureOf(value));
          });
+}
+
+void BidiBrowserDriver::giveFiles(const BrowserWindow& window, const BrowserDocument& document,
+                                  const ElementLookup& input, const QStringList& files,
+                                  BrowserCallback<Done> done) {
+    // A node comes back with its shared id, which input.setFiles takes.
+    QJsonObject params = Bidi::callFunctionParams(document.sessionId, document.objectId, FindElementFunction,
+                                                  QJsonArray{lookupText(input)});
+    call(u"script.callFunction"_s, params, [this, window, files, done](BrowserResult<QJsonObject> answer) {
+        const QJsonObject result = answer.value.value(u"result"_s).toObject();
+        const QString sharedId = result.value(u"sharedId"_s).toString();
+        if (!answer.ok() || answer.value.value(u"type"_s).toString() != u"success"_s || sharedId.isEmpty()) {
+            done(answer.ok() ? BrowserStatus::failure(u"no file input"_s) : BrowserStatus::failureOf(answer));
+            return;
+        }
+        call(u"input.setFiles"_s,
+             {{u"context"_s, window.targetId},
+              {u"element"_s, QJsonObject{{u"sharedId"_s, sharedId}}},
+              {u"files"_s, QJsonArray::fromStringList(files)}},
+             [done](BrowserResult<QJsonObject> given) {
+                 done(given.ok() ? BrowserStatus::success({}) : BrowserStatus::failureOf(given));
+             });
+    });
 }
 
 void BidiBrowserDriver::release(const BrowserDocument&) {

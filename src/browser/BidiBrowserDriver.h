@@ -43,8 +43,10 @@ public:
     // The document's realm and shared id (BrowserDocument::sessionId and objectId); the one that
     // came with the window list of this session, when there was one.
     void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) override;
-    void applyWrites(const BrowserDocument& document, const QString& formName,
-                     const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) override;
+    void applyWrites(const BrowserDocument& document, const FillRequest& request,
+                     BrowserCallback<WriteOutcomes> done) override;
+    void giveFiles(const BrowserWindow& window, const BrowserDocument& document, const ElementLookup& input,
+                   const QStringList& files, BrowserCallback<Done> done) override;
     void release(const BrowserDocument& document) override;
 
     // Whether the browser answers and takes a session (Lotwright's own Firefox on its profile, or

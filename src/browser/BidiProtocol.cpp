@@ -286,8 +286,8 @@ BrowserResult<QJsonValue> parseCallResult(const QJsonObject& result) {
     return BrowserResult<QJsonValue>::success(*value);
 }
 
-BrowserResult<WriteOutcomes> parseWriteOutcomes(const QJsonValue& value, qsizetype count) {
-    return writeOutcomesFrom(value, count);
+BrowserResult<WriteOutcomes> parseWriteOutcomes(const QJsonValue& value, const FillRequest& request) {
+    return writeOutcomesFrom(value, request);
 }
 
 QByteArray profilePreferences() {

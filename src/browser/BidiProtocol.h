@@ -109,9 +109,8 @@ QJsonObject callFunctionParams(const QString& realm, const QString& sharedId, co
 // a result that is not plain data).
 BrowserResult<QJsonValue> parseCallResult(const QJsonObject& result);
 
-// The result of the fill script: null gives formFound false; otherwise one Boolean per write.
-// Fails when the answer is neither null nor an array of `count` Booleans.
-BrowserResult<WriteOutcomes> parseWriteOutcomes(const QJsonValue& value, qsizetype count);
+// The result of the fill script, checked against `request` (writeOutcomesFrom).
+BrowserResult<WriteOutcomes> parseWriteOutcomes(const QJsonValue& value, const FillRequest& request);
 
 // The user.js that Lotwright's Firefox profile gets before every start: the browser's safety
 // settings are left as they are (Safe Browsing, the pop-up blocker, password saving), and no

@@ -416,15 +416,35 @@ void CdpBrowserDriver::runtimeCall(const QString& sessionId, const QJsonObject& 
                       });
 }
 
-void CdpBrowserDriver::applyWrites(const BrowserDocument& document, const QString& formName,
-                                   const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) {
-    const qsizetype count = writes.size();
+void CdpBrowserDriver::applyWrites(const BrowserDocument& document, const FillRequest& request,
+                                   BrowserCallback<WriteOutcomes> done) {
     runtimeCall(document.sessionId,
-                Cdp::callOn(document.objectId, Cdp::ApplyWritesFunction,
-                            QJsonArray{QJsonValue(Cdp::writesToJson(writes)), formName}, true),
-                [done, count](BrowserResult<QJsonObject> outcome) {
-                    done(outcome.ok() ? Cdp::parseWriteOutcomes(outcome.value, count)
+                Cdp::callOn(document.objectId, Cdp::ApplyWritesFunction, QJsonArray{request.json}, true),
+                [done, request](BrowserResult<QJsonObject> outcome) {
+                    done(outcome.ok() ? Cdp::parseWriteOutcomes(outcome.value, request)
                                       : BrowserResult<WriteOutcomes>::failureOf(outcome));
+                });
+}
+
+void CdpBrowserDriver::giveFiles(const BrowserWindow&, const BrowserDocument& document,
+                                 const ElementLookup& input, const QStringList& files,
+                                 BrowserCallback<Done> done) {
+    // The element as a remote object of the command's group, then the files to it.
+    runtimeCall(document.sessionId,
+                Cdp::callOn(document.objectId, FindElementFunction, QJsonArray{lookupText(input)}, false),
+                [this, document, files, done](BrowserResult<QJsonObject> element) {
+                    const QString objectId = element.value.value(u"objectId"_s).toString();
+                    if (!element.ok() || objectId.isEmpty()) {
+                        done(element.ok() ? BrowserStatus::failure(u"no file input"_s)
+                                          : BrowserStatus::failureOf(element));
+                        return;
+                    }
+                    m_connection.call(
+                        u"DOM.setFileInputFiles"_s,
+                        {{u"files"_s, QJsonArray::fromStringList(files)}, {u"objectId"_s, objectId}},
+                        document.sessionId, [done](BrowserResult<QJsonObject> given) {
+                            done(given.ok() ? BrowserStatus::success({}) : BrowserStatus::failureOf(given));
+                        });
                 });
 }
 

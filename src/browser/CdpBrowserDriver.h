@@ -34,8 +34,10 @@ public:
     void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) override;
     void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) override;
     // The look for the form and all writes in one call to the page.
-    void applyWrites(const BrowserDocument& document, const QString& formName,
-                     const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) override;
+    void applyWrites(const BrowserDocument& document, const FillRequest& request,
+                     BrowserCallback<WriteOutcomes> done) override;
+    void giveFiles(const BrowserWindow& window, const BrowserDocument& document, const ElementLookup& input,
+                   const QStringList& files, BrowserCallback<Done> done) override;
     void release(const BrowserDocument& document) override;
 
     // Bounds for one protocol command (and for a new window to load its page) and for a browser to

@@ -1,6 +1,7 @@
 #include "storage/ListingFile.h"
 
 #include "model/ChoiceLists.h"
+#include "model/SiteForm.h"
 #include "storage/ProfileFile.h"
 #include "storage/ReadFile.h"
 #include "storage/ReplaceFile.h"
@@ -87,6 +88,63 @@ QList<ListingEntry> buildTable() {
     return t;
 }
 
+QList<ListingEntry> buildSiteFormTable() {
+    using C = SiteChoice;
+    QList<ListingEntry> t;
+    t.append({u"CategoryId"_s,
+              Kind::Text,
+              0,
+              [](Listing& l, int) -> QString& { return l.site.categoryId; },
+              nullptr,
+              {}});
+    const std::pair<QString, C> choices[] = {
+        {u"ItemCondition"_s, C::ItemCondition}, {u"SalesMode"_s, C::SalesMode},
+        {u"ShipSchedule"_s, C::ShipSchedule},   {u"ReturnsAccepted"_s, C::Returns},
+        {u"MarkdownRatio"_s, C::MarkdownRatio},
+    };
+    for (const auto& [key, list] : choices)
+        t.append({key, Kind::SiteChoice, int(list), nullptr,
+                  [](Listing& l, int i) -> int& {
+                      switch (C(i)) {
+                      case C::ItemCondition:
+                          return l.site.itemCondition;
+                      case C::SalesMode:
+                          return l.site.salesMode;
+                      case C::ShipSchedule:
+                          return l.site.shipSchedule;
+                      case C::Returns:
+                          return l.site.returnsAccepted;
+                      case C::MarkdownRatio:
+                          break;
+                      }
+                      return l.site.markdownRatio;
+                  },
+                  u"-1"_s});
+    for (int n = 0; n < SiteForm::ShipMethodCount; ++n)
+        t.append({numbered(u"ShipMethod_", n), Kind::Check, n, nullptr,
+                  [](Listing& l, int i) -> int& { return l.site.shipMethods[i]; }, u"0"_s});
+    t.append({u"OtherShipName"_s,
+              Kind::Text,
+              0,
+              [](Listing& l, int) -> QString& { return l.site.otherShipName; },
+              nullptr,
+              {}});
+    t.append({u"OtherShipFee"_s,
+              Kind::Text,
+              0,
+              [](Listing& l, int) -> QString& { return l.site.otherShipFee; },
+              nullptr,
+              {}});
+    for (int n = 0; n < Listing::ImageCount; ++n)
+        t.append({numbered(u"ImageFile_", n),
+                  Kind::Text,
+                  n,
+                  [](Listing& l, int i) -> QString& { return l.site.imageFiles[i]; },
+                  nullptr,
+                  {}});
+    return t;
+}
+
 // A decimal integer with an optional sign and nothing else, within 32 bits.
 std::optional<int> parseDecimal(const QString& s) {
     bool ok = false;
@@ -110,6 +168,8 @@ std::optional<int> parseNumber(const ListingEntry& e, const QString& s) {
         return (*n >= Unticked && *n <= Greyed) ? n : std::nullopt;
     case Kind::Choice:
         return isValidChoice(e.index, *n) ? n : std::nullopt;
+    case Kind::SiteChoice:
+        return *n >= -1 && *n < siteChoiceList(SiteChoice(e.index)).size() ? n : std::nullopt;
     default:
         return n;
     }
@@ -178,10 +238,25 @@ const QList<ListingEntry>& listingEntries() {
     return table;
 }
 
+const QList<ListingEntry>& siteFormEntries() {
+    static const QList<ListingEntry> table = buildSiteFormTable();
+    return table;
+}
+
+namespace {
+
+// Every entry a listing file may hold, the 144 first, in the writing order.
+const QList<ListingEntry>& allEntries() {
+    static const QList<ListingEntry> all = listingEntries() + siteFormEntries();
+    return all;
+}
+
+} // namespace
+
 Listing parseListing(QByteArrayView bytes) {
     static const ProfileFile::PreparedQueries queries = [] {
         QList<ProfileFile::Query> q;
-        for (const ListingEntry& e : listingEntries())
+        for (const ListingEntry& e : allEntries())
             q.append({e.key, e.defaultValue, ValueBufferSize});
         return ProfileFile::PreparedQueries(std::move(q));
     }();
@@ -189,7 +264,7 @@ Listing parseListing(QByteArrayView bytes) {
     Listing listing;
     // In the writing order: the two buttons of a pair come one after the other, button 0 first.
     for (qsizetype i = 0; i < values.size(); ++i)
-        listingEntries()[i].assignStored(listing, values[i]);
+        allEntries()[i].assignStored(listing, values[i]);
     return listing;
 }
 
@@ -210,6 +285,26 @@ WriteResult SaveListing(const Listing& listing, const QString& path) {
     entries.reserve(listingEntries().size());
     for (const ListingEntry& e : listingEntries())
         entries.append({e.key, e.storedForm(listing)});
+    // The newer keys only when set, or to clear what the file holds. A value no entry can hold
+    // tells a key the file lacks.
+    static const QString absent = u"\u0001"_s;
+    QList<ProfileFile::Query> held;
+    for (const ListingEntry& e : siteFormEntries())
+        held.append({e.key, absent, ValueBufferSize});
+    const Listing empty;
+    QStringList inFile;
+    for (qsizetype i = 0; i < siteFormEntries().size(); ++i) {
+        const ListingEntry& e = siteFormEntries().at(i);
+        const QString value = e.storedForm(listing);
+        if (value != e.storedForm(empty)) {
+            entries.append({e.key, value});
+            continue;
+        }
+        if (inFile.isEmpty())
+            inFile = ProfileFile::readEach(path, ProfileFile::BasicSection, held);
+        if (inFile.value(i) != absent)
+            entries.append({e.key, value});
+    }
     return ProfileFile::writeAll(path, ProfileFile::BasicSection, entries);
 }
 

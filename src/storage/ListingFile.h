@@ -13,12 +13,13 @@ namespace lw {
 // index (row, image, flag, list or button number) and where the field lives in a Listing.
 struct ListingEntry {
     enum class Kind {
-        Text,      // a one-line text, stored unchanged
-        Body,      // a row body: its CR LF line breaks stored as "<br>"
-        BackColor, // a background colour, signed decimal
-        Check,     // a check state: "0", "1", "2"
-        Choice,    // a position in choice list `index`, "-1" for none
-        Option,    // button `index` (0 or 1) of an option pair: "True" when the pair selects it
+        Text,       // a one-line text, stored unchanged
+        Body,       // a row body: its CR LF line breaks stored as "<br>"
+        BackColor,  // a background colour, signed decimal
+        Check,      // a check state: "0", "1", "2"
+        Choice,     // a position in choice list `index`, "-1" for none
+        Option,     // button `index` (0 or 1) of an option pair: "True" when the pair selects it
+        SiteChoice, // a position in siteChoiceList(SiteChoice(index)), "-1" for none
     };
     using TextField = QString& (*)(Listing&, int index);
     using NumberField = int& (*)(Listing&, int index);
@@ -51,9 +52,17 @@ struct ListingEntry {
 // control names ("Text1_3": the caption box of row 3).
 const QList<ListingEntry>& listingEntries();
 
-// The listing the bytes of a listing file hold: all 144 entries from the one image, each value as
-// the profile read with a 1024-byte buffer gives it. Bytes that are not a listing file (no section
-// "basicsetting") give the empty listing. Pure.
+// The entries of what the site's form of today asks for (Listing::site), after the 144 in the file:
+// "CategoryId", "ItemCondition", "SalesMode", "ShipSchedule", "ReturnsAccepted", "MarkdownRatio",
+// "ShipMethod_0" … "_7", "OtherShipName", "OtherShipFee", "ImageFile_0" … "_9". SaveListing writes
+// one only when its field is set, or when the file already holds its key (so a cleared field is
+// cleared in the file too): a file of older programs that is loaded and saved keeps its bytes, and
+// those programs never see the keys.
+const QList<ListingEntry>& siteFormEntries();
+
+// The listing the bytes of a listing file hold: all 144 entries and those of siteFormEntries() from the one
+// image, each value as the profile read with a 1024-byte buffer gives it. Bytes that are not a listing file
+// (no section "basicsetting") give the empty listing. Pure.
 Listing parseListing(QByteArrayView bytes);
 
 // Reads the file at `path` once and takes all 144 entries from those bytes (parseListing), so the
@@ -74,8 +83,9 @@ struct ListingRead {
 // LoadListing with the reason it could not read the file, for a caller that tells the user.
 ListingRead readListing(const QString& path);
 
-// Writes all 144 entries to the listing file at `path` in their fixed order; entries the program
-// does not know stay in the file. The file is replaced once, atomically: on failure it is left as
+// Writes all 144 entries to the listing file at `path` in their fixed order, then the entries of
+// siteFormEntries() that are set or already in the file; entries the program does not know stay in
+// the file. The file is replaced once, atomically: on failure it is left as
 // it was and the reason is returned. An empty path writes nothing and succeeds.
 WriteResult SaveListing(const Listing& listing, const QString& path);
 

@@ -34,6 +34,10 @@ bool canCreateFilesIn(const QString& folder) {
 
 } // namespace
 
+QString ProgramPaths::formProfilesFolder() const {
+    return QFileInfo(settingsPath).absolutePath() + u"/formprofiles"_s;
+}
+
 QString ProgramPaths::previewPath() const {
     return programFolder + u"temp.html"_s;
 }

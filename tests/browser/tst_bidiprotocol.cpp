@@ -189,36 +189,37 @@ private Q_SLOTS:
     }
 
     void sellerTextIsDataNotScript() {
-        // Every write goes as a local value, never spliced into the script.
-        const QList<lw::ElementWrite> writes{
-            {u"Title"_s, 0, lw::ElementWrite::Property::Value, u"'); alert(1); ('"_s, false},
-            {u"aspj1"_s, 0, lw::ElementWrite::Property::Checked, QString(), true}};
-        const QJsonObject params = lw::Bidi::callFunctionParams(
-            u"r1"_s, u"d1"_s, lw::ApplyWritesFunction, QJsonArray{QJsonValue(lw::writesToJson(writes))});
+        // The request goes as a local value, never spliced into the script.
+        const QString request = u"{\"p\":[{\"w\":[{\"v\":\"'); alert(1); ('\"}]}]}"_s;
+        const QJsonObject params =
+            lw::Bidi::callFunctionParams(u"r1"_s, u"d1"_s, lw::ApplyWritesFunction, QJsonArray{request});
         QCOMPARE(params.value(u"functionDeclaration"_s).toString(), lw::ApplyWritesFunction);
         QCOMPARE(params.value(u"target"_s).toObject().value(u"realm"_s).toString(), u"r1"_s);
         QCOMPARE(params.value(u"this"_s).toObject().value(u"sharedId"_s).toString(), u"d1"_s);
         const QJsonObject argument = params.value(u"arguments"_s).toArray().at(0).toObject();
-        QCOMPARE(argument.value(u"type"_s).toString(), u"array"_s);
-        // The local value reads back as the JSON it came from.
-        const QJsonObject asRemote = argument; // the same shape for plain data
-        QCOMPARE(lw::Bidi::fromRemoteValue(asRemote).value_or(QJsonValue()),
-                 QJsonValue(lw::writesToJson(writes)));
+        QCOMPARE(argument.value(u"type"_s).toString(), u"string"_s);
+        QCOMPARE(lw::Bidi::fromRemoteValue(argument).value_or(QJsonValue()), QJsonValue(request));
     }
 
     void callResults() {
-        const auto outcomes =
-            lw::Bidi::parseCallResult(json(q("{'type':'success','result':{'type':'array','value':[{'type':'"
-                                             "boolean','value':true},{'type':'boolean','value':false}]}}")));
-        QVERIFY(outcomes.ok());
-        const auto written = lw::Bidi::parseWriteOutcomes(outcomes.value, 2);
+        const auto outcomes = lw::Bidi::parseCallResult(
+            json(q("{'type':'success','result':{'type':'object','value':[['p',{'type':'number','value':0}],"
+                   "['f',{'type':'string','value':'10'}],['w',{'type':'string','value':'01'}],"
+                   "['u',{'type':'array','value':[]}]]}}")));
+        QVERIFY2(outcomes.ok(), qPrintable(outcomes.error));
+        lw::FillRequest request;
+        request.sizes = {{2, 2}};
+        const auto written = lw::Bidi::parseWriteOutcomes(outcomes.value, request);
         QVERIFY(written.ok() && written.value.formFound);
-        QCOMPARE(written.value.written, (QList<bool>{true, false}));
-        QVERIFY(!lw::Bidi::parseWriteOutcomes(outcomes.value, 3).ok());
-        // The script's null: the document holds no form, and nothing was written.
-        const auto noForm = lw::Bidi::parseCallResult(json(q("{'type':'success','result':{'type':'null'}}")));
+        QCOMPARE(written.value.rowsFound, (QList<bool>{true, false}));
+        QCOMPARE(written.value.written, (QList<bool>{false, true}));
+        request.sizes = {{2, 3}};
+        QVERIFY(!lw::Bidi::parseWriteOutcomes(outcomes.value, request).ok());
+        // No profile matched: nothing was written.
+        const auto noForm = lw::Bidi::parseCallResult(json(
+            q("{'type':'success','result':{'type':'object','value':[['p',{'type':'number','value':-1}]]}}")));
         QVERIFY(noForm.ok());
-        const auto nothing = lw::Bidi::parseWriteOutcomes(noForm.value, 2);
+        const auto nothing = lw::Bidi::parseWriteOutcomes(noForm.value, request);
         QVERIFY(nothing.ok() && !nothing.value.formFound && nothing.value.written.isEmpty());
         QVERIFY(
             !lw::Bidi::parseCallResult(json(q("{'type':'success','result':{'type':'node','sharedId':'x'}}")))

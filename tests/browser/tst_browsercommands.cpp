@@ -4,6 +4,7 @@
 #include "browser/BrowserCommands.h"
 #include "browser/FillTable.h"
 #include "storage/Cp932Codec.h"
+#include "storage/FormProfile.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
 #include "storage/TextHelpers.h"
@@ -35,10 +36,10 @@ lw::BrowserWindow windowOf(const QString& targetId, int windowId, const QString&
 // Every element of the auction form, a radio pair for the two option rows.
 QMap<QString, QList<FakeBrowserDriver::Element>> wholeForm() {
     QMap<QString, QList<FakeBrowserDriver::Element>> page;
-    for (const lw::FillRow& row : lw::fillTable()) {
-        page[row.name.toString()].append(FakeBrowserDriver::Element{});
-        if (row.kind == lw::FillKind::OptionPair)
-            page[row.name.toString()].append(FakeBrowserDriver::Element{});
+    for (const lw::ProfileRow& row : lw::builtInProfile(u"classic")->rows) {
+        page[row.element.key].append(FakeBrowserDriver::Element{});
+        if (row.action == lw::ProfileAction::Radio)
+            page[row.element.key].append(FakeBrowserDriver::Element{});
     }
     return page;
 }
@@ -294,7 +295,9 @@ private Q_SLOTS:
         QCOMPARE(report.rows, 42);
         QCOMPARE(report.filled, 37);
         QCOMPARE(report.missed,
-                 (QStringList{u"Text3"_s, u"Text5_0"_s, u"Text4_1"_s, u"Check3_0"_s, u"Option2"_s}));
+                 (QStringList{u"title"_s, u"startPrice"_s, u"city"_s, u"easyPayment"_s, u"shippingPayer"_s}));
+        // The element that is not there is missed for that reason; the others took no write.
+        QCOMPARE(report.absent, (QStringList{u"startPrice"_s, u"city"_s}));
         const QStringList writes = writesOf(m_driver->log);
         for (const QString& skipped :
              {u"Title#"_s, u"StartPrice#"_s, u"city#"_s, u"ypmOK#"_s, u"shipping#"_s})
@@ -311,14 +314,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("missed");
         QTest::newRow("whole form") << QStringList{} << 42 << QStringList{};
         QTest::newRow("one write of a flag fails")
-            << QStringList{u"minBidRating"_s} << 41 << QStringList{u"Check3_24"_s};
+            << QStringList{u"minBidRating"_s} << 41 << QStringList{u"bidderRatingLimit"_s};
         QTest::newRow("names in table order, not in the order missed")
             << QStringList{u"ReservePrice"_s, u"Quantity"_s, u"affiliate"_s, u"loc_cd"_s} << 38
-            << QStringList{u"Combo1_0"_s, u"Combo1_4"_s, u"Check3_23"_s, u"Text5_4"_s};
+            << QStringList{u"quantity"_s, u"prefecture"_s, u"affiliate"_s, u"reservePrice"_s};
         QTest::newRow("a page without the form") << [] {
             QStringList all;
-            for (const lw::FillRow& row : lw::fillTable())
-                all.append(row.name.toString());
+            for (const lw::ProfileRow& row : lw::builtInProfile(u"classic")->rows)
+                all.append(row.element.key);
             return all;
         }() << 0 << QStringList{};
     }
@@ -345,15 +348,15 @@ private Q_SLOTS:
             QCOMPARE(report.filled + report.missed.size(), report.rows);
     }
 
-    void fillRowsHaveNamesAndControlsOfTheirOwn() {
-        QSet<QStringView> names;
-        QSet<QStringView> controls;
-        for (const lw::FillRow& row : lw::fillTable()) {
-            names.insert(row.name);
-            controls.insert(row.control);
+    void fillRowsHaveNamesAndFieldsOfTheirOwn() {
+        QSet<QString> names;
+        QSet<QString> fields;
+        for (const lw::ProfileRow& row : lw::builtInProfile(u"classic")->rows) {
+            names.insert(row.element.key);
+            fields.insert(row.field);
         }
         QCOMPARE(names.size(), 42);
-        QCOMPARE(controls.size(), 42);
+        QCOMPARE(fields.size(), 42);
     }
 
     void commandsRunOneAtATimeInClickOrder() {

@@ -13,6 +13,7 @@
 #include "browser/BrowserCommands.h"
 #include "browser/FillTable.h"
 #include "storage/Cp932Codec.h"
+#include "storage/FormProfile.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
 #include "storage/TextHelpers.h"
@@ -369,11 +370,11 @@ private Q_SLOTS:
                      qPrintable(name + u": "_s + state.value(name).toString()));
             QCOMPARE(valueOf(shown, name), value);
         }
-        for (const lw::FillRow& row : lw::fillTable()) {
-            if (row.kind != lw::FillKind::Flag)
+        for (const lw::ProfileRow& row : lw::builtInProfile(u"classic")->rows) {
+            if (row.action != lw::ProfileAction::Tick)
                 continue;
-            const QString name = row.name.toString();
-            const bool ticked = listing.flags.at(row.index) == lw::Ticked;
+            const QString name = row.element.key;
+            const bool ticked = lw::fillValue(listing, row.field, {})->state == lw::Ticked;
             QVERIFY2(state.value(name).toBool() == ticked, qPrintable(name));
             QVERIFY2(checkedOf(shown, name) == ticked, qPrintable(name));
         }
@@ -448,7 +449,8 @@ private Q_SLOTS:
                 << name << u"form.html"_s << true << 42 << QStringList{};
             QTest::addRow("%s: partial form", qPrintable(name))
                 << name << u"form-partial.html"_s << true << 37
-                << QStringList{u"Text3"_s, u"Text5_0"_s, u"Combo1_2"_s, u"Check3_1"_s, u"Option2"_s};
+                << QStringList{u"title"_s, u"startPrice"_s, u"closingTime"_s, u"bankTransfer"_s,
+                               u"shippingPayer"_s};
             QTest::addRow("%s: no form", qPrintable(name))
                 << name << QString() << false << 0 << QStringList{};
         }
