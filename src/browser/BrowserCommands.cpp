@@ -33,13 +33,17 @@ FillContext fillContextOf(const Listing& listing, const Settings& settings) {
     return context;
 }
 
-// The category of an input page's address ("…/submit?category=2084005223"): digits only.
+// A category id: ASCII digits only (a few), else the empty text.
+QString categoryId(const QString& text) {
+    const bool digits =
+        !text.isEmpty() && text.size() <= 20 &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    return digits ? text : QString();
+}
+
+// The category of an input page's address ("…/submit?category=2084005223").
 QString categoryOf(const QString& url) {
-    const QString category = QUrlQuery(QUrl(url)).queryItemValue(u"category"_s);
-    const bool digits = !category.isEmpty() && category.size() <= 20 &&
-                        std::all_of(category.begin(), category.end(),
-                                    [](QChar c) { return c.isDigit() && c.unicode() < 128; });
-    return digits ? category : QString();
+    return categoryId(QUrlQuery(QUrl(url)).queryItemValue(u"category"_s));
 }
 
 } // namespace
@@ -182,7 +186,7 @@ void BrowserCommands::openListingForm(const Listing& listing) {
 
 void BrowserCommands::runListingForm(const Listing& listing) {
     // The category goes into the address as digits only; anything else opens the category page.
-    const QString category = categoryOf(u"?category="_s + listing.site.categoryId.trimmed());
+    const QString category = categoryId(listing.site.categoryId.trimmed());
     const QString address =
         category.isEmpty()
             ? m_settings.value(SettingsKey::CategoryPageAddress)

@@ -197,7 +197,7 @@ const QString ApplyWritesFunction = u"async function (requestText) {"_s + FindEl
   }
   const rows = profile.r.map((look) => find(doc, look));
   const covered = new Set();
-  profile.r.forEach((look) => allOf(doc, look).forEach((el) => covered.add(el.getAttribute('name') || el)));
+  profile.r.concat(profile.x).forEach((look) => allOf(doc, look).forEach((el) => covered.add(el.getAttribute('name') || el)));
   const forms = new Set(rows.filter((el) => el && el.form).map((el) => el.form));
   const controls = forms.size ? [...forms].flatMap((form) => [...form.elements]) : [...doc.querySelectorAll('[name]')];
   const uncovered = [];

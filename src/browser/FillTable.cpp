@@ -180,8 +180,9 @@ FillRequest fillRequest(const QList<FillPlan>& plans, bool checkOnly) {
         for (const ElementLookup& element : plan.profile->signature)
             signature.append(lookupJson(element));
         QJsonArray rows;
-        for (int r : plan.rows)
-            rows.append(lookupJson(plan.profile->rows.at(r).element));
+        QJsonArray others; // the rows left out still cover their controls
+        for (int r = 0; r < plan.profile->rows.size(); ++r)
+            (plan.rows.contains(r) ? rows : others).append(lookupJson(plan.profile->rows.at(r).element));
         QJsonArray writes;
         if (!checkOnly) {
             for (const ElementWrite& w : plan.writes) {
@@ -196,7 +197,8 @@ FillRequest fillRequest(const QList<FillPlan>& plans, bool checkOnly) {
                 writes.append(object);
             }
         }
-        candidates.append(QJsonObject{{u"s"_s, signature}, {u"r"_s, rows}, {u"w"_s, writes}});
+        candidates.append(
+            QJsonObject{{u"s"_s, signature}, {u"r"_s, rows}, {u"x"_s, others}, {u"w"_s, writes}});
         request.sizes.append({plan.rows.size(), writes.size()});
     }
     request.json =

@@ -53,76 +53,97 @@ constexpr int ShortestDuration = 2;
 QHash<QString, Field> buildFields() {
     using K = FillFieldKind;
     QHash<QString, Field> f;
-    f.insert(u"title"_s, {K::Text, [](const Listing& l, const FillContext&) { return text(l.title); }});
-    f.insert(u"city"_s, {K::Text, [](const Listing& l, const FillContext&) { return text(l.city); }});
-    f.insert(u"boothBannerText"_s,
-             {K::Text, [](const Listing& l, const FillContext&) { return text(l.boothBannerText); }});
-    f.insert(u"paymentBannerText"_s,
-             {K::Text, [](const Listing& l, const FillContext&) { return text(l.paymentBannerText); }});
-    f.insert(u"description"_s, {K::Text, [](const Listing&, const FillContext& c) { return text(c.description); }});
-    f.insert(u"descriptionText"_s,
-             {K::Text, [](const Listing&, const FillContext& c) { return text(c.descriptionText); }});
-    f.insert(u"closingDate"_s, {K::Text, [](const Listing& l, const FillContext& c) {
-                                    const int position = l.choices[Duration];
-                                    return text(position < 0 || !c.today.isValid()
-                                                    ? QString()
-                                                    : c.today.addDays(position + ShortestDuration)
-                                                          .toString(u"yyyy-MM-dd"_s));
+    f.insert(u"title"_s, {K::Text, [](const Listing& l, const FillContext&) {
+                              return text(l.title);
+                          }});
+    f.insert(u"city"_s, {K::Text, [](const Listing& l, const FillContext&) {
+                             return text(l.city);
+                         }});
+    f.insert(u"boothBannerText"_s, {K::Text, [](const Listing& l, const FillContext&) {
+                                        return text(l.boothBannerText);
+                                    }});
+    f.insert(u"paymentBannerText"_s, {K::Text, [](const Listing& l, const FillContext&) {
+                                          return text(l.paymentBannerText);
+                                      }});
+    f.insert(u"description"_s, {K::Text, [](const Listing&, const FillContext& c) {
+                                    return text(c.description);
                                 }});
+    f.insert(u"descriptionText"_s, {K::Text, [](const Listing&, const FillContext& c) {
+                                        return text(c.descriptionText);
+                                    }});
+    f.insert(u"closingDate"_s,
+             {K::Text, [](const Listing& l, const FillContext& c) {
+                  const int position = l.choices[Duration];
+                  return text(position < 0 || !c.today.isValid()
+                                  ? QString()
+                                  : c.today.addDays(position + ShortestDuration).toString(u"yyyy-MM-dd"_s));
+              }});
     const char16_t* choiceIds[Listing::ChoiceCount] = {u"quantity",      u"duration",   u"closingTime",
-                                                        u"resubmitCount", u"prefecture", u"attentionIcon",
-                                                        u"fontSize"};
+                                                       u"resubmitCount", u"prefecture", u"attentionIcon",
+                                                       u"fontSize"};
     for (int n = 0; n < Listing::ChoiceCount; ++n)
-        f.insert(QString::fromUtf16(choiceIds[n]), {K::Choice, [n](const Listing& l, const FillContext&) {
-                                                        const int p = l.choices[n];
-                                                        return choice(p, p < 0 ? QString() : choiceList(n).value(p));
-                                                    }});
+        f.insert(QString::fromUtf16(choiceIds[n]),
+                 {K::Choice, [n](const Listing& l, const FillContext&) {
+                      const int p = l.choices[n];
+                      return choice(p, p < 0 ? QString() : choiceList(n).value(p));
+                  }});
     const char16_t* amountIds[Listing::AmountCount] = {u"startPrice", u"desiredPrice", u"featuredAmount",
-                                                        u"buyNowPrice", u"reservePrice"};
+                                                       u"buyNowPrice", u"reservePrice"};
     for (int n = 0; n < Listing::AmountCount; ++n)
-        f.insert(QString::fromUtf16(amountIds[n]),
-                 {K::Text, [n](const Listing& l, const FillContext&) { return text(l.amounts[n]); }});
+        f.insert(QString::fromUtf16(amountIds[n]), {K::Text, [n](const Listing& l, const FillContext&) {
+                                                        return text(l.amounts[n]);
+                                                    }});
     const char16_t* flagIds[Listing::FlagCount] = {
-        u"easyPayment",        u"bankTransfer",        u"netBanking",         u"eBank",
-        u"japanNetBank",       u"mizuhoBank",          u"mufgBank",           u"postalTransfer",
-        u"registeredCash",     u"cashOnDelivery",      u"creditCard",         u"otherPayment",
-        u"shipsAbroad",        u"parcelDelivery",      u"auctionCheckEscrow", u"regiAuctionEscrow",
-        u"hundredYenShowcase", u"whiteDayShowcase",    u"newLifeShowcase",    u"boldTitle",
-        u"highlightedBackground", u"freeShippingIcon", u"giftIcon",           u"affiliate",
-        u"bidderRatingLimit",  u"automaticExtension"};
+        u"easyPayment",           u"bankTransfer",      u"netBanking",         u"eBank",
+        u"japanNetBank",          u"mizuhoBank",        u"mufgBank",           u"postalTransfer",
+        u"registeredCash",        u"cashOnDelivery",    u"creditCard",         u"otherPayment",
+        u"shipsAbroad",           u"parcelDelivery",    u"auctionCheckEscrow", u"regiAuctionEscrow",
+        u"hundredYenShowcase",    u"whiteDayShowcase",  u"newLifeShowcase",    u"boldTitle",
+        u"highlightedBackground", u"freeShippingIcon",  u"giftIcon",           u"affiliate",
+        u"bidderRatingLimit",     u"automaticExtension"};
     for (int n = 0; n < Listing::FlagCount; ++n)
-        f.insert(QString::fromUtf16(flagIds[n]),
-                 {K::Flag, [n](const Listing& l, const FillContext&) { return flag(l.flags[n]); }});
-    f.insert(u"shippingPayer"_s,
-             {K::Option, [](const Listing& l, const FillContext&) { return option(l.shippingPayer); }});
-    f.insert(u"shipTiming"_s,
-             {K::Option, [](const Listing& l, const FillContext&) { return option(l.shipTiming); }});
+        f.insert(QString::fromUtf16(flagIds[n]), {K::Flag, [n](const Listing& l, const FillContext&) {
+                                                      return flag(l.flags[n]);
+                                                  }});
+    f.insert(u"shippingPayer"_s, {K::Option, [](const Listing& l, const FillContext&) {
+                                      return option(l.shippingPayer);
+                                  }});
+    f.insert(u"shipTiming"_s, {K::Option, [](const Listing& l, const FillContext&) {
+                                   return option(l.shipTiming);
+                               }});
     // What the site's form of today asks for.
-    f.insert(u"categoryId"_s,
-             {K::Text, [](const Listing& l, const FillContext&) { return text(l.site.categoryId); }});
-    f.insert(u"otherShipName"_s,
-             {K::Text, [](const Listing& l, const FillContext&) { return text(l.site.otherShipName); }});
-    f.insert(u"otherShipFee"_s,
-             {K::Text, [](const Listing& l, const FillContext&) { return text(l.site.otherShipFee); }});
+    f.insert(u"categoryId"_s, {K::Text, [](const Listing& l, const FillContext&) {
+                                   return text(l.site.categoryId);
+                               }});
+    f.insert(u"otherShipName"_s, {K::Text, [](const Listing& l, const FillContext&) {
+                                      return text(l.site.otherShipName);
+                                  }});
+    f.insert(u"otherShipFee"_s, {K::Text, [](const Listing& l, const FillContext&) {
+                                     return text(l.site.otherShipFee);
+                                 }});
     const std::pair<const char16_t*, SiteChoice> siteChoices[] = {
-        {u"itemCondition", SiteChoice::ItemCondition}, {u"salesMode", SiteChoice::SalesMode},
-        {u"shipSchedule", SiteChoice::ShipSchedule},   {u"returnsAccepted", SiteChoice::Returns},
+        {u"itemCondition", SiteChoice::ItemCondition},
+        {u"salesMode", SiteChoice::SalesMode},
+        {u"shipSchedule", SiteChoice::ShipSchedule},
+        {u"returnsAccepted", SiteChoice::Returns},
         {u"markdownRatio", SiteChoice::MarkdownRatio}};
     for (const auto& [id, list] : siteChoices)
         f.insert(QString::fromUtf16(id), {K::Choice, [list](const Listing& l, const FillContext&) {
-                                              const int p = list == SiteChoice::ItemCondition ? l.site.itemCondition
-                                                            : list == SiteChoice::SalesMode   ? l.site.salesMode
-                                                            : list == SiteChoice::ShipSchedule ? l.site.shipSchedule
-                                                            : list == SiteChoice::Returns ? l.site.returnsAccepted
-                                                                                          : l.site.markdownRatio;
+                                              const int p =
+                                                  list == SiteChoice::ItemCondition  ? l.site.itemCondition
+                                                  : list == SiteChoice::SalesMode    ? l.site.salesMode
+                                                  : list == SiteChoice::ShipSchedule ? l.site.shipSchedule
+                                                  : list == SiteChoice::Returns      ? l.site.returnsAccepted
+                                                                                     : l.site.markdownRatio;
                                               return choice(p, siteChoiceText(list, p));
                                           }});
     const char16_t* shipIds[SiteForm::ShipMethodCount] = {
         u"shipNekoposu",         u"shipTaqbinCompact", u"shipTaqbin", u"shipYupacket",
         u"shipYupacketPostMini", u"shipYupacketPlus",  u"shipYupack", u"shipOther"};
     for (int n = 0; n < SiteForm::ShipMethodCount; ++n)
-        f.insert(QString::fromUtf16(shipIds[n]),
-                 {K::Flag, [n](const Listing& l, const FillContext&) { return flag(l.site.shipMethods[n]); }});
+        f.insert(QString::fromUtf16(shipIds[n]), {K::Flag, [n](const Listing& l, const FillContext&) {
+                                                      return flag(l.site.shipMethods[n]);
+                                                  }});
     f.insert(u"imageFile"_s, {K::Files, [](const Listing& l, const FillContext&) {
                                   FillValue v;
                                   v.kind = FillValue::Kind::Files;

@@ -37,7 +37,7 @@ struct FillValue {
 struct FillContext {
     QString description;     // the description as its file holds it, read as the code page's text
     QString descriptionText; // the description as a UTF-8 page takes it, without the META line
-    QDate today;         // the day of the fill
+    QDate today;             // the day of the fill
 };
 
 enum class FillFieldKind { Text, Choice, Flag, Option, Files };

@@ -5,7 +5,7 @@ using namespace Qt::StringLiterals;
 namespace lw {
 
 const QStringList& siteChoiceList(SiteChoice list) {
-    static const QStringList conditions{u"新品、未使用"_s,     u"未使用に近い"_s,   u"目立った傷や汚れなし"_s,
+    static const QStringList conditions{u"新品、未使用"_s,     u"未使用に近い"_s, u"目立った傷や汚れなし"_s,
                                         u"やや傷や汚れあり"_s, u"傷や汚れあり"_s, u"全体的に状態が悪い"_s};
     static const QStringList modes{u"オークション"_s, u"定額"_s};
     static const QStringList schedules{u"1～2日で発送"_s, u"2～3日で発送"_s, u"3～7日で発送"_s};

@@ -28,12 +28,12 @@ struct SiteForm {
     static constexpr int ShipMethodCount = 8;
     static constexpr int ImageFileCount = 10; // Listing::ImageCount
 
-    QString categoryId;              // the site's category number, digits only
-    int itemCondition = -1;          // position in siteChoiceList(SiteChoice::ItemCondition)
-    int salesMode = -1;              // position in siteChoiceList(SiteChoice::SalesMode)
-    int shipSchedule = -1;           // position in siteChoiceList(SiteChoice::ShipSchedule)
-    int returnsAccepted = -1;        // position in siteChoiceList(SiteChoice::Returns)
-    int markdownRatio = -1;          // position in siteChoiceList(SiteChoice::MarkdownRatio)
+    QString categoryId;       // the site's category number, digits only
+    int itemCondition = -1;   // position in siteChoiceList(SiteChoice::ItemCondition)
+    int salesMode = -1;       // position in siteChoiceList(SiteChoice::SalesMode)
+    int shipSchedule = -1;    // position in siteChoiceList(SiteChoice::ShipSchedule)
+    int returnsAccepted = -1; // position in siteChoiceList(SiteChoice::Returns)
+    int markdownRatio = -1;   // position in siteChoiceList(SiteChoice::MarkdownRatio)
     std::array<int, ShipMethodCount> shipMethods{};
     QString otherShipName;
     QString otherShipFee;

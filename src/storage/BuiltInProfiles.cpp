@@ -53,7 +53,8 @@ const char TodayProfile[] = R"json({"version": 1, "name": "today", "title": "今
 ]})json";
 
 // The listing form the program was first written for: 42 rows, each element by its name.
-const char ClassicProfile[] = R"json({"version": 1, "name": "classic", "title": "従来のフォーム", "signature": [{"name": "Title"}],
+const char ClassicProfile[] =
+    R"json({"version": 1, "name": "classic", "title": "従来のフォーム", "signature": [{"name": "Title"}],
  "rows": [
   {"field": "title", "element": {"name": "Title"}, "action": "value"},
   {"field": "description", "element": {"name": "Description"}, "action": "value"},

@@ -26,10 +26,10 @@ struct Failure {
 
 const QHash<QString, ProfileAction>& actionNames() {
     static const QHash<QString, ProfileAction> names{
-        {u"value"_s, ProfileAction::Value}, {u"option"_s, ProfileAction::Option},
+        {u"value"_s, ProfileAction::Value},           {u"option"_s, ProfileAction::Option},
         {u"optionText"_s, ProfileAction::OptionText}, {u"tick"_s, ProfileAction::Tick},
-        {u"radio"_s, ProfileAction::Radio}, {u"click"_s, ProfileAction::Click},
-        {u"editor"_s, ProfileAction::Editor}, {u"files"_s, ProfileAction::Files}};
+        {u"radio"_s, ProfileAction::Radio},           {u"click"_s, ProfileAction::Click},
+        {u"editor"_s, ProfileAction::Editor},         {u"files"_s, ProfileAction::Files}};
     return names;
 }
 
@@ -46,14 +46,16 @@ std::optional<ElementLookup> elementOf(const QJsonValue& value, QString& why) {
         return std::nullopt;
     }
     const QJsonObject object = value.toObject();
-    if (const QString key = unknownKey(object, {u"name"_s, u"id"_s, u"label"_s, u"which"_s}); !key.isEmpty()) {
+    if (const QString key = unknownKey(object, {u"name"_s, u"id"_s, u"label"_s, u"which"_s});
+        !key.isEmpty()) {
         why = u"要素に知らないキー「%1」があります"_s.arg(key);
         return std::nullopt;
     }
     ElementLookup lookup;
     int ways = 0;
-    const std::pair<QString, ElementLookup::By> bys[] = {
-        {u"name"_s, ElementLookup::By::Name}, {u"id"_s, ElementLookup::By::Id}, {u"label"_s, ElementLookup::By::Label}};
+    const std::pair<QString, ElementLookup::By> bys[] = {{u"name"_s, ElementLookup::By::Name},
+                                                         {u"id"_s, ElementLookup::By::Id},
+                                                         {u"label"_s, ElementLookup::By::Label}};
     for (const auto& [key, by] : bys) {
         if (!object.contains(key))
             continue;
@@ -105,8 +107,9 @@ std::optional<ProfileRow> rowOf(const QJsonValue& value, const FormProfile& prof
         return std::nullopt;
     }
     const QJsonObject object = value.toObject();
-    if (const QString key = unknownKey(object, {u"field"_s, u"element"_s, u"action"_s, u"value"_s, u"offset"_s,
-                                                u"map"_s, u"report"_s, u"switch"_s, u"when"_s, u"ifSet"_s});
+    if (const QString key =
+            unknownKey(object, {u"field"_s, u"element"_s, u"action"_s, u"value"_s, u"offset"_s, u"map"_s,
+                                u"report"_s, u"switch"_s, u"when"_s, u"ifSet"_s});
         !key.isEmpty()) {
         why = u"知らないキー「%1」があります"_s.arg(key);
         return std::nullopt;
@@ -135,7 +138,8 @@ std::optional<ProfileRow> rowOf(const QJsonValue& value, const FormProfile& prof
             return std::nullopt;
         }
         if (!suits(row.action, *kind)) {
-            why = u"動作「%1」は項目「%2」には使えません"_s.arg(object.value(u"action"_s).toString(), row.field);
+            why = u"動作「%1」は項目「%2」には使えません"_s.arg(object.value(u"action"_s).toString(),
+                                                                row.field);
             return std::nullopt;
         }
     }
@@ -187,7 +191,8 @@ std::optional<ProfileRow> rowOf(const QJsonValue& value, const FormProfile& prof
     }
     if (object.contains(u"when"_s)) {
         const QJsonObject when = object.value(u"when"_s).toObject();
-        if (!object.value(u"when"_s).isObject() || !unknownKey(when, {u"field"_s, u"map"_s, u"is"_s}).isEmpty() ||
+        if (!object.value(u"when"_s).isObject() ||
+            !unknownKey(when, {u"field"_s, u"map"_s, u"is"_s}).isEmpty() ||
             !when.value(u"field"_s).isString() || !when.value(u"is"_s).isString()) {
             why = u"「when」は { \"field\": …, \"map\": …, \"is\": … } の形です"_s;
             return std::nullopt;
@@ -195,7 +200,8 @@ std::optional<ProfileRow> rowOf(const QJsonValue& value, const FormProfile& prof
         row.whenField = when.value(u"field"_s).toString();
         row.whenMap = when.value(u"map"_s).toString();
         row.whenIs = when.value(u"is"_s).toString();
-        if (!fillFieldKind(row.whenField) || (!row.whenMap.isEmpty() && !profile.maps.contains(row.whenMap))) {
+        if (!fillFieldKind(row.whenField) ||
+            (!row.whenMap.isEmpty() && !profile.maps.contains(row.whenMap))) {
             why = u"「when」の項目か対応表を知りません"_s;
             return std::nullopt;
         }
@@ -211,9 +217,10 @@ ProfileParse parseFormProfile(const QByteArray& json, const QString& source) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        result.problem.reason = error.error != QJsonParseError::NoError
-                                    ? u"JSON として読めません（%1 文字目: %2）"_s.arg(error.offset).arg(error.errorString())
-                                    : u"JSON のオブジェクトではありません"_s;
+        result.problem.reason =
+            error.error != QJsonParseError::NoError
+                ? u"JSON として読めません（%1 文字目: %2）"_s.arg(error.offset).arg(error.errorString())
+                : u"JSON のオブジェクトではありません"_s;
         return result;
     }
     const QJsonObject object = document.object();
@@ -292,8 +299,9 @@ LoadedProfiles loadFormProfiles(const QString& folder) {
         const FileContent content = readFile(path);
         if (content.status != FileContent::Read || content.bytes.size() > MaxProfileSize) {
             loaded.problems.append({path, 0,
-                                    content.status == FileContent::Read ? u"ファイルが大きすぎます"_s
-                                                                        : u"読めません（%1）"_s.arg(content.error)});
+                                    content.status == FileContent::Read
+                                        ? u"ファイルが大きすぎます"_s
+                                        : u"読めません（%1）"_s.arg(content.error)});
             continue;
         }
         ProfileParse parsed = parseFormProfile(content.bytes, path);
@@ -310,8 +318,9 @@ LoadedProfiles loadFormProfiles(const QString& folder) {
                               [&](const FormProfile& p) { return p.name == parsed.profile->name; }))
             added.append(std::move(*parsed.profile));
         else
-            loaded.problems.append({path, 0, u"同じ名前「%1」のプロファイルがほかのファイルにもあります"_s.arg(
-                                                 parsed.profile->name)});
+            loaded.problems.append(
+                {path, 0,
+                 u"同じ名前「%1」のプロファイルがほかのファイルにもあります"_s.arg(parsed.profile->name)});
     }
     loaded.profiles = added + loaded.profiles;
     return loaded;

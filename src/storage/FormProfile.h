@@ -47,8 +47,8 @@ struct ProfileRow {
     bool byPosition = false; // the value is the choice's position plus `offset`, as decimal text
     int offset = 0;
     bool ifSet = false; // written only when the value is not empty (else an empty text is written too)
-    QString map;    // the profile's map the value goes through; empty for none
-    QString report; // the name the report gives the row; empty: the window's name for the field
+    QString map;        // the profile's map the value goes through; empty for none
+    QString report;     // the name the report gives the row; empty: the window's name for the field
     std::optional<ElementLookup> switchElement; // Editor: the switch to the HTML box
     // The row applies only when field `whenField` (through map `whenMap`) has the value `whenIs`.
     QString whenField;

@@ -12,8 +12,8 @@ namespace {
 // A small profile that passes, written with ' for ".
 QByteArray profileText(const char* rows, const char* name = "classic") {
     return QByteArray("{'version': 1, 'name': '") + name +
-           "', 'title': 'テスト', 'signature': [{'name': 'Title'}], 'maps': {'m': {'a': 'b'}}, 'rows': [" + rows +
-           "]}";
+           "', 'title': 'テスト', 'signature': [{'name': 'Title'}], 'maps': {'m': {'a': 'b'}}, 'rows': [" +
+           rows + "]}";
 }
 
 QByteArray quoted(QByteArray text) {
@@ -48,8 +48,8 @@ private Q_SLOTS:
                                          << u"版（version）2 は読めません"_s;
         QTest::newRow("unknown top key") << profileText(good).replace("'maps'", "'script': 'x', 'maps'") << 0
                                          << u"知らないキー「script」"_s;
-        QTest::newRow("no signature") << profileText(good).replace("[{'name': 'Title'}]", "[]") << 0
-                                      << u"signature"_s;
+        QTest::newRow("no signature")
+            << profileText(good).replace("[{'name': 'Title'}]", "[]") << 0 << u"signature"_s;
         QTest::newRow("no name") << profileText(good, "") << 0 << u"名前（name）"_s;
         QTest::newRow("unknown action")
             << profileText("{'field': 'title', 'element': {'name': 'Title'}, 'action': 'eval'}") << 1
@@ -57,28 +57,29 @@ private Q_SLOTS:
         QTest::newRow("unknown field in the second row")
             << profileText("{'field': 'title', 'element': {'name': 'Title'}, 'action': 'value'}, "
                            "{'field': 'colour', 'element': {'name': 'c'}, 'action': 'value'}")
-            << 2
-            << u"知らない項目「colour」"_s;
+            << 2 << u"知らない項目「colour」"_s;
         QTest::newRow("two ways to the element")
-            << profileText("{'field': 'title', 'element': {'name': 'Title', 'id': 't'}, 'action': 'value'}") << 1
-            << u"どれか一つだけ"_s;
+            << profileText("{'field': 'title', 'element': {'name': 'Title', 'id': 't'}, 'action': 'value'}")
+            << 1 << u"どれか一つだけ"_s;
         QTest::newRow("which is neither shown nor a position")
-            << profileText("{'field': 'title', 'element': {'name': 'Title', 'which': -2}, 'action': 'value'}") << 1
-            << u"which"_s;
+            << profileText("{'field': 'title', 'element': {'name': 'Title', 'which': -2}, 'action': 'value'}")
+            << 1 << u"which"_s;
         QTest::newRow("tick for a text")
             << profileText("{'field': 'title', 'element': {'name': 'Title'}, 'action': 'tick'}") << 1
             << u"動作「tick」は項目「title」には使えません"_s;
         QTest::newRow("unknown map")
-            << profileText("{'field': 'title', 'element': {'name': 'Title'}, 'action': 'value', 'map': 'x'}") << 1
-            << u"知らない対応表「x」"_s;
+            << profileText("{'field': 'title', 'element': {'name': 'Title'}, 'action': 'value', 'map': 'x'}")
+            << 1 << u"知らない対応表「x」"_s;
         QTest::newRow("a script in a row")
-            << profileText("{'field': 'title', 'element': {'name': 'Title'}, 'action': 'value', 'script': 'x'}")
+            << profileText(
+                   "{'field': 'title', 'element': {'name': 'Title'}, 'action': 'value', 'script': 'x'}")
             << 1 << u"知らないキー「script」"_s;
         QTest::newRow("offset without position")
-            << profileText("{'field': 'quantity', 'element': {'name': 'Q'}, 'action': 'value', 'offset': 1}") << 1
-            << u"offset"_s;
+            << profileText("{'field': 'quantity', 'element': {'name': 'Q'}, 'action': 'value', 'offset': 1}")
+            << 1 << u"offset"_s;
         QTest::newRow("switch on a value row")
-            << profileText("{'field': 'title', 'element': {'name': 'T'}, 'action': 'value', 'switch': {'id': 's'}}")
+            << profileText(
+                   "{'field': 'title', 'element': {'name': 'T'}, 'action': 'value', 'switch': {'id': 's'}}")
             << 1 << u"switch"_s;
     }
 
@@ -106,11 +107,12 @@ private Q_SLOTS:
 
     void rowsAsWritten() {
         const lw::ProfileParse parsed = lw::parseFormProfile(
-            quoted(profileText("{'field': 'closingTime', 'element': {'label': '終了時間', 'which': 'shown'}, "
-                               "'action': 'option', 'value': 'position', 'offset': 1, 'report': '終わり'},"
-                               "{'field': 'descriptionText', 'element': {'name': 'D', 'which': 2}, 'action': "
-                               "'editor', 'switch': {'label': 'HTML'}, 'when': {'field': 'salesMode', 'is': 'x'}},"
-                               "{'element': {'id': 'more'}, 'action': 'click'}")),
+            quoted(profileText(
+                "{'field': 'closingTime', 'element': {'label': '終了時間', 'which': 'shown'}, "
+                "'action': 'option', 'value': 'position', 'offset': 1, 'report': '終わり'},"
+                "{'field': 'descriptionText', 'element': {'name': 'D', 'which': 2}, 'action': "
+                "'editor', 'switch': {'label': 'HTML'}, 'when': {'field': 'salesMode', 'is': 'x'}},"
+                "{'element': {'id': 'more'}, 'action': 'click'}")),
             QString());
         QVERIFY2(parsed.profile, qPrintable(parsed.problem.reason));
         const QList<lw::ProfileRow>& rows = parsed.profile->rows;
@@ -131,13 +133,16 @@ private Q_SLOTS:
     void folderReplacesAndAdds() {
         lw::test::TempFolder dir;
         // Replaces the built-in of its name, in its place.
-        dir.write(u"classic.json"_s,
-                  quoted(profileText("{'field': 'city', 'element': {'name': 'cityName'}, 'action': 'value'}")));
+        dir.write(
+            u"classic.json"_s,
+            quoted(profileText("{'field': 'city', 'element': {'name': 'cityName'}, 'action': 'value'}")));
         // Goes before the built-ins; its own name is its own.
-        dir.write(u"b-mine.json"_s, quoted(profileText(
-                                        "{'field': 'city', 'element': {'name': 'c'}, 'action': 'value'}", "mine")));
-        dir.write(u"a-same.json"_s, quoted(profileText(
-                                        "{'field': 'city', 'element': {'name': 'c'}, 'action': 'value'}", "mine")));
+        dir.write(
+            u"b-mine.json"_s,
+            quoted(profileText("{'field': 'city', 'element': {'name': 'c'}, 'action': 'value'}", "mine")));
+        dir.write(
+            u"a-same.json"_s,
+            quoted(profileText("{'field': 'city', 'element': {'name': 'c'}, 'action': 'value'}", "mine")));
         dir.write(u"notes.txt"_s, "not a profile");
         const lw::LoadedProfiles loaded = lw::loadFormProfiles(dir.path());
         QCOMPARE(loaded.profiles.size(), 3);
