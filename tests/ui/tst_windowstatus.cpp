@@ -467,8 +467,9 @@ void TestWindowStatus::everyBoxHasAName() {
             names.insert(name);
         }
         // The window: the title, the captions, the one body box (named after the row it shows),
-        // the drop-down lists, the line boxes of pages 1-2 and the image addresses.
-        QCOMPARE(boxes, root == &f.window() ? 1 + 15 + 1 + 7 + 5 + 3 + 10 : 4);
+        // the drop-down lists, the line boxes of pages 1-2 and the image addresses; on the page of
+        // today's form the category, five lists, the other method's name and fee, the image files.
+        QCOMPARE(boxes, root == &f.window() ? 1 + 15 + 1 + 7 + 5 + 3 + 10 + 1 + 5 + 2 + 10 : 4);
     }
 }
 

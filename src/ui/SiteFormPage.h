@@ -1,0 +1,34 @@
+#pragma once
+
+#include "model/SiteForm.h"
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace lw {
+
+// The page of what the site's form of today asks for (SiteFormPage.ui, made in a page frame of
+// the window): the category, the condition, the sales mode, the days to dispatch, returns, the
+// price cut, the shipping methods, and a local image file per image slot with its 参照… button.
+// It shows a SiteForm and reads it back; the controls belong to the frame.
+class SiteFormPage : public QObject {
+    Q_OBJECT
+
+public:
+    // Makes the controls in `frame`, which must outlive the page.
+    explicit SiteFormPage(QWidget* frame);
+
+    void show(const SiteForm& site) const;
+    void read(SiteForm& site) const;
+    // Takes the category the input page's address named, when the listing has none.
+    void takeCategory(const QString& categoryId) const;
+
+private:
+    void chooseImageFile(int slot) const;
+
+    QWidget* m_frame;
+};
+
+} // namespace lw
