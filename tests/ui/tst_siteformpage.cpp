@@ -68,14 +68,16 @@ private Q_SLOTS:
         QVERIFY(f.find<QWidget>(u"Frame1_4"_s)->isVisible());
         QVERIFY(!f.find<QWidget>(u"Frame1_0"_s)->isVisible());
         // Every box has its label's name, and is on the keyboard path.
-        for (const QString& name : {u"CategoryId"_s, u"ItemCondition"_s, u"SalesMode"_s, u"ShipSchedule"_s,
-                                    u"ReturnsAccepted"_s, u"MarkdownRatio"_s, u"OtherShipName"_s, u"ImageFile_3"_s}) {
+        for (const QString& name :
+             {u"CategoryId"_s, u"ItemCondition"_s, u"SalesMode"_s, u"ShipSchedule"_s, u"ReturnsAccepted"_s,
+              u"MarkdownRatio"_s, u"OtherShipName"_s, u"ImageFile_3"_s}) {
             QWidget* box = f.find<QWidget>(name);
             QVERIFY2(box && box->focusPolicy() & Qt::TabFocus, qPrintable(name));
-            QVERIFY2(!box->accessibleName().isEmpty() && !box->accessibleName().contains(u'&'), qPrintable(name));
+            QVERIFY2(!box->accessibleName().isEmpty() && !box->accessibleName().contains(u'&'),
+                     qPrintable(name));
         }
         QCOMPARE(f.find<QWidget>(u"ItemCondition"_s)->accessibleName(), u"商品の状態(J)"_s);
-        QCOMPARE(f.find<QComboBox>(u"ItemCondition"_s)->itemText(0), u"（商品の状態を指定しない）"_s);
+        QCOMPARE(f.find<QComboBox>(u"ItemCondition"_s)->itemText(0), u"（状態：指定なし）"_s);
         QCOMPARE(f.find<QWidget>(u"Command5_3"_s)->accessibleName(), u"画像4のファイルを参照"_s);
         f.find<QLineEdit>(u"CategoryId"_s)->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
