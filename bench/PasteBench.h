@@ -6,8 +6,14 @@
 #include "model/Listing.h"
 #include "storage/FormProfile.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +47,54 @@ inline FillRequest pasteRequest(const Listing& listing, const QString& descripti
     for (const FormProfile& profile : builtInProfiles())
         plans.append(fillPlan(profile, listing, context));
     return fillRequest(plans, false);
+}
+
+// Whether `holds` came true within a few seconds, the events handled meanwhile.
+inline bool waitUntil(const std::function<bool()>& holds) {
+    for (int tries = 0; tries < 400; ++tries) {
+        if (holds())
+            return true;
+        QEventLoop wait;
+        QTimer::singleShot(5, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    return false;
+}
+
+// Paste and its floor client timed in turns on a fresh page each round (`fresh(n)` navigates to
+// the form at "?r=n": a reload in Firefox would restore the old values), the one first in a round
+// changing from round to round; each `timed` returns its time in milliseconds, or a negative one
+// when it failed. Prints both medians and their ratio; false when a round failed.
+inline bool interleave(const char* what, int rounds, const std::function<bool(int)>& fresh,
+                       const std::function<double()>& paste, const std::function<double()>& floor) {
+    std::vector<double> pastes;
+    std::vector<double> floors;
+    int page = 0;
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool pasteTurn = (round + turn) % 2 == 0;
+            if (!fresh(++page)) {
+                std::fprintf(stderr, "round %d: the page did not load\n", round);
+                return false;
+            }
+            const double ms = pasteTurn ? paste() : floor();
+            if (ms < 0) {
+                std::fprintf(stderr, "round %d: %s failed\n", round,
+                             pasteTurn ? "Paste" : "the floor client");
+                return false;
+            }
+            (pasteTurn ? pastes : floors).push_back(ms);
+        }
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    const double p = median(pastes);
+    const double f = median(floors);
+    std::printf("%s: %d rounds, median Paste %.2f ms, floor client %.2f ms: ratio: %.2f (target <= 1.25)\n",
+                what, rounds, p, f, f > 0 ? p / f : 0.0);
+    return true;
 }
 
 // Prints as usual and keeps each benchmark's time per iteration for the ratio; a benchmark that

@@ -40,8 +40,7 @@ public:
     void openWindow(const QString& address, BrowserCallback<Done> done) override;
     void listWindows(BrowserCallback<QList<BrowserWindow>> done) override;
     void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) override;
-    // The document's realm and shared id (BrowserDocument::sessionId and objectId); the one that
-    // came with the window list of this session, when there was one.
+    // The window's context (BrowserDocument::context), with no call to the page.
     void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) override;
     void applyWrites(const BrowserDocument& document, const FillRequest& request,
                      BrowserCallback<WriteOutcomes> done) override;
@@ -59,8 +58,10 @@ public:
     // after it was started.
     void setTimeouts(int commandMs, int startMs);
 
-    // Whether a session is held now (for the tests).
+    // Whether a session is held now (for the tests): false from the moment its end is sent.
     bool holdsSession() const { return m_state == State::Active; }
+    // Whether no session is held, asked for or ending (for the tests).
+    bool idle() const { return m_state == State::None; }
 
     // The seller's messages, shared with the driver that picks a browser.
     static QString sessionTakenMessage(const BrowserConfig& config);
@@ -96,6 +97,10 @@ private:
     // The windows of the tree in the order of their use, with their titles.
     void listed(const QList<Bidi::Context>& contexts, const QList<Bidi::ClientWindow>& clientWindows,
                 BrowserCallback<QList<BrowserWindow>> done);
+    // script.callFunction of `functionSource` with one text argument on the document: on its
+    // shared id in its realm, or without one in the window's context.
+    QJsonObject callParams(const BrowserDocument& document, const QString& functionSource,
+                           const QString& argument) const;
 
     const Settings& m_settings;
     ProgramPaths m_paths;
@@ -112,10 +117,9 @@ private:
         BrowserCallback<QJsonObject> done;
         int timeoutMs = 0;
     };
-    QList<Command> m_commands;                         // waiting for the one out to be answered
-    bool m_commandOut = false;                         // a command awaits its answer
-    QHash<QString, QString> m_clientWindows;           // context id -> its client window, of this session
-    QHash<QString, BrowserDocument> m_listedDocuments; // context id -> its document, as listed
+    QList<Command> m_commands;               // waiting for the one out to be answered
+    bool m_commandOut = false;               // a command awaits its answer
+    QHash<QString, QString> m_clientWindows; // context id -> its client window, of this session
 };
 
 } // namespace lw

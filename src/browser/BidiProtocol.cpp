@@ -229,7 +229,7 @@ BrowserResult<BrowserDocument> documentOf(const QString& realm, const QJsonObjec
     if (realm.isEmpty() || sharedId.isEmpty() || node.value(u"type"_s).toString() != u"node"_s ||
         node.value(u"value"_s).toObject().value(u"nodeType"_s).toInt() != DocumentNode)
         return BrowserResult<BrowserDocument>::failure(u"the window shows no document"_s);
-    return BrowserResult<BrowserDocument>::success({realm, sharedId});
+    return BrowserResult<BrowserDocument>::success({realm, sharedId, QString()});
 }
 
 } // namespace

@@ -313,7 +313,8 @@ void BrowserCommands::filled(const std::shared_ptr<FormSearch>& search, const Br
     report.categoryFromPage = categoryOf(report.pageUrl);
     report.windowsLookedAt = int(search->next);
     report.profileProblems = problemTexts(search->problems);
-    if (window.shownWhenListed) {
+    // A page that is shown is in a window that is not minimised.
+    if (window.shownWhenListed || outcomes.visible) {
         Q_EMIT pasted(report);
         end();
         return;

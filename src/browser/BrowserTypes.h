@@ -58,9 +58,12 @@ struct BrowserWindow {
 };
 
 // A window's current document. It stays valid until the page navigates.
+// A document named by nothing but its window (`objectId` empty) is the one the window shows when
+// a call reaches it: a call that looks and writes in one step needs no handle taken before.
 struct BrowserDocument {
-    QString sessionId;
-    QString objectId;
+    QString sessionId; // the page session (DevTools) or the realm (BiDi); empty for none yet
+    QString objectId;  // the document's handle, or empty
+    QString context;   // the window (BiDi: its browsing context), for a call without a handle
 };
 
 // What the fill call found and did in a document (BrowserDriver::applyWrites): which profile of the
@@ -75,6 +78,7 @@ struct WriteOutcomes {
     QList<bool> rowsFound;
     QList<bool> written;
     QStringList uncovered;
+    bool visible = false; // the page is shown (its document's visibilityState): not minimised
 };
 
 // One write of a fill: set `property` of `element` (looked up as the profile names it). A Value,

@@ -53,7 +53,8 @@ const QString FindElements = uR"js(
 
 const QString ApplyWritesFunction = u"async function (requestText) {"_s + FindElements + uR"js(
   const request = JSON.parse(requestText);
-  const doc = this;
+  // The document the call was made on, or the one the window shows.
+  const doc = this && this.nodeType === 9 ? this : document;
   const candidate = request.p.findIndex((p) => p.s.every((look) => find(doc, look)));
   if (candidate < 0)
     return { p: -1 };
@@ -209,11 +210,21 @@ const QString ApplyWritesFunction = u"async function (requestText) {"_s + FindEl
     uncovered.push(name);
   }
   const bits = (list) => list.map((b) => (b ? '1' : '0')).join('');
-  return { p: candidate, t: String(doc.title || ''), a: String(doc.URL), f: bits(rows), w: bits(outcomes), u: uncovered };
+  return { p: candidate, t: String(doc.title || ''), a: String(doc.URL), f: bits(rows), w: bits(outcomes), u: uncovered,
+           v: doc.visibilityState === 'visible' };
 })js"_s;
 
 const QString FindElementFunction =
-    u"function (lookupText) {"_s + FindElements + u"  return find(this, JSON.parse(lookupText));\n}"_s;
+    u"function (lookupText) {"_s + FindElements +
+    u"  return find(this && this.nodeType === 9 ? this : document, JSON.parse(lookupText));\n}"_s;
+
+QString callExpression(const QString& functionSource, const QString& argument) {
+    // The argument as a JSON string, which is a string literal of the script's language: it ends
+    // where the JSON string ends, whatever it holds.
+    const QByteArray literal = QJsonDocument(QJsonArray{argument}).toJson(QJsonDocument::Compact);
+    return u"("_s + functionSource + u").call(document, "_s +
+           QString::fromUtf8(literal.sliced(1, literal.size() - 2)) + u")"_s;
+}
 
 QString lookupText(const ElementLookup& lookup) {
     const QString by = lookup.by == ElementLookup::By::Id      ? u"i"_s
@@ -253,6 +264,7 @@ BrowserResult<WriteOutcomes> writeOutcomesFrom(const QJsonValue& answer, const F
         outcomes.rowsFound.append(c == u'1');
     for (QChar c : written)
         outcomes.written.append(c == u'1');
+    outcomes.visible = object.value(u"v"_s).toBool();
     constexpr qsizetype MaxNames = 100;
     for (const QJsonValue& name : object.value(u"u"_s).toArray())
         if (name.isString() && outcomes.uncovered.size() < MaxNames)
