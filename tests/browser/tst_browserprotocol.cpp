@@ -3,6 +3,7 @@
 #include "browser/BrowserConfig.h"
 #include "browser/CdpConnection.h"
 #include "browser/CdpProtocol.h"
+#include "browser/FillScript.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -219,16 +220,19 @@ private Q_SLOTS:
     }
 
     void sellerTextIsDataNotScript() {
-        // Whatever the seller typed travels as a JSON text beside the fixed function.
-        const QString hostile = u"'); document.forms[0].submit(); ('"_s;
-        const QJsonObject params =
-            lw::Cdp::callOn(u"obj"_s, lw::Cdp::ApplyWritesFunction, QJsonArray{hostile}, true);
-        QCOMPARE(params.value(u"functionDeclaration"_s).toString(), lw::Cdp::ApplyWritesFunction);
+        // Whatever the seller typed travels as one JSON string beside the fixed function: the
+        // expression is the function, then that string and nothing else.
+        const QString hostile = u"\"); document.forms[0].submit(); (\"\\\u2028\n'`${x}</script>"_s;
+        const QString expression = lw::callExpression(lw::ApplyWritesFunction, hostile);
+        const QString head = u"("_s + lw::ApplyWritesFunction + u").call(document, "_s;
+        QVERIFY(expression.startsWith(head) && expression.endsWith(u')'));
+        const QString literal = expression.mid(head.size()).chopped(1);
+        const QJsonArray parsed = QJsonDocument::fromJson((u"["_s + literal + u"]"_s).toUtf8()).array();
+        QCOMPARE(parsed.size(), 1);
+        QCOMPARE(parsed.at(0).toString(), hostile);
         // The script itself never submits the form.
-        QVERIFY(!lw::Cdp::ApplyWritesFunction.contains(u".submit("_s));
-        QVERIFY(!lw::Cdp::ApplyWritesFunction.contains(u"requestSubmit"_s));
-        QCOMPARE(params.value(u"arguments"_s).toArray().at(0).toObject().value(u"value"_s).toString(),
-                 hostile);
+        QVERIFY(!lw::ApplyWritesFunction.contains(u".submit("_s));
+        QVERIFY(!lw::ApplyWritesFunction.contains(u"requestSubmit"_s));
     }
 
     void launchArguments_data() {

@@ -20,6 +20,7 @@
 #include "support/TempFolder.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -425,6 +426,49 @@ private Q_SLOTS:
         QVERIFY(browser.evaluate(form, u"window.htmlBoxChanges > 0"_s).toBool()); // its events fired
         QVERIFY(browser.evaluate(form, u"window.submitted === undefined"_s).toBool());
         QCOMPARE(browser.urls(), QStringList{fixtureUrl(u"form-today.html"_s) + u"?category=2084005223"_s});
+    }
+
+    void pasteNeverLeavesThePageNorSubmits_data() { browserRows(); }
+
+    void pasteNeverLeavesThePageNorSubmits() {
+        // A profile of the seller's own whose switch is a link to another page and which names the
+        // confirm button: the switch's handler runs, the link goes nowhere, the button is not
+        // pressed. The title carries what would end a string spliced into a script.
+        QFETCH(QString, browserName);
+        Lotwright& lotwright = *m_lotwrights.at(browserName);
+        TestBrowser& browser = *m_browsers.at(browserName);
+        const QString folder = lotwright.paths.formProfilesFolder();
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + u"/switches.json"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"version": 1, "name": "switches", "title": "切り替え",
+            "signature": [{"id": "switchTitle"}],
+            "rows": [{"field": "title", "element": {"id": "switchTitle"}, "action": "value"},
+                     {"field": "descriptionText", "element": {"name": "box"}, "action": "editor",
+                      "switch": {"label": "HTMLタグ入力"}},
+                     {"element": {"id": "go"}, "action": "click"}]})");
+        file.close();
+        const QString url = fixtureUrl(u"form-switches.html"_s);
+        QCOMPARE(browser.open(url), 0);
+        lw::Listing listing = sampleListing();
+        listing.title = u"\"); location.href = 'x'; (\"\u2028</script>'"_s;
+
+        const bool ran = lotwright.run([&](lw::BrowserCommands& c) { c.paste(listing); });
+        QFile::remove(file.fileName());
+        QVERIFY(ran);
+        QVERIFY2(lotwright.messages.isEmpty(), qPrintable(lotwright.messages.join(u'\n')));
+        QVERIFY(lotwright.report && lotwright.report->formFound);
+        QCOMPARE(lotwright.report->profileTitle, u"切り替え"_s);
+        QCOMPARE(lotwright.report->missed, QStringList{u"go"_s}); // the confirm button is not clicked
+        QCOMPARE(browser.evaluate(0, u"document.getElementById('switchTitle').value"_s).toString(),
+                 listing.title);
+        QCOMPARE(browser.evaluate(0, u"window.switched"_s).toInt(), 1);
+        QVERIFY(
+            browser.evaluate(0, u"document.getElementById('box').value"_s).toString().contains(u"𠮷野家"_s));
+        QVERIFY(
+            browser.evaluate(0, u"window.submitted === undefined && window.confirmClicked === undefined"_s)
+                .toBool());
+        QCOMPARE(browser.urls(), QStringList{url});
     }
 
     void reactFormTakesEveryWrite_data() {
