@@ -226,12 +226,15 @@ QString callExpression(const QString& functionSource, const QString& argument) {
            QString::fromUtf8(literal.sliced(1, literal.size() - 2)) + u")"_s;
 }
 
-QString lookupText(const ElementLookup& lookup) {
+QJsonArray lookupJson(const ElementLookup& lookup) {
     const QString by = lookup.by == ElementLookup::By::Id      ? u"i"_s
                        : lookup.by == ElementLookup::By::Label ? u"l"_s
                                                                : u"n"_s;
-    return QString::fromUtf8(
-        QJsonDocument(QJsonArray{by, lookup.key, lookup.position}).toJson(QJsonDocument::Compact));
+    return QJsonArray{by, lookup.key, lookup.position};
+}
+
+QString lookupText(const ElementLookup& lookup) {
+    return QString::fromUtf8(QJsonDocument(lookupJson(lookup)).toJson(QJsonDocument::Compact));
 }
 
 BrowserResult<WriteOutcomes> writeOutcomesFrom(const QJsonValue& answer, const FillRequest& request) {

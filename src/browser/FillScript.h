@@ -2,6 +2,7 @@
 
 #include "browser/BrowserTypes.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QString>
 
@@ -30,7 +31,9 @@ extern const QString FindElementFunction;
 // that it stays a string whatever it holds), the function as given.
 QString callExpression(const QString& functionSource, const QString& argument);
 
-// An element lookup as FindElementFunction takes it.
+// An element lookup as the scripts take it: [by ("n", "i", "l"), key, position], as JSON and as its
+// text (FindElementFunction's argument).
+QJsonArray lookupJson(const ElementLookup& lookup);
 QString lookupText(const ElementLookup& lookup);
 
 // What ApplyWritesFunction answered, checked against the request's sizes. Fails when the answer is

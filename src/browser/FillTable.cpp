@@ -1,5 +1,7 @@
 #include "browser/FillTable.h"
 
+#include "browser/FillScript.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,13 +70,6 @@ void checkPhotos(const QStringList& files, FillPlan& plan) {
             plan.photos.append(info.absoluteFilePath());
         }
     }
-}
-
-QJsonArray lookupJson(const ElementLookup& lookup) {
-    const QString by = lookup.by == ElementLookup::By::Id      ? u"i"_s
-                       : lookup.by == ElementLookup::By::Label ? u"l"_s
-                                                               : u"n"_s;
-    return QJsonArray{by, lookup.key, lookup.position};
 }
 
 QString propertyCode(ElementWrite::Property property) {

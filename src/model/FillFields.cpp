@@ -47,6 +47,26 @@ FillValue option(int position) {
     return v;
 }
 
+const char16_t* const choiceIds[Listing::ChoiceCount] = {
+    u"quantity", u"duration", u"closingTime", u"resubmitCount", u"prefecture", u"attentionIcon", u"fontSize"};
+const char16_t* const amountIds[Listing::AmountCount] = {u"startPrice", u"desiredPrice", u"featuredAmount",
+                                                         u"buyNowPrice", u"reservePrice"};
+const char16_t* const flagIds[Listing::FlagCount] = {
+    u"easyPayment",           u"bankTransfer",      u"netBanking",         u"eBank",
+    u"japanNetBank",          u"mizuhoBank",        u"mufgBank",           u"postalTransfer",
+    u"registeredCash",        u"cashOnDelivery",    u"creditCard",         u"otherPayment",
+    u"shipsAbroad",           u"parcelDelivery",    u"auctionCheckEscrow", u"regiAuctionEscrow",
+    u"hundredYenShowcase",    u"whiteDayShowcase",  u"newLifeShowcase",    u"boldTitle",
+    u"highlightedBackground", u"freeShippingIcon",  u"giftIcon",           u"affiliate",
+    u"bidderRatingLimit",     u"automaticExtension"};
+const char16_t* const shipIds[SiteForm::ShipMethodCount] = {
+    u"shipNekoposu",         u"shipTaqbinCompact", u"shipTaqbin", u"shipYupacket",
+    u"shipYupacketPostMini", u"shipYupacketPlus",  u"shipYupack", u"shipOther"};
+
+QString idOf(const char16_t* const* ids, int count, int n) {
+    return n >= 0 && n < count ? QString::fromUtf16(ids[n]) : QString();
+}
+
 // The listing's length: "2 日" … "7 日" at positions 0 … 5.
 constexpr int ShortestDuration = 2;
 
@@ -78,33 +98,19 @@ QHash<QString, Field> buildFields() {
                                   ? QString()
                                   : c.today.addDays(position + ShortestDuration).toString(u"yyyy-MM-dd"_s));
               }});
-    const char16_t* choiceIds[Listing::ChoiceCount] = {u"quantity",      u"duration",   u"closingTime",
-                                                       u"resubmitCount", u"prefecture", u"attentionIcon",
-                                                       u"fontSize"};
     for (int n = 0; n < Listing::ChoiceCount; ++n)
-        f.insert(QString::fromUtf16(choiceIds[n]),
-                 {K::Choice, [n](const Listing& l, const FillContext&) {
-                      const int p = l.choices[n];
-                      return choice(p, p < 0 ? QString() : choiceList(n).value(p));
-                  }});
-    const char16_t* amountIds[Listing::AmountCount] = {u"startPrice", u"desiredPrice", u"featuredAmount",
-                                                       u"buyNowPrice", u"reservePrice"};
+        f.insert(choiceFieldId(n), {K::Choice, [n](const Listing& l, const FillContext&) {
+                                        const int p = l.choices[n];
+                                        return choice(p, p < 0 ? QString() : choiceList(n).value(p));
+                                    }});
     for (int n = 0; n < Listing::AmountCount; ++n)
-        f.insert(QString::fromUtf16(amountIds[n]), {K::Text, [n](const Listing& l, const FillContext&) {
-                                                        return text(l.amounts[n]);
-                                                    }});
-    const char16_t* flagIds[Listing::FlagCount] = {
-        u"easyPayment",           u"bankTransfer",      u"netBanking",         u"eBank",
-        u"japanNetBank",          u"mizuhoBank",        u"mufgBank",           u"postalTransfer",
-        u"registeredCash",        u"cashOnDelivery",    u"creditCard",         u"otherPayment",
-        u"shipsAbroad",           u"parcelDelivery",    u"auctionCheckEscrow", u"regiAuctionEscrow",
-        u"hundredYenShowcase",    u"whiteDayShowcase",  u"newLifeShowcase",    u"boldTitle",
-        u"highlightedBackground", u"freeShippingIcon",  u"giftIcon",           u"affiliate",
-        u"bidderRatingLimit",     u"automaticExtension"};
+        f.insert(amountFieldId(n), {K::Text, [n](const Listing& l, const FillContext&) {
+                                        return text(l.amounts[n]);
+                                    }});
     for (int n = 0; n < Listing::FlagCount; ++n)
-        f.insert(QString::fromUtf16(flagIds[n]), {K::Flag, [n](const Listing& l, const FillContext&) {
-                                                      return flag(l.flags[n]);
-                                                  }});
+        f.insert(flagFieldId(n), {K::Flag, [n](const Listing& l, const FillContext&) {
+                                      return flag(l.flags[n]);
+                                  }});
     f.insert(u"shippingPayer"_s, {K::Option, [](const Listing& l, const FillContext&) {
                                       return option(l.shippingPayer);
                                   }});
@@ -137,13 +143,10 @@ QHash<QString, Field> buildFields() {
                                                                                      : l.site.markdownRatio;
                                               return choice(p, siteChoiceText(list, p));
                                           }});
-    const char16_t* shipIds[SiteForm::ShipMethodCount] = {
-        u"shipNekoposu",         u"shipTaqbinCompact", u"shipTaqbin", u"shipYupacket",
-        u"shipYupacketPostMini", u"shipYupacketPlus",  u"shipYupack", u"shipOther"};
     for (int n = 0; n < SiteForm::ShipMethodCount; ++n)
-        f.insert(QString::fromUtf16(shipIds[n]), {K::Flag, [n](const Listing& l, const FillContext&) {
-                                                      return flag(l.site.shipMethods[n]);
-                                                  }});
+        f.insert(shipMethodFieldId(n), {K::Flag, [n](const Listing& l, const FillContext&) {
+                                            return flag(l.site.shipMethods[n]);
+                                        }});
     f.insert(u"imageFile"_s, {K::Files, [](const Listing& l, const FillContext&) {
                                   FillValue v;
                                   v.kind = FillValue::Kind::Files;
@@ -161,6 +164,22 @@ const QHash<QString, Field>& fields() {
 }
 
 } // namespace
+
+QString choiceFieldId(int n) {
+    return idOf(choiceIds, Listing::ChoiceCount, n);
+}
+
+QString amountFieldId(int n) {
+    return idOf(amountIds, Listing::AmountCount, n);
+}
+
+QString flagFieldId(int n) {
+    return idOf(flagIds, Listing::FlagCount, n);
+}
+
+QString shipMethodFieldId(int n) {
+    return idOf(shipIds, SiteForm::ShipMethodCount, n);
+}
 
 std::optional<FillFieldKind> fillFieldKind(const QString& id) {
     const auto found = fields().constFind(id);

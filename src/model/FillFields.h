@@ -42,6 +42,13 @@ struct FillContext {
 
 enum class FillFieldKind { Text, Choice, Flag, Option, Files };
 
+// The ids of the listing's indexed fields: choice n (ChoiceIndex), amount n (AmountIndex), flag n
+// (FlagIndex), the site's shipping method n (ShipMethodIndex).
+QString choiceFieldId(int n);
+QString amountFieldId(int n);
+QString flagFieldId(int n);
+QString shipMethodFieldId(int n);
+
 // The kind of field `id` is, or nothing for an id no listing field has. Pure.
 std::optional<FillFieldKind> fillFieldKind(const QString& id);
 

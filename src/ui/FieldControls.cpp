@@ -1,5 +1,8 @@
 #include "ui/FieldControls.h"
 
+#include "model/FillFields.h"
+#include "model/Listing.h"
+
 #include <QHash>
 
 using namespace Qt::StringLiterals;
@@ -27,29 +30,14 @@ QString controlKeyOfField(const QString& id) {
             {u"otherShipFee"_s, u"OtherShipFee"_s},
             {u"imageFile"_s, u"ImageFile_0"_s},
         };
-        const char16_t* choices[] = {u"quantity",   u"duration",      u"closingTime", u"resubmitCount",
-                                     u"prefecture", u"attentionIcon", u"fontSize"};
-        for (int n = 0; n < 7; ++n)
-            k.insert(QString::fromUtf16(choices[n]), u"Combo1_"_s + QString::number(n));
-        const char16_t* amounts[] = {u"startPrice", u"desiredPrice", u"featuredAmount", u"buyNowPrice",
-                                     u"reservePrice"};
-        for (int n = 0; n < 5; ++n)
-            k.insert(QString::fromUtf16(amounts[n]), u"Text5_"_s + QString::number(n));
-        const char16_t* flags[] = {
-            u"easyPayment",           u"bankTransfer",      u"netBanking",         u"eBank",
-            u"japanNetBank",          u"mizuhoBank",        u"mufgBank",           u"postalTransfer",
-            u"registeredCash",        u"cashOnDelivery",    u"creditCard",         u"otherPayment",
-            u"shipsAbroad",           u"parcelDelivery",    u"auctionCheckEscrow", u"regiAuctionEscrow",
-            u"hundredYenShowcase",    u"whiteDayShowcase",  u"newLifeShowcase",    u"boldTitle",
-            u"highlightedBackground", u"freeShippingIcon",  u"giftIcon",           u"affiliate",
-            u"bidderRatingLimit",     u"automaticExtension"};
-        for (int n = 0; n < 26; ++n)
-            k.insert(QString::fromUtf16(flags[n]), u"Check3_"_s + QString::number(n));
-        const char16_t* ships[] = {
-            u"shipNekoposu",         u"shipTaqbinCompact", u"shipTaqbin", u"shipYupacket",
-            u"shipYupacketPostMini", u"shipYupacketPlus",  u"shipYupack", u"shipOther"};
-        for (int n = 0; n < 8; ++n)
-            k.insert(QString::fromUtf16(ships[n]), u"ShipMethod_"_s + QString::number(n));
+        for (int n = 0; n < Listing::ChoiceCount; ++n)
+            k.insert(choiceFieldId(n), u"Combo1_"_s + QString::number(n));
+        for (int n = 0; n < Listing::AmountCount; ++n)
+            k.insert(amountFieldId(n), u"Text5_"_s + QString::number(n));
+        for (int n = 0; n < Listing::FlagCount; ++n)
+            k.insert(flagFieldId(n), u"Check3_"_s + QString::number(n));
+        for (int n = 0; n < SiteForm::ShipMethodCount; ++n)
+            k.insert(shipMethodFieldId(n), u"ShipMethod_"_s + QString::number(n));
         return k;
     }();
     return keys.value(id);
