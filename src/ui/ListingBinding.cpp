@@ -91,6 +91,8 @@ void ListingBinding::show(const Listing& listing) const {
             setOption(static_cast<QRadioButton*>(b.control), static_cast<QRadioButton*>(b.second),
                       b.entry->number(listing));
             break;
+        case Kind::SiteChoice: // not among these entries: today's form has a page of its own
+            break;
         }
     }
 }
@@ -118,6 +120,8 @@ void ListingBinding::read(Listing& listing) const {
         case Kind::Option:
             e.number(listing) = option(static_cast<const QRadioButton*>(b.control),
                                        static_cast<const QRadioButton*>(b.second));
+            break;
+        case Kind::SiteChoice: // not among these entries: today's form has a page of its own
             break;
         }
     }

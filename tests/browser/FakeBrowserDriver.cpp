@@ -48,9 +48,9 @@ void FakeBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<
 
 void FakeBrowserDriver::document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) {
     log.append(u"document "_s + window.targetId);
-    answer(std::move(done), documentFails
-                                ? BrowserResult<BrowserDocument>::failure(u"no document"_s)
-                                : BrowserResult<BrowserDocument>::success({window.targetId, u"doc"_s}));
+    answer(std::move(done), documentFails ? BrowserResult<BrowserDocument>::failure(u"no document"_s)
+                                          : BrowserResult<BrowserDocument>::success(
+                                                {window.targetId, u"doc"_s, window.targetId}));
 }
 
 void FakeBrowserDriver::applyWrites(const BrowserDocument& document, const FillRequest& request,

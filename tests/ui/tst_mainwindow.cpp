@@ -2004,6 +2004,8 @@ void TestMainWindow::everyEntryHasItsControl() {
         case ListingEntry::Kind::Option:
             QCOMPARE(f.find<QRadioButton>(key)->isChecked(), e.number(listing) == e.index);
             break;
+        case ListingEntry::Kind::SiteChoice:
+            QFAIL(qPrintable(key)); // today's form's entries are not among the 144
         }
     }
     QCOMPARE(f.window().listing(), listing);
