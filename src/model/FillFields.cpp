@@ -133,16 +133,18 @@ QHash<QString, Field> buildFields() {
         {u"shipSchedule", SiteChoice::ShipSchedule},
         {u"returnsAccepted", SiteChoice::Returns},
         {u"markdownRatio", SiteChoice::MarkdownRatio}};
-    for (const auto& [id, list] : siteChoices)
-        f.insert(QString::fromUtf16(id), {K::Choice, [list](const Listing& l, const FillContext&) {
-                                              const int p =
-                                                  list == SiteChoice::ItemCondition  ? l.site.itemCondition
-                                                  : list == SiteChoice::SalesMode    ? l.site.salesMode
-                                                  : list == SiteChoice::ShipSchedule ? l.site.shipSchedule
-                                                  : list == SiteChoice::Returns      ? l.site.returnsAccepted
-                                                                                     : l.site.markdownRatio;
-                                              return choice(p, siteChoiceText(list, p));
-                                          }});
+    for (const auto& siteChoice : siteChoices) {
+        const SiteChoice list = siteChoice.second;
+        f.insert(QString::fromUtf16(siteChoice.first),
+                 {K::Choice, [list](const Listing& l, const FillContext&) {
+                      const int p = list == SiteChoice::ItemCondition  ? l.site.itemCondition
+                                    : list == SiteChoice::SalesMode    ? l.site.salesMode
+                                    : list == SiteChoice::ShipSchedule ? l.site.shipSchedule
+                                    : list == SiteChoice::Returns      ? l.site.returnsAccepted
+                                                                       : l.site.markdownRatio;
+                      return choice(p, siteChoiceText(list, p));
+                  }});
+    }
     for (int n = 0; n < SiteForm::ShipMethodCount; ++n)
         f.insert(shipMethodFieldId(n), {K::Flag, [n](const Listing& l, const FillContext&) {
                                             return flag(l.site.shipMethods[n]);
