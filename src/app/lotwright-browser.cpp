@@ -69,11 +69,11 @@ public:
         // The commands' own queue says when a Paste runs: the focus is watched from its start
         // until a moment after its end.
         QObject::connect(&m_commands, &BrowserCommands::started, &m_focus, [this](BrowserCommand command) {
-            if (command == BrowserCommand::Paste)
+            if (command == BrowserCommand::Paste || command == BrowserCommand::CheckForm)
                 m_focus.pasteStarted();
         });
         QObject::connect(&m_commands, &BrowserCommands::finished, &m_focus, [this](BrowserCommand command) {
-            if (command == BrowserCommand::Paste)
+            if (command == BrowserCommand::Paste || command == BrowserCommand::CheckForm)
                 m_focus.pasteEnded();
         });
     }

@@ -19,7 +19,8 @@ namespace lw {
 
 class Settings;
 
-// The window's browser commands: Preview, Paste, the booth page and the home page. Each returns at
+// The window's browser commands: Preview, Paste, the form check, the booth page, the listing form
+// and the home page. Each returns at
 // once and works on with the browser's answers; it starts with started() and ends with
 // finished(), after failed() when something went wrong that the seller has to know about. The
 // commands run one at a time in the order they were given: each runs to its end, a window it opens
@@ -27,7 +28,8 @@ class Settings;
 // the one queue of the browser commands. Inside Paste's guarded part (showing
 // the window, taking its document, each write) a failure is silent: that write is skipped, and
 // the report says so. Nothing is submitted or navigated in the auction form, and nothing is
-// clicked but a check box or radio button whose state must change.
+// clicked but a check box or radio button whose state must change and an element the form's
+// profile names (a switch); a submit button is never clicked, a link never followed.
 class BrowserCommands : public QObject {
     Q_OBJECT
 public:
