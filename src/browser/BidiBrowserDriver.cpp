@@ -553,23 +553,14 @@ void BidiBrowserDriver::document(const BrowserWindow& window, BrowserCallback<Br
         this, [done, found] { done(BrowserResult<BrowserDocument>::success(found)); }, Qt::QueuedConnection);
 }
 
-QJsonObject BidiBrowserDriver::callParams(const BrowserDocument& document, const QString& functionSource,
-                                          const QString& argument) const {
-    if (!document.objectId.isEmpty())
-        return Bidi::callFunctionParams(document.sessionId, document.objectId, functionSource,
-                                        QJsonArray{argument});
-    QJsonObject params = Bidi::callFunctionParams(QString(), QString(), functionSource, QJsonArray{argument});
-    params.remove(u"this"_s);
-    params.insert(u"target"_s, QJsonObject{{u"context"_s, document.context}});
-    return params;
-}
-
 void BidiBrowserDriver::applyWrites(const BrowserDocument& document, const FillRequest& request,
                                     BrowserCallback<WriteOutcomes> done) {
-    // The realm is the document's: after a reload it is gone, and the call fails instead of writing
-    // into a page the seller no longer sees. The request goes as one JSON text, which the page
-    // parses: Firefox turns a structured argument into objects value by value, slower than JSON.parse.
-    call(u"script.callFunction"_s, callParams(document, ApplyWritesFunction, request.json),
+    // In the document the window shows as the call reaches it: the look for the form and the
+    // writes are that one call, so no reload can come between them. The request goes as one JSON
+    // text, which the page parses: Firefox turns a structured argument into objects value by
+    // value, slower than JSON.parse.
+    call(u"script.callFunction"_s,
+         Bidi::callInContextParams(document.context, ApplyWritesFunction, QJsonArray{request.json}),
          [done, request](BrowserResult<QJsonObject> answer) {
              const BrowserResult<QJsonValue> value = answer.ok()
                                                          ? Bidi::parseCallResult(answer.value)
@@ -583,7 +574,8 @@ void BidiBrowserDriver::giveFiles(const BrowserWindow& window, const BrowserDocu
                                   const ElementLookup& input, const QStringList& files,
                                   BrowserCallback<Done> done) {
     // A node comes back with its shared id, which input.setFiles takes.
-    call(u"script.callFunction"_s, callParams(document, FindElementFunction, lookupText(input)),
+    call(u"script.callFunction"_s,
+         Bidi::callInContextParams(document.context, FindElementFunction, QJsonArray{lookupText(input)}),
          [this, window, files, done](BrowserResult<QJsonObject> answer) {
              const QJsonObject result = answer.value.value(u"result"_s).toObject();
              const QString sharedId = result.value(u"sharedId"_s).toString();

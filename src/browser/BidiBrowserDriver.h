@@ -97,10 +97,6 @@ private:
     // The windows of the tree in the order of their use, with their titles.
     void listed(const QList<Bidi::Context>& contexts, const QList<Bidi::ClientWindow>& clientWindows,
                 BrowserCallback<QList<BrowserWindow>> done);
-    // script.callFunction of `functionSource` with one text argument on the document: on its
-    // shared id in its realm, or without one in the window's context.
-    QJsonObject callParams(const BrowserDocument& document, const QString& functionSource,
-                           const QString& argument) const;
 
     const Settings& m_settings;
     ProgramPaths m_paths;

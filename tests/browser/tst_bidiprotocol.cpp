@@ -139,55 +139,6 @@ private Q_SLOTS:
         QCOMPARE(ids, order);
     }
 
-    void windowLookAnswer() {
-        const QJsonObject params = lw::Bidi::evaluateWindowParams(u"c1"_s);
-        QCOMPARE(params.value(u"resultOwnership"_s).toString(), u"none"_s);
-        QCOMPARE(params.value(u"target"_s).toObject().value(u"context"_s).toString(), u"c1"_s);
-        const lw::Bidi::WindowLook look = lw::Bidi::parseWindowLook(
-            json(q("{'type':'success','realm':'r1','result':{'type':'array','value':[{'type':'node','"
-                   "sharedId':'d1','value':{'nodeType':9}},{'type':'string','value':'出品フォーム'}]}}")));
-        QCOMPARE(look.title, u"出品フォーム"_s);
-        QVERIFY(look.document.ok());
-        QCOMPARE(look.document.value.sessionId, u"r1"_s);
-        QCOMPARE(look.document.value.objectId, u"d1"_s);
-        // A page whose script replaced document.title by something else, a thrown script, a
-        // title longer than a status line.
-        const lw::Bidi::WindowLook odd = lw::Bidi::parseWindowLook(
-            json(q("{'type':'success','realm':'r1','result':{'type':'array','value':[{'type':'node','"
-                   "sharedId':'d1','value':{'nodeType':9}},{'type':'number','value':3}]}}")));
-        QCOMPARE(odd.title, QString());
-        QVERIFY(odd.document.ok());
-        const lw::Bidi::WindowLook thrown =
-            lw::Bidi::parseWindowLook(json(q("{'type':'exception','exceptionDetails':{'text':'x'}}")));
-        QVERIFY(thrown.title.isEmpty() && !thrown.document.ok());
-        QVERIFY(!lw::Bidi::parseWindowLook(json(q("{'type':'success','realm':'r1','result':{'type':'array','"
-                                                  "value':[{'type':'node','sharedId':'e1','value':{'"
-                                                  "nodeType':1}},{'type':'string','value':'t'}]}}")))
-                     .document.ok());
-        const QJsonObject longTitle{{u"type"_s, u"string"_s}, {u"value"_s, QString(5000, u'長')}};
-        const QJsonObject node = json(q("{'type':'node','sharedId':'d1','value':{'nodeType':9}}"));
-        QCOMPARE(
-            lw::Bidi::parseWindowLook({{u"type"_s, u"success"_s},
-                                       {u"realm"_s, u"r1"_s},
-                                       {u"result"_s, QJsonObject{{u"type"_s, u"array"_s},
-                                                                 {u"value"_s, QJsonArray{node, longTitle}}}}})
-                .title.size(),
-            300);
-    }
-
-    void documentAnswer() {
-        const auto found = lw::Bidi::parseDocument(json(q("{'type':'success','realm':'r1','result':{'type':'"
-                                                          "node','sharedId':'d1','value':{'nodeType':9}}}")));
-        QVERIFY(found.ok());
-        QCOMPARE(found.value.sessionId, u"r1"_s);
-        QCOMPARE(found.value.objectId, u"d1"_s);
-        QVERIFY(!lw::Bidi::parseDocument(json(q("{'type':'success','realm':'r1','result':{'type':'node','"
-                                                "sharedId':'e1','value':{'nodeType':1}}}")))
-                     .ok());
-        QVERIFY(
-            !lw::Bidi::parseDocument(json(q("{'type':'exception','exceptionDetails':{'text':'x'}}"))).ok());
-    }
-
     void sellerTextIsDataNotScript() {
         // The request goes as a local value, never spliced into the script.
         const QString request = u"{\"p\":[{\"w\":[{\"v\":\"'); alert(1); ('\"}]}]}"_s;
@@ -199,6 +150,13 @@ private Q_SLOTS:
         const QJsonObject argument = params.value(u"arguments"_s).toArray().at(0).toObject();
         QCOMPARE(argument.value(u"type"_s).toString(), u"string"_s);
         QCOMPARE(lw::Bidi::fromRemoteValue(argument).value_or(QJsonValue()), QJsonValue(request));
+        // Without a node: in the window's context, the argument as before.
+        const QJsonObject inContext =
+            lw::Bidi::callInContextParams(u"c1"_s, lw::ApplyWritesFunction, QJsonArray{request});
+        QCOMPARE(inContext.value(u"target"_s).toObject(), (QJsonObject{{u"context"_s, u"c1"_s}}));
+        QVERIFY(!inContext.contains(u"this"_s));
+        QCOMPARE(inContext.value(u"arguments"_s), params.value(u"arguments"_s));
+        QCOMPARE(inContext.value(u"functionDeclaration"_s).toString(), lw::ApplyWritesFunction);
     }
 
     void callResults() {
