@@ -2,10 +2,14 @@
 
 // What the two Paste benchmarks share: the listing they paste and the reporter that keeps each
 // benchmark's time for the ratio.
+#include "browser/BrowserCommands.h"
+#include "browser/FillScript.h"
 #include "browser/FillTable.h"
 #include "model/Listing.h"
 #include "storage/FormProfile.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +64,39 @@ inline bool waitUntil(const std::function<bool()>& holds) {
         wait.exec();
     }
     return false;
+}
+
+// The expressions that send a page to `url` and tell when it has loaded there, for a fresh page.
+inline QString navigateExpression(const QString& url) {
+    using namespace Qt::StringLiterals;
+    return callExpression(u"function (url) { location.replace(url); return 0; }"_s, url);
+}
+inline QString loadedExpression(const QString& url) {
+    using namespace Qt::StringLiterals;
+    return callExpression(
+        u"function (url) { return location.href === url && document.readyState === 'complete'; }"_s, url);
+}
+
+// One Paste of `listing` timed from the click to its end and then until `settled` (the session's
+// end sent, for a BiDi browser), in milliseconds; negative when it did not fill all 42 fields.
+inline double timedPaste(
+    BrowserCommands& commands, const Listing& listing,
+    const std::function<bool()>& settled = [] { return true; }) {
+    std::optional<PasteReport> report;
+    QEventLoop loop;
+    const auto pasted = QObject::connect(&commands, &BrowserCommands::pasted, &loop,
+                                         [&](const PasteReport& r) { report = r; });
+    const auto finished = QObject::connect(&commands, &BrowserCommands::finished, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    commands.paste(listing);
+    loop.exec();
+    while (!settled())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    QObject::disconnect(pasted);
+    QObject::disconnect(finished);
+    return report && report->formFound && report->filled == 42 ? ms : -1;
 }
 
 // Paste and its floor client timed in turns on a fresh page each round (`fresh(n)` navigates to

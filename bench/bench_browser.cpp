@@ -57,30 +57,13 @@ int main(int argc, char** argv) {
     }
     const auto fresh = [&](int n) {
         const QString url = form + u"?r="_s + QString::number(n);
-        chromium.evaluate(target,
-                          lw::callExpression(u"function (url) { location.replace(url); return 0; }"_s, url));
-        return lw::bench::waitUntil([&] {
-            return chromium
-                .evaluate(target, lw::callExpression(u"function (url) { return location.href === url && "
-                                                     u"document.readyState === 'complete'; }"_s,
-                                                     url))
-                .toBool();
-        });
+        chromium.evaluate(target, lw::bench::navigateExpression(url));
+        return lw::bench::waitUntil(
+            [&] { return chromium.evaluate(target, lw::bench::loadedExpression(url)).toBool(); });
     };
 
-    std::optional<lw::PasteReport> report;
-    QObject::connect(commands.get(), &lw::BrowserCommands::pasted,
-                     [&](const lw::PasteReport& r) { report = r; });
-    const auto paste = [&]() -> double {
-        report.reset();
-        QEventLoop loop;
-        QObject::connect(commands.get(), &lw::BrowserCommands::finished, &loop, &QEventLoop::quit);
-        QElapsedTimer clock;
-        clock.start();
-        commands->paste(listing);
-        loop.exec();
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        return report && report->formFound && report->filled == 42 ? ms : -1;
+    const auto paste = [&] {
+        return lw::bench::timedPaste(*commands, listing);
     };
 
     // The floor: the same fill call, on a connection to the page opened once.

@@ -59,33 +59,14 @@ int main(int argc, char** argv) {
         if (!lw::bench::waitUntil([&] { return driver->bidi().idle(); }))
             return false;
         const QString url = form + u"?r="_s + QString::number(n);
-        firefox.evaluate(0,
-                         lw::callExpression(u"function (url) { location.replace(url); return 0; }"_s, url));
-        return lw::bench::waitUntil([&] {
-            return firefox
-                .evaluate(0, lw::callExpression(u"function (url) { return location.href === url && "
-                                                u"document.readyState === 'complete'; }"_s,
-                                                url))
-                .toBool();
-        });
+        firefox.evaluate(0, lw::bench::navigateExpression(url));
+        return lw::bench::waitUntil(
+            [&] { return firefox.evaluate(0, lw::bench::loadedExpression(url)).toBool(); });
     };
 
-    std::optional<lw::PasteReport> report;
-    QObject::connect(commands.get(), &lw::BrowserCommands::pasted,
-                     [&](const lw::PasteReport& r) { report = r; });
-    const auto paste = [&]() -> double {
-        report.reset();
-        QEventLoop loop;
-        QObject::connect(commands.get(), &lw::BrowserCommands::finished, &loop, &QEventLoop::quit);
-        QElapsedTimer clock;
-        clock.start();
-        commands->paste(listing);
-        loop.exec();
-        // Until the session's end is sent.
-        while (driver->bidi().holdsSession())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        return report && report->formFound && report->filled == 42 ? ms : -1;
+    // Until the session's end is sent.
+    const auto paste = [&] {
+        return lw::bench::timedPaste(*commands, listing, [&] { return !driver->bidi().holdsSession(); });
     };
 
     const QString description =
