@@ -1,7 +1,9 @@
 // Paste in Firefox as the seller runs it (the window's driver: the browser that answers found,
-// one WebDriver BiDi session, window list, document, 42 guarded writes, the session ended) against
-// the least a BiDi client can do for the same writes: connect, take a session, find the window,
-// evaluate the writes once, end the session.
+// one WebDriver BiDi session, the window list, the profiles' signatures looked for and the writes
+// made in one call, the session ended) against the fewest round trips the protocol allows for the
+// same fill: connect, take a session, find the window, one call, end the session. Timed in turns,
+// a fresh page each round: Paste until its session's end is sent, the floor client until that end
+// is answered.
 #include "HeadlessFirefox.h"
 #include "PasteBench.h"
 #include "browser/AnyBrowserDriver.h"
@@ -9,66 +11,73 @@
 #include "browser/BrowserCommands.h"
 #include "browser/FillScript.h"
 #include "browser/FillTable.h"
+#include "html/HtmlCode.h"
 #include "storage/Cp932Codec.h"
 #include "storage/Settings.h"
+#include "storage/SettingsKeys.h"
 #include "storage/TextHelpers.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWebSocket>
 
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
-#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-struct Bench {
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     lw::test::HeadlessFirefox firefox;
     lw::ProgramPaths paths;
-    std::unique_ptr<lw::Settings> settings;
-    std::unique_ptr<lw::AnyBrowserDriver> driver;
-    std::unique_ptr<lw::BrowserCommands> commands;
-    lw::Listing listing;
-    QString description;
-};
-Bench* bench = nullptr;
-
-void BM_Paste(benchmark::State& state) {
-    for (auto _ : state) {
-        QEventLoop loop;
-        QObject::connect(bench->commands.get(), &lw::BrowserCommands::finished, &loop, &QEventLoop::quit);
-        bench->commands->paste(bench->listing);
-        loop.exec();
-        // The session is ended once the command is; the next Paste needs it ended.
-        while (bench->driver->bidi().holdsSession())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    paths.executablePath = folder.filePath(u"lotwright"_s);
+    paths.programFolder = folder.path() + u"/"_s;
+    paths.settingsPath = folder.filePath(u"lotwright.ini"_s);
+    if (!firefox.start(paths.firefoxProfileFolder())) {
+        std::fprintf(stderr, "cannot start firefox: %s\n", qPrintable(firefox.error()));
+        return 1;
     }
-}
+    lw::Settings settings(paths.settingsPath);
+    auto driver = std::make_unique<lw::AnyBrowserDriver>(settings, paths);
+    auto commands = std::make_unique<lw::BrowserCommands>(settings, paths, *driver);
+    const lw::Listing listing = lw::bench::pasteListing();
+    firefox.closeAllPages();
+    const QString form =
+        QUrl::fromLocalFile(QStringLiteral(LOTWRIGHT_FIXTURE_DIR "/browser/form.html")).toString();
+    if (firefox.open(form) != 0) {
+        std::fprintf(stderr, "cannot open the form: %s\n", qPrintable(firefox.error()));
+        return 1;
+    }
+    // Between turns no session is held: the browser takes one at a time.
+    const auto fresh = [&](int n) {
+        if (!lw::bench::waitUntil([&] { return driver->bidi().idle(); }))
+            return false;
+        const QString url = form + u"?r="_s + QString::number(n);
+        firefox.evaluate(0, lw::bench::navigateExpression(url));
+        return lw::bench::waitUntil(
+            [&] { return firefox.evaluate(0, lw::bench::loadedExpression(url)).toBool(); });
+    };
 
-void BM_MinimalClient(benchmark::State& state) {
-    const QList<lw::ElementWrite> writes = lw::fillWrites(bench->listing, bench->description);
-    // The same guarded writes as Paste makes: without the form's name the function finds no form
-    // and writes nothing.
-    const QString expression =
-        u"("_s + lw::ApplyWritesFunction + u").call(document, "_s +
-        QString::fromUtf8(QJsonDocument(lw::writesToJson(writes)).toJson(QJsonDocument::Compact)) +
-        u", 'Title')"_s;
-    const QUrl url(u"ws://127.0.0.1:%1/session"_s.arg(bench->firefox.port()));
-    for (auto _ : state) {
+    // Until the session's end is sent.
+    const auto paste = [&] {
+        return lw::bench::timedPaste(*commands, listing, [&] { return !driver->bidi().holdsSession(); });
+    };
+
+    const QString description =
+        lw::TrimAtNul(lw::Cp932Codec::decode(lw::htmlBytes(listing, lw::readHtmlSettings(settings))));
+    const lw::FillRequest request = lw::bench::pasteRequest(listing, description);
+    const QUrl url(u"ws://127.0.0.1:%1/session"_s.arg(firefox.port()));
+    const auto floor = [&]() -> double {
         QWebSocket socket;
         QEventLoop loop;
         int step = 0;
+        bool filled = false;
         auto send = [&](const QString& method, const QJsonObject& params) {
             socket.sendTextMessage(QString::fromUtf8(lw::Bidi::command(++step, method, params)));
         };
@@ -82,84 +91,36 @@ void BM_MinimalClient(benchmark::State& state) {
                 send(u"browsingContext.getTree"_s, {{u"maxDepth"_s, 0}});
             } else if (step == 2) {
                 const QString context = lw::Bidi::parseTree(message->result).value(0).id;
-                send(u"script.evaluate"_s, {{u"expression"_s, expression},
-                                            {u"target"_s, QJsonObject{{u"context"_s, context}}},
-                                            {u"awaitPromise"_s, true},
-                                            {u"resultOwnership"_s, u"none"_s}});
+                QJsonObject params = lw::Bidi::callFunctionParams(
+                    QString(), QString(), lw::ApplyWritesFunction, QJsonArray{request.json});
+                params.remove(u"this"_s);
+                params.insert(u"target"_s, QJsonObject{{u"context"_s, context}});
+                send(u"script.callFunction"_s, params);
             } else if (step == 3) {
                 const lw::BrowserResult<QJsonValue> value = lw::Bidi::parseCallResult(message->result);
                 const lw::BrowserResult<lw::WriteOutcomes> outcomes =
-                    value.ok() ? lw::writeOutcomesFrom(value.value, writes.size())
+                    value.ok() ? lw::writeOutcomesFrom(value.value, request)
                                : lw::BrowserResult<lw::WriteOutcomes>::failureOf(value);
-                if (!outcomes.ok() || !outcomes.value.formFound || outcomes.value.written.contains(false))
-                    state.SkipWithError("the minimal client did not fill the form");
+                filled = outcomes.ok() && outcomes.value.formFound && !outcomes.value.written.contains(false);
                 send(u"session.end"_s, {});
             } else {
                 loop.quit();
             }
         });
+        QElapsedTimer clock;
+        clock.start();
         socket.open(url);
         loop.exec();
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
         socket.close();
-    }
-}
+        return filled ? ms : -1;
+    };
 
-BENCHMARK(BM_Paste)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_MinimalClient)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-} // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    Bench state;
-    bench = &state;
-    if (!state.firefox.start(state.folder.filePath(u"firefox-profile"_s))) {
-        std::fprintf(stderr, "cannot start firefox: %s\n", qPrintable(state.firefox.error()));
-        return 1;
-    }
-    state.paths.executablePath = state.folder.filePath(u"lotwright"_s);
-    state.paths.programFolder = state.folder.path() + u"/"_s;
-    state.paths.settingsPath = state.folder.filePath(u"lotwright.ini"_s);
-    state.settings = std::make_unique<lw::Settings>(state.paths.settingsPath);
-    state.driver = std::make_unique<lw::AnyBrowserDriver>(*state.settings, state.paths);
-    state.commands = std::make_unique<lw::BrowserCommands>(*state.settings, state.paths, *state.driver);
-    state.listing = lw::bench::pasteListing();
-    state.firefox.closeAllPages();
-    const int form = state.firefox.open(
-        QUrl::fromLocalFile(QStringLiteral(LOTWRIGHT_FIXTURE_DIR "/browser/form.html")).toString());
-    if (form != 0) {
-        std::fprintf(stderr, "cannot open the form: %s\n", qPrintable(state.firefox.error()));
-        return 1;
-    }
-    {
-        QEventLoop loop;
-        QObject::connect(state.commands.get(), &lw::BrowserCommands::finished, &loop, &QEventLoop::quit);
-        state.commands->paste(state.listing);
-        loop.exec();
-    }
-    while (state.driver->bidi().holdsSession())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (state.firefox.evaluate(form, u"document.getElementsByName('Title')[0].value"_s).toString() !=
-        state.listing.title) {
-        std::fprintf(stderr, "Paste did not fill the form\n");
-        return 1;
-    }
-    QFile file(state.paths.previewPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return 1;
-    state.description = lw::TrimAtNul(lw::Cp932Codec::decode(file.readAll()));
-
-    benchmark::Initialize(&argc, argv);
-    lw::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double paste = reporter.perIteration["BM_Paste"];
-    const double minimal = reporter.perIteration["BM_MinimalClient"];
-    if (paste > 0 && minimal > 0)
-        std::printf("Paste in Firefox against the minimal BiDi client: ratio: %.2f (target <= 2)\n",
-                    paste / minimal);
-    state.commands.reset();
-    state.driver.reset();
-    state.firefox.stop();
-    benchmark::Shutdown();
-    return 0;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
+    const bool ok = lw::bench::interleave("Paste in Firefox against the minimal BiDi client", rounds, fresh,
+                                          paste, floor);
+    commands.reset();
+    driver.reset();
+    firefox.stop();
+    return ok ? 0 : 1;
 }

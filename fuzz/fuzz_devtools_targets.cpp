@@ -34,8 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)lw::Cdp::parseWindowId(message->result);
     (void)lw::Cdp::parseWindowState(message->result);
     (void)lw::Cdp::runtimeResult(message->result);
-    const lw::BrowserResult<lw::WriteOutcomes> outcomes = lw::Cdp::parseWriteOutcomes(message->result, 42);
-    if (outcomes.ok() && outcomes.value.written.size() != (outcomes.value.formFound ? 42 : 0))
+    lw::FillRequest request;
+    request.sizes = {{30, 42}, {42, 64}};
+    const lw::BrowserResult<lw::WriteOutcomes> outcomes =
+        lw::Cdp::parseWriteOutcomes(message->result, request);
+    if (outcomes.ok() && outcomes.value.formFound &&
+        (outcomes.value.profile < 0 || outcomes.value.profile > 1 ||
+         outcomes.value.written.size() != request.sizes.at(outcomes.value.profile).second ||
+         outcomes.value.rowsFound.size() != request.sizes.at(outcomes.value.profile).first))
+        abort();
+    if (outcomes.ok() && !outcomes.value.formFound && !outcomes.value.written.isEmpty())
         abort();
     return 0;
 }

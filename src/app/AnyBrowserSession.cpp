@@ -18,16 +18,21 @@ AnyBrowserSession::AnyBrowserSession(Settings& settings, const ProgramPaths& pat
                          if (pasted)
                              pasted(report);
                      });
-    // The commands' own queue says when a Paste runs: the focus is watched from its start
-    // until a moment after its end.
-    QObject::connect(&m_commands, &BrowserCommands::started, &m_focus, [this](BrowserCommand command) {
-        if (command == BrowserCommand::Paste)
-            m_focus.pasteStarted();
-    });
-    QObject::connect(&m_commands, &BrowserCommands::finished, &m_focus, [this](BrowserCommand command) {
-        if (command == BrowserCommand::Paste)
-            m_focus.pasteEnded();
-    });
+    // The commands' own queue says when a Paste (or the form check, which may restore the form's
+    // window as Paste does) runs: the focus is watched from its start until a moment after its end.
+    const auto fillsTheForm = [](BrowserCommand command) {
+        return command == BrowserCommand::Paste || command == BrowserCommand::CheckForm;
+    };
+    QObject::connect(&m_commands, &BrowserCommands::started, &m_focus,
+                     [this, fillsTheForm](BrowserCommand command) {
+                         if (fillsTheForm(command))
+                             m_focus.pasteStarted();
+                     });
+    QObject::connect(&m_commands, &BrowserCommands::finished, &m_focus,
+                     [this, fillsTheForm](BrowserCommand command) {
+                         if (fillsTheForm(command))
+                             m_focus.pasteEnded();
+                     });
 }
 
 void AnyBrowserSession::run(BrowserCommand command, const Listing& listing) {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMetaObject>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +25,13 @@ void AnyBrowserDriver::setTimeouts(int commandMs, int startMs) {
 }
 
 void AnyBrowserDriver::findAnswering(std::function<void(BrowserDriver*, const BrowserStatus&)> done) {
+    // A DevTools browser already connected to answers as it did: the port is asked again only
+    // once that connection is gone (the browser closed, or a failure dropped it).
+    if (m_current == &m_cdp && m_cdp.isConnected()) {
+        QMetaObject::invokeMethod(
+            this, [this, done] { done(&m_cdp, BrowserStatus::success({})); }, Qt::QueuedConnection);
+        return;
+    }
     const BrowserConfig config = BrowserConfig::read(m_settings, m_paths);
     m_endpoint.locate(config, [this, config, done](BrowserResult<QUrl> devTools) {
         if (devTools.ok()) {
@@ -113,9 +121,15 @@ void AnyBrowserDriver::document(const BrowserWindow& window, BrowserCallback<Bro
     (m_current ? m_current : &m_cdp)->document(window, std::move(done));
 }
 
-void AnyBrowserDriver::applyWrites(const BrowserDocument& document, const QString& formName,
-                                   const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) {
-    (m_current ? m_current : &m_cdp)->applyWrites(document, formName, writes, std::move(done));
+void AnyBrowserDriver::applyWrites(const BrowserDocument& document, const FillRequest& request,
+                                   BrowserCallback<WriteOutcomes> done) {
+    (m_current ? m_current : &m_cdp)->applyWrites(document, request, std::move(done));
+}
+
+void AnyBrowserDriver::giveFiles(const BrowserWindow& window, const BrowserDocument& document,
+                                 const ElementLookup& input, const QStringList& files,
+                                 BrowserCallback<Done> done) {
+    (m_current ? m_current : &m_cdp)->giveFiles(window, document, input, files, std::move(done));
 }
 
 void AnyBrowserDriver::release(const BrowserDocument& document) {

@@ -30,8 +30,10 @@ public:
     void listWindows(BrowserCallback<QList<BrowserWindow>> done) override;
     void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) override;
     void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) override;
-    void applyWrites(const BrowserDocument& document, const QString& formName,
-                     const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) override;
+    void applyWrites(const BrowserDocument& document, const FillRequest& request,
+                     BrowserCallback<WriteOutcomes> done) override;
+    void giveFiles(const BrowserWindow& window, const BrowserDocument& document, const ElementLookup& input,
+                   const QStringList& files, BrowserCallback<Done> done) override;
     void release(const BrowserDocument& document) override;
 
     void setTimeouts(int commandMs, int startMs);

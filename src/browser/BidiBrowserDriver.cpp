@@ -38,8 +38,6 @@ constexpr int EndTimeoutMs = 2000;
 // up): a peer that is silent longer is not one to wait for. A browser Lotwright has just started
 // gets the time of its start-up.
 constexpr int SessionNewTimeoutMs = 5000;
-// A window's title is asked for with a short bound: a page that is busy keeps its address.
-constexpr int TitleTimeoutMs = 1000;
 constexpr qint64 MaxServerFile = 4096;
 
 QString serverFilePath(const BrowserConfig& config) {
@@ -115,7 +113,6 @@ BidiBrowserDriver::BidiBrowserDriver(const Settings& settings, ProgramPaths path
     connect(&m_connection, &BidiConnection::closed, this, [this] {
         m_heldDocuments = 0;
         m_clientWindows.clear();
-        m_listedDocuments.clear();
         if (m_state != State::Active)
             return;
         // The browser went away: calls that waited for the session look for it afresh.
@@ -395,7 +392,6 @@ void BidiBrowserDriver::endSession() {
         m_connection.close();
         m_state = State::None;
         m_clientWindows.clear();
-        m_listedDocuments.clear();
         if (!m_waiting.isEmpty()) {
             const bool start = std::any_of(m_waiting.begin(), m_waiting.end(),
                                            [](const Waiter& waiter) { return waiter.startIfNone; });
@@ -479,6 +475,11 @@ void BidiBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done) 
                      return;
                  }
                  const QList<Bidi::Context> contexts = Bidi::parseTree(tree.value);
+                 // One window has no order to ask for; whether it is shown the fill tells.
+                 if (contexts.size() <= 1) {
+                     listed(contexts, {}, done);
+                     return;
+                 }
                  call(u"browser.getClientWindows"_s, {},
                       [this, done, contexts](BrowserResult<QJsonObject> clientWindows) {
                           // Without the windows' states the tree's order still serves, and no
@@ -505,7 +506,6 @@ void BidiBrowserDriver::listed(const QList<Bidi::Context>& contexts,
         places.insert(context.id, int(places.size()) + 1);
     auto windows = std::make_shared<QList<BrowserWindow>>();
     m_clientWindows.clear();
-    m_listedDocuments.clear();
     for (const Bidi::Context& context : Bidi::lastUsedFirst(contexts, clientWindows)) {
         m_clientWindows.insert(context.id, context.clientWindow);
         BrowserWindow window;
@@ -516,30 +516,10 @@ void BidiBrowserDriver::listed(const QList<Bidi::Context>& contexts,
         window.shownWhenListed = !state.isEmpty() && state != u"minimized"_s;
         windows->append(window);
     }
-    if (windows->isEmpty()) {
-        done(BrowserResult<QList<BrowserWindow>>::success({}));
-        return;
-    }
-    // One short question a window gives its title and its document, which the fill that follows
-    // takes (a page that navigates in between has another realm, and the fill fails cleanly). A
-    // page that does not answer keeps its address and is asked for its document again.
-    auto left = std::make_shared<qsizetype>(windows->size());
-    for (qsizetype i = 0; i < windows->size(); ++i) {
-        const QString context = windows->at(i).targetId;
-        call(
-            u"script.evaluate"_s, Bidi::evaluateWindowParams(context),
-            [this, windows, left, i, context, done](BrowserResult<QJsonObject> answer) {
-                if (answer.ok()) {
-                    const Bidi::WindowLook look = Bidi::parseWindowLook(answer.value);
-                    (*windows)[i].title = look.title;
-                    if (look.document.ok())
-                        m_listedDocuments.insert(context, look.document.value);
-                }
-                if (--*left == 0)
-                    done(BrowserResult<QList<BrowserWindow>>::success(*windows));
-            },
-            std::min(m_commandTimeoutMs, TitleTimeoutMs));
-    }
+    // No question per window: the fill call gives the title of the page it fills.
+    QMetaObject::invokeMethod(
+        this, [done, windows] { done(BrowserResult<QList<BrowserWindow>>::success(*windows)); },
+        Qt::QueuedConnection);
 }
 
 void BidiBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<Done> done) {
@@ -577,46 +557,54 @@ void BidiBrowserDriver::document(const BrowserWindow& window, BrowserCallback<Br
             Qt::QueuedConnection);
         return;
     }
-    const auto listed = m_listedDocuments.constFind(window.targetId);
-    if (listed != m_listedDocuments.constEnd()) {
-        const BrowserDocument taken = *listed;
-        m_listedDocuments.erase(listed);
-        ++m_heldDocuments;
-        QMetaObject::invokeMethod(
-            this, [done, taken] { done(BrowserResult<BrowserDocument>::success(taken)); },
-            Qt::QueuedConnection);
-        return;
-    }
-    call(u"script.evaluate"_s, Bidi::evaluateDocumentParams(window.targetId),
-         [this, done](BrowserResult<QJsonObject> answer) {
-             const BrowserResult<BrowserDocument> found =
-                 answer.ok() ? Bidi::parseDocument(answer.value)
-                             : BrowserResult<BrowserDocument>::failureOf(answer);
-             if (found.ok())
-                 ++m_heldDocuments;
-             done(found);
-         });
+    // The window's context: the fill runs in the document it shows when the call reaches it, and
+    // looks and writes in that one call, so a reload before it cannot make it write where nobody
+    // looks.
+    ++m_heldDocuments;
+    const BrowserDocument found{QString(), QString(), window.targetId};
+    QMetaObject::invokeMethod(
+        this, [done, found] { done(BrowserResult<BrowserDocument>::success(found)); }, Qt::QueuedConnection);
 }
 
-void BidiBrowserDriver::applyWrites(const BrowserDocument& document, const QString& formName,
-                                    const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) {
-    const qsizetype count = writes.size();
-    // The realm is the document's: after a reload it is gone, and the call fails instead of writing
-    // into a page the seller no longer sees. The writes go as one JSON text, which the page parses:
-    // Firefox turns a structured argument into objects value by value, slower than JSON.parse.
-    static const QString applyParsed = u"function (writes, formName) { return ("_s + ApplyWritesFunction +
-                                       u").call(this, JSON.parse(writes), formName); }"_s;
-    const QString writesText =
-        QString::fromUtf8(QJsonDocument(writesToJson(writes)).toJson(QJsonDocument::Compact));
+void BidiBrowserDriver::applyWrites(const BrowserDocument& document, const FillRequest& request,
+                                    BrowserCallback<WriteOutcomes> done) {
+    // In the document the window shows as the call reaches it: the look for the form and the
+    // writes are that one call, so no reload can come between them. The request goes as one JSON
+    // text, which the page parses: Firefox turns a structured argument into objects value by
+    // value, slower than JSON.parse.
     call(u"script.callFunction"_s,
-         Bidi::callFunctionParams(document.sessionId, document.objectId, applyParsed,
-                                  QJsonArray{writesText, formName}),
-         [done, count](BrowserResult<QJsonObject> answer) {
+         Bidi::callInContextParams(document.context, ApplyWritesFunction, QJsonArray{request.json}),
+         [done, request](BrowserResult<QJsonObject> answer) {
              const BrowserResult<QJsonValue> value = answer.ok()
                                                          ? Bidi::parseCallResult(answer.value)
                                                          : BrowserResult<QJsonValue>::failureOf(answer);
-             done(value.ok() ? Bidi::parseWriteOutcomes(value.value, count)
+             done(value.ok() ? Bidi::parseWriteOutcomes(value.value, request)
                              : BrowserResult<WriteOutcomes>::failureOf(value));
+         });
+}
+
+void BidiBrowserDriver::giveFiles(const BrowserWindow& window, const BrowserDocument& document,
+                                  const ElementLookup& input, const QStringList& files,
+                                  BrowserCallback<Done> done) {
+    // A node comes back with its shared id, which input.setFiles takes.
+    call(u"script.callFunction"_s,
+         Bidi::callInContextParams(document.context, FindElementFunction, QJsonArray{lookupText(input)}),
+         [this, window, files, done](BrowserResult<QJsonObject> answer) {
+             const QJsonObject result = answer.value.value(u"result"_s).toObject();
+             const QString sharedId = result.value(u"sharedId"_s).toString();
+             if (!answer.ok() || answer.value.value(u"type"_s).toString() != u"success"_s ||
+                 sharedId.isEmpty()) {
+                 done(answer.ok() ? BrowserStatus::failure(u"ファイルの入力欄が見つかりません"_s)
+                                  : BrowserStatus::failureOf(answer));
+                 return;
+             }
+             call(u"input.setFiles"_s,
+                  {{u"context"_s, window.targetId},
+                   {u"element"_s, QJsonObject{{u"sharedId"_s, sharedId}}},
+                   {u"files"_s, QJsonArray::fromStringList(files)}},
+                  [done](BrowserResult<QJsonObject> given) {
+                      done(given.ok() ? BrowserStatus::success({}) : BrowserStatus::failureOf(given));
+                  });
          });
 }
 

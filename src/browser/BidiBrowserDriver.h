@@ -40,11 +40,12 @@ public:
     void openWindow(const QString& address, BrowserCallback<Done> done) override;
     void listWindows(BrowserCallback<QList<BrowserWindow>> done) override;
     void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) override;
-    // The document's realm and shared id (BrowserDocument::sessionId and objectId); the one that
-    // came with the window list of this session, when there was one.
+    // The window's context (BrowserDocument::context), with no call to the page.
     void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) override;
-    void applyWrites(const BrowserDocument& document, const QString& formName,
-                     const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) override;
+    void applyWrites(const BrowserDocument& document, const FillRequest& request,
+                     BrowserCallback<WriteOutcomes> done) override;
+    void giveFiles(const BrowserWindow& window, const BrowserDocument& document, const ElementLookup& input,
+                   const QStringList& files, BrowserCallback<Done> done) override;
     void release(const BrowserDocument& document) override;
 
     // Whether the browser answers and takes a session (Lotwright's own Firefox on its profile, or
@@ -57,8 +58,10 @@ public:
     // after it was started.
     void setTimeouts(int commandMs, int startMs);
 
-    // Whether a session is held now (for the tests).
+    // Whether a session is held now (for the tests): false from the moment its end is sent.
     bool holdsSession() const { return m_state == State::Active; }
+    // Whether no session is held, asked for or ending (for the tests).
+    bool idle() const { return m_state == State::None; }
 
     // The seller's messages, shared with the driver that picks a browser.
     static QString sessionTakenMessage(const BrowserConfig& config);
@@ -110,10 +113,9 @@ private:
         BrowserCallback<QJsonObject> done;
         int timeoutMs = 0;
     };
-    QList<Command> m_commands;                         // waiting for the one out to be answered
-    bool m_commandOut = false;                         // a command awaits its answer
-    QHash<QString, QString> m_clientWindows;           // context id -> its client window, of this session
-    QHash<QString, BrowserDocument> m_listedDocuments; // context id -> its document, as listed
+    QList<Command> m_commands;               // waiting for the one out to be answered
+    bool m_commandOut = false;               // a command awaits its answer
+    QHash<QString, QString> m_clientWindows; // context id -> its client window, of this session
 };
 
 } // namespace lw

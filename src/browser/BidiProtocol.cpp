@@ -202,15 +202,6 @@ std::optional<QJsonValue> fromRemoteValue(const QJsonObject& remote) {
     return std::nullopt;
 }
 
-QJsonObject evaluateDocumentParams(const QString& context) {
-    // The node alone, without its children, keeps the answer small.
-    return {{u"expression"_s, u"document"_s},
-            {u"target"_s, QJsonObject{{u"context"_s, context}}},
-            {u"awaitPromise"_s, true},
-            {u"resultOwnership"_s, u"none"_s},
-            {u"serializationOptions"_s, QJsonObject{{u"maxDomDepth"_s, 0}}}};
-}
-
 namespace {
 
 QString exceptionText(const QJsonObject& result) {
@@ -220,48 +211,6 @@ QString exceptionText(const QJsonObject& result) {
 }
 
 } // namespace
-
-namespace {
-
-BrowserResult<BrowserDocument> documentOf(const QString& realm, const QJsonObject& node) {
-    const QString sharedId = node.value(u"sharedId"_s).toString();
-    constexpr int DocumentNode = 9;
-    if (realm.isEmpty() || sharedId.isEmpty() || node.value(u"type"_s).toString() != u"node"_s ||
-        node.value(u"value"_s).toObject().value(u"nodeType"_s).toInt() != DocumentNode)
-        return BrowserResult<BrowserDocument>::failure(u"ウィンドウに文書が表示されていません"_s);
-    return BrowserResult<BrowserDocument>::success({realm, sharedId});
-}
-
-} // namespace
-
-BrowserResult<BrowserDocument> parseDocument(const QJsonObject& result) {
-    if (result.value(u"type"_s).toString() != u"success"_s)
-        return BrowserResult<BrowserDocument>::failure(exceptionText(result));
-    return documentOf(result.value(u"realm"_s).toString(), result.value(u"result"_s).toObject());
-}
-
-QJsonObject evaluateWindowParams(const QString& context) {
-    QJsonObject params = evaluateDocumentParams(context);
-    params.insert(u"expression"_s, u"[document, document.title]"_s);
-    params.insert(u"awaitPromise"_s, false);
-    return params;
-}
-
-WindowLook parseWindowLook(const QJsonObject& result) {
-    if (result.value(u"type"_s).toString() != u"success"_s)
-        return {QString(), BrowserResult<BrowserDocument>::failure(exceptionText(result))};
-    const QJsonObject value = result.value(u"result"_s).toObject();
-    const QJsonArray items = value.value(u"value"_s).toArray();
-    if (value.value(u"type"_s).toString() != u"array"_s || items.size() != 2)
-        return {QString(), BrowserResult<BrowserDocument>::failure(u"ページが別の形の答えを返しました"_s)};
-    const QJsonObject title = items.at(1).toObject();
-    // As much as a status line shows.
-    constexpr qsizetype MaxTitle = 300;
-    return {title.value(u"type"_s).toString() == u"string"_s
-                ? title.value(u"value"_s).toString().left(MaxTitle)
-                : QString(),
-            documentOf(result.value(u"realm"_s).toString(), items.at(0).toObject())};
-}
 
 QJsonObject callFunctionParams(const QString& realm, const QString& sharedId, const QString& functionSource,
                                const QJsonArray& arguments) {
@@ -276,6 +225,14 @@ QJsonObject callFunctionParams(const QString& realm, const QString& sharedId, co
             {u"resultOwnership"_s, u"none"_s}};
 }
 
+QJsonObject callInContextParams(const QString& context, const QString& functionSource,
+                                const QJsonArray& arguments) {
+    QJsonObject params = callFunctionParams(QString(), QString(), functionSource, arguments);
+    params.remove(u"this"_s);
+    params.insert(u"target"_s, QJsonObject{{u"context"_s, context}});
+    return params;
+}
+
 BrowserResult<QJsonValue> parseCallResult(const QJsonObject& result) {
     if (result.value(u"type"_s).toString() != u"success"_s)
         return BrowserResult<QJsonValue>::failure(exceptionText(result));
@@ -285,8 +242,8 @@ BrowserResult<QJsonValue> parseCallResult(const QJsonObject& result) {
     return BrowserResult<QJsonValue>::success(*value);
 }
 
-BrowserResult<WriteOutcomes> parseWriteOutcomes(const QJsonValue& value, qsizetype count) {
-    return writeOutcomesFrom(value, count);
+BrowserResult<WriteOutcomes> parseWriteOutcomes(const QJsonValue& value, const FillRequest& request) {
+    return writeOutcomesFrom(value, request);
 }
 
 QByteArray profilePreferences() {

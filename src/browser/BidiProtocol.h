@@ -77,17 +77,6 @@ QList<ClientWindow> parseClientWindows(const QJsonObject& result);
 // as the browser tells it: those of the active window first, then the others newest first.
 QList<Context> lastUsedFirst(const QList<Context>& contexts, const QList<ClientWindow>& windows);
 
-// The parameters of script.evaluate that take, in one question, the document of `context` and its
-// title.
-QJsonObject evaluateWindowParams(const QString& context);
-// What that answer says: the title (empty when the script failed or gave no text, at most as long
-// as a status line shows) and the document, as parseDocument() reads it.
-struct WindowLook {
-    QString title;
-    BrowserResult<BrowserDocument> document;
-};
-WindowLook parseWindowLook(const QJsonObject& result);
-
 // A JSON value as a BiDi local value (the form of a script argument), so that no value is ever
 // spliced into a script.
 QJsonObject localValue(const QJsonValue& json);
@@ -95,23 +84,19 @@ QJsonObject localValue(const QJsonValue& json);
 // anything else (nodes, functions, …).
 std::optional<QJsonValue> fromRemoteValue(const QJsonObject& remote);
 
-// The parameters of script.evaluate that take the document of `context`.
-QJsonObject evaluateDocumentParams(const QString& context);
-// The realm and shared id of the document from that answer; fails when the script threw or the
-// result is no document.
-BrowserResult<BrowserDocument> parseDocument(const QJsonObject& result);
-
 // The parameters of script.callFunction that run `functionSource` with `this` the node
 // `sharedId`, in `realm`, the arguments given as local values; a promise it returns is awaited.
 QJsonObject callFunctionParams(const QString& realm, const QString& sharedId, const QString& functionSource,
                                const QJsonArray& arguments);
+// The same without a node: in the document `context` shows when the call reaches it.
+QJsonObject callInContextParams(const QString& context, const QString& functionSource,
+                                const QJsonArray& arguments);
 // The result of script.callFunction as JSON, or the reason it failed (an exception of the script,
 // a result that is not plain data).
 BrowserResult<QJsonValue> parseCallResult(const QJsonObject& result);
 
-// The result of the fill script: null gives formFound false; otherwise one Boolean per write.
-// Fails when the answer is neither null nor an array of `count` Booleans.
-BrowserResult<WriteOutcomes> parseWriteOutcomes(const QJsonValue& value, qsizetype count);
+// The result of the fill script, checked against `request` (writeOutcomesFrom).
+BrowserResult<WriteOutcomes> parseWriteOutcomes(const QJsonValue& value, const FillRequest& request);
 
 // The user.js that Lotwright's Firefox profile gets before every start: the browser's safety
 // settings are left as they are (Safe Browsing, the pop-up blocker, password saving), and no

@@ -4,9 +4,12 @@
 #include "html/HtmlCode.h"
 #include "storage/Cp932Codec.h"
 #include "storage/Settings.h"
+#include "storage/SettingsKeys.h"
 #include "storage/TextHelpers.h"
 
-#include <QFile>
+#include <QDate>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <memory>
 
@@ -16,16 +19,31 @@ namespace lw {
 
 namespace {
 
-// The element whose presence tells the listing form from any other page.
-const QString FormElementName = u"Title"_s;
+// The description as the fill step takes it, from the bytes the description file gets: as those
+// bytes read (the classic form takes the code page's text), and as the page's own text (UTF-8,
+// without the line that names the code page).
+FillContext fillContextOf(const Listing& listing, const Settings& settings) {
+    const HtmlSettings html = readHtmlSettings(settings);
+    FillContext context;
+    context.description = TrimAtNul(Cp932Codec::decode(htmlBytes(listing, html)));
+    QStringList lines = htmlLines(listing, html);
+    lines.removeIf([](const QString& line) { return line.startsWith(u"<META http-equiv=Content-Type"_s); });
+    context.descriptionText = lines.join(u"\r\n"_s);
+    context.today = QDate::currentDate();
+    return context;
+}
 
-// The description as the file holds it: the bytes decoded from code page 932, cut at the first
-// NUL. Empty when the file cannot be read.
-QString readDescription(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return TrimAtNul(Cp932Codec::decode(file.readAll()));
+// A category id: ASCII digits only (a few), else the empty text.
+QString categoryId(const QString& text) {
+    const bool digits =
+        !text.isEmpty() && text.size() <= 20 &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    return digits ? text : QString();
+}
+
+// The category of an input page's address ("…/submit?category=2084005223").
+QString categoryOf(const QString& url) {
+    return categoryId(QUrlQuery(QUrl(url)).queryItemValue(u"category"_s));
 }
 
 } // namespace
@@ -43,6 +61,20 @@ BrowserCommands::~BrowserCommands() {
 }
 
 // Wraps a driver callback so that it does nothing once the commands are gone.
+namespace {
+
+// The files and rows the profile folder held that could not be taken, for the seller.
+QStringList problemTexts(const QList<ProfileProblem>& problems) {
+    QStringList texts;
+    for (const ProfileProblem& problem : problems)
+        texts.append(problem.row > 0
+                         ? u"「%1」の %2 行目: %3"_s.arg(problem.file).arg(problem.row).arg(problem.reason)
+                         : u"「%1」: %2"_s.arg(problem.file, problem.reason));
+    return texts;
+}
+
+} // namespace
+
 template <typename T, typename F> static BrowserCallback<T> guarded(const std::shared_ptr<bool>& alive, F f) {
     return [weak = std::weak_ptr<bool>(alive), f = std::move(f)](BrowserResult<T> result) mutable {
         const std::shared_ptr<bool> living = weak.lock();
@@ -67,11 +99,15 @@ void BrowserCommands::preview(const Listing& listing) {
 }
 
 void BrowserCommands::paste(const Listing& listing) {
-    enqueue(BrowserCommand::Paste, [this, listing] { runPaste(listing); });
+    enqueue(BrowserCommand::Paste, [this, listing] { runPaste(listing, false); });
 }
 
 void BrowserCommands::openBoothPage(const Listing& listing) {
     enqueue(BrowserCommand::BoothPage, [this, listing] { runBoothPage(listing); });
+}
+
+void BrowserCommands::checkForm(const Listing& listing) {
+    enqueue(BrowserCommand::CheckForm, [this, listing] { runPaste(listing, true); });
 }
 
 void BrowserCommands::openHomePage() {
@@ -91,6 +127,12 @@ void BrowserCommands::run(BrowserCommand command, const Listing& listing) {
         return;
     case BrowserCommand::HomePage:
         openHomePage();
+        return;
+    case BrowserCommand::CheckForm:
+        checkForm(listing);
+        return;
+    case BrowserCommand::OpenForm:
+        openListingForm(listing);
         return;
     }
 }
@@ -138,6 +180,24 @@ void BrowserCommands::runBoothPage(const Listing& listing) {
                         }));
 }
 
+void BrowserCommands::openListingForm(const Listing& listing) {
+    enqueue(BrowserCommand::OpenForm, [this, listing] { runListingForm(listing); });
+}
+
+void BrowserCommands::runListingForm(const Listing& listing) {
+    // The category goes into the address as digits only; anything else opens the category page.
+    const QString category = categoryId(listing.site.categoryId.trimmed());
+    const QString address =
+        category.isEmpty()
+            ? m_settings.value(SettingsKey::CategoryPageAddress)
+            : m_settings.value(SettingsKey::ListingFormAddress).replace(u"{category}"_s, category);
+    m_driver.openWindow(address, guarded<Done>(m_alive, [this](BrowserStatus opened) {
+                            if (!opened.ok())
+                                Q_EMIT failed(opened.error);
+                            end();
+                        }));
+}
+
 void BrowserCommands::runHomePage() {
     m_driver.openWindow(m_settings.siteAddresses().homePageUrl,
                         guarded<Done>(m_alive, [this](BrowserStatus opened) {
@@ -147,11 +207,11 @@ void BrowserCommands::runHomePage() {
                         }));
 }
 
-void BrowserCommands::runPaste(const Listing& listing) {
+void BrowserCommands::runPaste(const Listing& listing, bool checkOnly) {
     // The description is written while the browser lists its windows.
-    auto written = std::make_shared<bool>(false);
+    auto written = std::make_shared<bool>(checkOnly);
     m_driver.listWindows(guarded<QList<BrowserWindow>>(
-        m_alive, [this, listing, written](BrowserResult<QList<BrowserWindow>> windows) {
+        m_alive, [this, listing, written, checkOnly](BrowserResult<QList<BrowserWindow>> windows) {
             if (!windows.ok()) {
                 // A message of the browser layer's own for the seller, or the reason inside ours.
                 Q_EMIT failed(
@@ -168,16 +228,33 @@ void BrowserCommands::runPaste(const Listing& listing) {
             }
             auto search = std::make_shared<FormSearch>();
             search->windows = windows.value;
-            search->writes = fillWrites(listing, readDescription(m_paths.previewPath()));
+            search->checkOnly = checkOnly;
+            LoadedProfiles loaded = loadFormProfiles(m_paths.formProfilesFolder());
+            search->profiles = std::move(loaded.profiles);
+            search->problems = std::move(loaded.problems);
+            const FillContext context = fillContextOf(listing, m_settings);
+            for (const FormProfile& profile : std::as_const(search->profiles)) {
+                FillPlan plan = fillPlan(profile, listing, context);
+                if (checkOnly) {
+                    plan.writes.clear();
+                    plan.photos.clear();
+                    plan.refused.clear();
+                }
+                search->plans.append(std::move(plan));
+            }
+            search->request = fillRequest(search->plans, checkOnly);
             lookForForm(search);
         }));
-    *written = writeDescription(listing);
+    if (!checkOnly)
+        *written = writeDescription(listing);
 }
 
 void BrowserCommands::lookForForm(const std::shared_ptr<FormSearch>& search) {
     if (search->next >= search->windows.size()) {
         PasteReport notFound;
+        notFound.checkOnly = search->checkOnly;
         notFound.windowsLookedAt = int(search->windows.size());
+        notFound.profileProblems = problemTexts(search->problems);
         Q_EMIT pasted(notFound);
         end();
         return;
@@ -198,28 +275,54 @@ void BrowserCommands::lookForForm(const std::shared_ptr<FormSearch>& search) {
 void BrowserCommands::fill(const std::shared_ptr<FormSearch>& search, const BrowserWindow& window,
                            const BrowserDocument& page) {
     m_driver.applyWrites(
-        page, FormElementName, search->writes,
+        page, search->request,
         guarded<WriteOutcomes>(m_alive, [this, search, window, page](BrowserResult<WriteOutcomes> outcomes) {
-            m_driver.release(page);
             // A page that could not be reached is not known to hold the form either.
             if (!outcomes.ok() || !outcomes.value.formFound) {
+                m_driver.release(page);
                 lookForForm(search);
                 return;
             }
-            // This window holds the form: it is the one filled, and the one shown.
-            PasteReport report = pasteReportOf(search->writes, outcomes.value.written);
-            report.windowTitle = window.title.isEmpty() ? window.url : window.title;
-            report.windowsLookedAt = int(search->next);
-            if (window.shownWhenListed) {
-                Q_EMIT pasted(report);
-                end();
+            const FillPlan& plan = search->plans.at(outcomes.value.profile);
+            const bool givesFiles =
+                plan.filesRow >= 0 && !plan.photos.isEmpty() && outcomes.value.rowsFound.value(plan.filesRow);
+            if (!givesFiles) {
+                m_driver.release(page);
+                filled(search, window, outcomes.value, false);
                 return;
             }
-            m_driver.showWindow(window, guarded<Done>(m_alive, [this, report](BrowserStatus) {
-                                    Q_EMIT pasted(report);
-                                    end();
-                                }));
+            const ElementLookup input = plan.profile->rows.at(plan.rows.at(plan.filesRow)).element;
+            m_driver.giveFiles(
+                window, page, input, plan.photos,
+                guarded<Done>(m_alive, [this, search, window, page, outcomes](BrowserStatus given) {
+                    m_driver.release(page);
+                    filled(search, window, outcomes.value, given.ok());
+                }));
         }));
+}
+
+void BrowserCommands::filled(const std::shared_ptr<FormSearch>& search, const BrowserWindow& window,
+                             const WriteOutcomes& outcomes, bool filesGiven) {
+    // This window holds the form: it is the one filled, and the one shown.
+    PasteReport report = pasteReportOf(search->plans.at(outcomes.profile), outcomes, filesGiven);
+    report.checkOnly = search->checkOnly;
+    report.windowTitle = !outcomes.title.isEmpty() ? outcomes.title
+                         : !window.title.isEmpty() ? window.title
+                                                   : window.url;
+    report.pageUrl = outcomes.url.isEmpty() ? window.url : outcomes.url;
+    report.categoryFromPage = categoryOf(report.pageUrl);
+    report.windowsLookedAt = int(search->next);
+    report.profileProblems = problemTexts(search->problems);
+    // A page that is shown is in a window that is not minimised.
+    if (window.shownWhenListed || outcomes.visible) {
+        Q_EMIT pasted(report);
+        end();
+        return;
+    }
+    m_driver.showWindow(window, guarded<Done>(m_alive, [this, report](BrowserStatus) {
+                            Q_EMIT pasted(report);
+                            end();
+                        }));
 }
 
 } // namespace lw

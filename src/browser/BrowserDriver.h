@@ -33,18 +33,22 @@ public:
     // The window's current document, in whatever state of loading it is.
     virtual void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) = 0;
 
-    // When the document holds an element named `formName` (looked up as the writes look theirs
-    // up), makes `writes` in order, each on its own: each looks its element up afresh by name and
-    // position, and a write that fails is skipped. A value goes in the way typing would put it
-    // (the page's scripts see it); a checked state that must change is changed by one click on
-    // that element, as a person would, and left alone when it is already right. Nothing else is
-    // clicked, submitted or navigated. The result holds one outcome per write: true when the
-    // element was found and afterwards shows the value or checked state written. A document
-    // without `formName` gets no write at all (formFound false, no outcomes); the look and the
-    // writes are one step in the page, so it cannot change in between. The call itself fails only
-    // when the document cannot be reached at all.
-    virtual void applyWrites(const BrowserDocument& document, const QString& formName,
-                             const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) = 0;
+    // The fill call (FillScript.h): looks for the first profile of `request` the document matches
+    // and makes its writes, each on its own, in one step in the page, so that it cannot change in
+    // between. A value goes in the way typing would put it (the page's scripts see it); a checked
+    // state that must change is changed by one click on that element, as a person would, and left
+    // alone when it is already right; a click names an element of the profile and never submits
+    // or leaves the page. A document that matches no profile gets no write (formFound false). The
+    // call itself fails only when the document cannot be reached at all or answers otherwise.
+    virtual void applyWrites(const BrowserDocument& document, const FillRequest& request,
+                             BrowserCallback<WriteOutcomes> done) = 0;
+
+    // Gives `files` (absolute paths) to the file input `input` of the document of `window`, through
+    // the protocol, as a person choosing them would: the page's change event fires and its own
+    // uploader takes them. Fails when the element is not there or the browser refuses.
+    virtual void giveFiles(const BrowserWindow& window, const BrowserDocument& document,
+                           const ElementLookup& input, const QStringList& files,
+                           BrowserCallback<Done> done) = 0;
 
     // Lets go of the document: the page and its window stay as they are.
     virtual void release(const BrowserDocument& document) = 0;

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "storage/FormProfile.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 #include <functional>
 #include <utility>
@@ -53,28 +58,50 @@ struct BrowserWindow {
 };
 
 // A window's current document. It stays valid until the page navigates.
+// A document named by nothing but its window (`objectId` empty) is the one the window shows when
+// a call reaches it: a call that looks and writes in one step needs no handle taken before.
 struct BrowserDocument {
-    QString sessionId;
-    QString objectId;
+    QString sessionId; // the page session (DevTools) or the realm (BiDi); empty for none yet
+    QString objectId;  // the document's handle, or empty
+    QString context;   // the window (BiDi: its browsing context), for a call without a handle
 };
 
-// What applyWrites() did: whether the document holds the form, and when it does one outcome per
-// write, true when that write took effect.
+// What the fill call found and did in a document (BrowserDriver::applyWrites): which profile of the
+// request the page matched (-1 for none: formFound false, nothing written), the page's title and
+// address, for each row of that profile whether its element is on the page, for each write whether
+// it took effect, and the names of the form's controls that no row of the profile covers.
 struct WriteOutcomes {
     bool formFound = false;
+    int profile = -1;
+    QString title;
+    QString url;
+    QList<bool> rowsFound;
     QList<bool> written;
+    QStringList uncovered;
+    bool visible = false; // the page is shown (its document's visibilityState): not minimised
 };
 
-// One write of the auction form: set `property` of the element at `position` among those named
-// `name`. A Value write carries `text`; a Checked write carries `checked`.
+// One write of a fill: set `property` of `element` (looked up as the profile names it). A Value,
+// Option, OptionText, RadioValue or Editor write carries `text`, a Checked write `checked` (for the
+// element at the lookup's position: a button of a pair); an Editor write may carry the switch that
+// shows its box. `row` is the place of the write's row among the rows sent for its profile.
 struct ElementWrite {
-    enum class Property { Value, Checked };
+    enum class Property { Value, Checked, Option, OptionText, RadioValue, Click, Editor };
 
-    QString name;
-    int position = 0;
+    ElementLookup element;
     Property property = Property::Value;
     QString text;
     bool checked = false;
+    int row = 0;
+    std::optional<ElementLookup> switchElement;
+};
+
+// One fill call's argument: the profiles a page may match, in order, each with its signature, its
+// rows' elements and its writes, as one compact JSON text; and the sizes the answer is checked
+// against (rows and writes per profile). With `checkOnly` the page is looked at and nothing written.
+struct FillRequest {
+    QString json;
+    QList<std::pair<qsizetype, qsizetype>> sizes;
 };
 
 } // namespace lw

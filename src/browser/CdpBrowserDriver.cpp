@@ -27,6 +27,7 @@ CdpBrowserDriver::CdpBrowserDriver(const Settings& settings, ProgramPaths paths,
     , m_paths(std::move(paths)) {
     connect(&m_connection, &CdpConnection::closed, this, [this] {
         m_sessions.clear();
+        m_holdingObjects.clear();
         m_targets.clear();
         m_discovering = false;
     });
@@ -279,44 +280,24 @@ void CdpBrowserDriver::listWindows(BrowserCallback<QList<BrowserWindow>> done) {
                     Qt::QueuedConnection);
                 return;
             }
-            // The protocol's own target list is in no useful order; the HTTP one is in the order of
-            // last use. Both questions and one per window go out at once and are answered in any order.
-            struct Gather {
-                QList<BrowserWindow> windows;
-                QList<Cdp::TargetInfo> lastUsedFirst;
-                qsizetype waiting = 0;
-            };
-            auto gather = std::make_shared<Gather>();
-            // One page has no order to ask for.
-            const bool askOrder = pages.size() > 1;
-            gather->waiting = pages.size() + (askOrder ? 1 : 0);
-            auto complete = [this, gather, done] {
-                if (--gather->waiting > 0)
-                    return;
-                done(BrowserResult<QList<BrowserWindow>>::success(
-                    inLastUseOrder(gather->windows, gather->lastUsedFirst)));
-            };
-            if (askOrder)
-                m_endpoint.targetList(m_endpointUrl,
-                                      [gather, complete](BrowserResult<QList<Cdp::TargetInfo>> listed) {
-                                          if (listed.ok())
-                                              gather->lastUsedFirst = listed.value;
-                                          complete();
-                                      });
-            for (const Cdp::TargetInfo& page : std::as_const(pages)) {
-                const QJsonObject params{{u"targetId"_s, page.targetId}};
-                m_connection.call(u"Browser.getWindowForTarget"_s, params,
-                                  [gather, complete, page](BrowserResult<QJsonObject> window) {
-                                      const std::optional<int> windowId =
-                                          window.ok() ? Cdp::parseWindowId(window.value) : std::nullopt;
-                                      // A page without a window of its own is not one the seller sees.
-                                      if (windowId)
-                                          gather->windows.append(
-                                              {page.targetId, *windowId, page.url, page.title,
-                                               Cdp::parseWindowState(window.value) != u"minimized"_s});
-                                      complete();
-                                  });
+            // The page is the window the seller sees; whether it is minimised is asked only when
+            // it is to be shown (showWindow), so a Paste into a shown window asks nothing more.
+            QList<BrowserWindow> windows;
+            for (const Cdp::TargetInfo& page : std::as_const(pages))
+                windows.append({page.targetId, 0, page.url, page.title, false});
+            if (pages.size() == 1) { // one page has no order to ask for
+                QMetaObject::invokeMethod(
+                    this, [done, windows] { done(BrowserResult<QList<BrowserWindow>>::success(windows)); },
+                    Qt::QueuedConnection);
+                return;
             }
+            // The protocol's own target list is in no useful order; the HTTP one is in the order of
+            // last use.
+            m_endpoint.targetList(
+                m_endpointUrl, [this, windows, done](BrowserResult<QList<Cdp::TargetInfo>> listed) {
+                    done(BrowserResult<QList<BrowserWindow>>::success(
+                        inLastUseOrder(windows, listed.ok() ? listed.value : QList<Cdp::TargetInfo>())));
+                });
         });
     });
 }
@@ -368,70 +349,84 @@ void CdpBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<D
 }
 
 void CdpBrowserDriver::document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) {
-    const bool kept = m_sessions.contains(window.targetId);
-    pageSession(window.targetId, [this, window, kept, done](BrowserResult<QString> session) {
+    // The page session is all the fill needs: it runs on the document the window shows when the
+    // call reaches it, and looks and writes in that one call.
+    pageSession(window.targetId, [this, window, done](BrowserResult<QString> session) {
         if (!session.ok()) {
             done(BrowserResult<BrowserDocument>::failureOf(session));
             return;
         }
-        evaluateDocument(session.value, [this, window, kept, done](BrowserResult<BrowserDocument> found) {
-            // A kept session the browser no longer knows: attach afresh, once (the session
-            // attached then is not a kept one).
-            if (kept && found.kind == BrowserError::SessionGone) {
-                m_sessions.remove(window.targetId);
-                document(window, done);
-                return;
-            }
-            done(found);
-        });
+        const BrowserDocument found{session.value, QString(), window.targetId};
+        QMetaObject::invokeMethod(
+            this, [done, found] { done(BrowserResult<BrowserDocument>::success(found)); },
+            Qt::QueuedConnection);
     });
 }
 
-void CdpBrowserDriver::evaluateDocument(const QString& sessionId, BrowserCallback<BrowserDocument> done) {
-    const QJsonObject evaluate{
-        {u"expression"_s, u"document"_s}, {u"objectGroup"_s, ObjectGroup}, {u"silent"_s, true}};
-    m_connection.call(u"Runtime.evaluate"_s, evaluate, sessionId,
-                      [this, done, sessionId](BrowserResult<QJsonObject> answer) {
-                          if (!answer.ok()) {
-                              done(BrowserResult<BrowserDocument>::failureOf(answer));
-                              return;
-                          }
-                          const BrowserResult<QJsonObject> value = Cdp::runtimeResult(answer.value);
-                          const QString objectId = value.value.value(u"objectId"_s).toString();
-                          if (!value.ok() || objectId.isEmpty() ||
-                              value.value.value(u"className"_s).toString() != u"HTMLDocument"_s) {
-                              release({sessionId, QString()});
-                              done(value.ok() ? BrowserResult<BrowserDocument>::failure(
-                                                    u"ウィンドウに HTML の文書が表示されていません"_s)
-                                              : BrowserResult<BrowserDocument>::failureOf(value));
-                              return;
-                          }
-                          done(BrowserResult<BrowserDocument>::success({sessionId, objectId}));
-                      });
+void CdpBrowserDriver::applyWrites(const BrowserDocument& document, const FillRequest& request,
+                                   BrowserCallback<WriteOutcomes> done) {
+    evaluateIn(document, callExpression(ApplyWritesFunction, request.json), true,
+               [done, request](BrowserResult<QJsonObject> outcome) {
+                   done(outcome.ok() ? Cdp::parseWriteOutcomes(outcome.value, request)
+                                     : BrowserResult<WriteOutcomes>::failureOf(outcome));
+               });
 }
 
-void CdpBrowserDriver::runtimeCall(const QString& sessionId, const QJsonObject& params,
-                                   BrowserCallback<QJsonObject> done) {
-    m_connection.call(u"Runtime.callFunctionOn"_s, params, sessionId,
-                      [done](BrowserResult<QJsonObject> answer) {
-                          done(answer.ok() ? Cdp::runtimeResult(answer.value) : answer);
-                      });
-}
-
-void CdpBrowserDriver::applyWrites(const BrowserDocument& document, const QString& formName,
-                                   const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) {
-    const qsizetype count = writes.size();
-    runtimeCall(document.sessionId,
-                Cdp::callOn(document.objectId, Cdp::ApplyWritesFunction,
-                            QJsonArray{QJsonValue(Cdp::writesToJson(writes)), formName}, true),
-                [done, count](BrowserResult<QJsonObject> outcome) {
-                    done(outcome.ok() ? Cdp::parseWriteOutcomes(outcome.value, count)
-                                      : BrowserResult<WriteOutcomes>::failureOf(outcome));
+void CdpBrowserDriver::evaluateIn(const BrowserDocument& document, const QString& expression, bool byValue,
+                                  BrowserCallback<QJsonObject> done, bool retried) {
+    if (!byValue)
+        m_holdingObjects.insert(document.sessionId);
+    const QJsonObject evaluate{{u"expression"_s, expression},
+                               {u"returnByValue"_s, byValue},
+                               {u"awaitPromise"_s, true},
+                               {u"silent"_s, true},
+                               {u"objectGroup"_s, ObjectGroup}};
+    m_connection.call(
+        u"Runtime.evaluate"_s, evaluate, document.sessionId,
+        [this, document, expression, byValue, done, retried](BrowserResult<QJsonObject> answer) {
+            // A kept session the browser no longer knows: attach afresh, once.
+            if (answer.kind == BrowserError::SessionGone && !retried && !document.context.isEmpty() &&
+                m_sessions.value(document.context) == document.sessionId) {
+                m_sessions.remove(document.context);
+                pageSession(document.context, [this, document, expression, byValue,
+                                               done](BrowserResult<QString> session) {
+                    if (!session.ok()) {
+                        done(BrowserResult<QJsonObject>::failureOf(session));
+                        return;
+                    }
+                    evaluateIn({session.value, QString(), document.context}, expression, byValue, done, true);
                 });
+                return;
+            }
+            done(answer.ok() ? Cdp::runtimeResult(answer.value) : answer);
+        });
+}
+
+void CdpBrowserDriver::giveFiles(const BrowserWindow&, const BrowserDocument& document,
+                                 const ElementLookup& input, const QStringList& files,
+                                 BrowserCallback<Done> done) {
+    // The element as a remote object of the command's group, then the files to it.
+    evaluateIn(document, callExpression(FindElementFunction, lookupText(input)), false,
+               [this, document, files, done](BrowserResult<QJsonObject> element) {
+                   const QString objectId = element.value.value(u"objectId"_s).toString();
+                   if (!element.ok() || objectId.isEmpty()) {
+                       done(element.ok() ? BrowserStatus::failure(u"ファイルの入力欄が見つかりません"_s)
+                                         : BrowserStatus::failureOf(element));
+                       return;
+                   }
+                   m_connection.call(
+                       u"DOM.setFileInputFiles"_s,
+                       {{u"files"_s, QJsonArray::fromStringList(files)}, {u"objectId"_s, objectId}},
+                       document.sessionId, [done](BrowserResult<QJsonObject> given) {
+                           done(given.ok() ? BrowserStatus::success({}) : BrowserStatus::failureOf(given));
+                       });
+               });
 }
 
 void CdpBrowserDriver::release(const BrowserDocument& document) {
-    if (document.sessionId.isEmpty() || !m_connection.isOpen())
+    // A fill by value holds nothing; a file input looked up is let go.
+    if (document.sessionId.isEmpty() || !m_connection.isOpen() ||
+        !m_holdingObjects.remove(document.sessionId))
         return;
     // The session stays for the next command; what this one looked up is let go.
     m_connection.call(u"Runtime.releaseObjectGroup"_s, {{u"objectGroup"_s, ObjectGroup}}, document.sessionId,

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -32,11 +33,17 @@ public:
     void openWindow(const QString& address, BrowserCallback<Done> done) override;
     void listWindows(BrowserCallback<QList<BrowserWindow>> done) override;
     void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) override;
+    // The document the window shows: its page session only (no call to the page).
     void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) override;
     // The look for the form and all writes in one call to the page.
-    void applyWrites(const BrowserDocument& document, const QString& formName,
-                     const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) override;
+    void applyWrites(const BrowserDocument& document, const FillRequest& request,
+                     BrowserCallback<WriteOutcomes> done) override;
+    void giveFiles(const BrowserWindow& window, const BrowserDocument& document, const ElementLookup& input,
+                   const QStringList& files, BrowserCallback<Done> done) override;
     void release(const BrowserDocument& document) override;
+
+    // Whether a connection to a browser is open now.
+    bool isConnected() const { return m_connection.isOpen(); }
 
     // Bounds for one protocol command (and for a new window to load its page) and for a browser to
     // come up after it was started.
@@ -70,8 +77,11 @@ private:
     // The page session kept for `targetId`, else one attached now and kept until the browser
     // detaches it or the connection closes.
     void pageSession(const QString& targetId, BrowserCallback<QString> done);
-    void evaluateDocument(const QString& sessionId, BrowserCallback<BrowserDocument> done);
-    void runtimeCall(const QString& sessionId, const QJsonObject& params, BrowserCallback<QJsonObject> done);
+    // Runtime.evaluate of `expression` in the document's session, the result by value or as a
+    // remote object of the command's group; a kept session the browser no longer knows is attached
+    // afresh once.
+    void evaluateIn(const BrowserDocument& document, const QString& expression, bool byValue,
+                    BrowserCallback<QJsonObject> done, bool retried = false);
 
     const Settings& m_settings;
     ProgramPaths m_paths;
@@ -84,6 +94,7 @@ private:
     int m_loadTimeoutMs = 10000;
     QHash<QString, qint64> m_firstSeen;        // target id -> order in which this driver first saw it
     QHash<QString, QString> m_sessions;        // target id -> the page session kept for it
+    QSet<QString> m_holdingObjects;            // page sessions where a command looked up an object
     QHash<QString, Cdp::TargetInfo> m_targets; // as the browser reported them
     bool m_discovering = false;
     qint64 m_seenCounter = 0;

@@ -181,10 +181,10 @@ BrowserResult<QJsonObject> runtimeResult(const QJsonObject& result) {
 const QString LoadedExpression =
     uR"js(document.readyState === 'complete' && location.href !== 'about:blank')js"_s;
 
-BrowserResult<WriteOutcomes> parseWriteOutcomes(const QJsonObject& runtimeResultObject, qsizetype count) {
-    // A null comes back as {"type": "object", "subtype": "null", "value": null}; a missing value
-    // (undefined) is no answer of the script's.
-    return writeOutcomesFrom(runtimeResultObject.value(u"value"_s), count);
+BrowserResult<WriteOutcomes> parseWriteOutcomes(const QJsonObject& runtimeResultObject,
+                                                const FillRequest& request) {
+    // A missing value (undefined) is no answer of the script's.
+    return writeOutcomesFrom(runtimeResultObject.value(u"value"_s), request);
 }
 
 } // namespace lw::Cdp

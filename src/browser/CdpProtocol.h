@@ -85,14 +85,13 @@ BrowserResult<QJsonObject> runtimeResult(const QJsonObject& result);
 
 // The fill script and its arguments, shared with the other drivers (FillScript.h).
 using lw::ApplyWritesFunction;
-using lw::writesToJson;
 
 // An expression that is true once a page's document has loaded and is no longer the initial
 // blank one that a new window shows before its address.
 extern const QString LoadedExpression;
 
-// The by-value result of ApplyWritesFunction: null gives formFound false; otherwise one Boolean
-// per write. Fails when the answer is neither null nor an array of `count` Booleans.
-BrowserResult<WriteOutcomes> parseWriteOutcomes(const QJsonObject& runtimeResultObject, qsizetype count);
+// The by-value result of ApplyWritesFunction, checked against `request` (writeOutcomesFrom).
+BrowserResult<WriteOutcomes> parseWriteOutcomes(const QJsonObject& runtimeResultObject,
+                                                const FillRequest& request);
 
 } // namespace lw::Cdp

@@ -1,138 +1,235 @@
 #include "browser/FillTable.h"
 
-#include <QHash>
+#include "browser/FillScript.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeDatabase>
 
 using namespace Qt::StringLiterals;
 
 namespace lw {
 
-const QList<FillRow>& fillTable() {
-    using K = FillKind;
-    using S = FillSource;
-    static const QList<FillRow> rows{
-        {u"Title", u"Text3", K::Text, S::Title, 0, 0},
-        {u"Description", u"Text2", K::Text, S::Description, 0, 0},
-        {u"Quantity", u"Combo1_0", K::Number, S::Choice, Quantity, 1},
-        {u"StartPrice", u"Text5_0", K::Text, S::Amount, StartPrice, 0},
-        {u"Duration", u"Combo1_1", K::Number, S::Choice, Duration, 2},
-        {u"minBidRating", u"Check3_24", K::Flag, S::Flag, BidderRatingLimit, 0},
-        {u"AutoExtension", u"Check3_25", K::Flag, S::Flag, AutomaticExtension, 0},
-        {u"BidOrBuyPrice", u"Text5_1", K::Text, S::Amount, DesiredPrice, 0},
-        {u"numResubmit", u"Combo1_3", K::Number, S::Choice, ResubmitCount, 0},
-        {u"ClosingTime", u"Combo1_2", K::Number, S::Choice, ClosingTime, 0},
-        {u"loc_cd", u"Combo1_4", K::Number, S::Choice, Prefecture, 1},
-        {u"city", u"Text4_1", K::Text, S::City, 0, 0},
-        {u"ypmOK", u"Check3_0", K::Flag, S::Flag, EasyPayment, 0},
-        {u"aspj1", u"Check3_1", K::Flag, S::Flag, BankTransfer, 0},
-        {u"aspj14", u"Check3_2", K::Flag, S::Flag, NetBanking, 0},
-        {u"aspj8", u"Check3_3", K::Flag, S::Flag, EBank, 0},
-        {u"aspj9", u"Check3_4", K::Flag, S::Flag, JapanNetBank, 0},
-        {u"aspj10", u"Check3_5", K::Flag, S::Flag, MizuhoBank, 0},
-        {u"aspj11", u"Check3_6", K::Flag, S::Flag, MufgBank, 0},
-        {u"aspj2", u"Check3_7", K::Flag, S::Flag, PostalTransfer, 0},
-        {u"aspj3", u"Check3_8", K::Flag, S::Flag, RegisteredCash, 0},
-        {u"aspj4", u"Check3_9", K::Flag, S::Flag, CashOnDelivery, 0},
-        {u"ycc", u"Check3_10", K::Flag, S::Flag, CreditCard, 0},
-        {u"aspj7", u"Check3_11", K::Flag, S::Flag, OtherPayment, 0},
-        {u"shipping", u"Option2", K::OptionPair, S::ShippingPayer, 0, 0},
-        {u"shiptime", u"Option3", K::OptionPair, S::ShipTiming, 0, 0},
-        {u"intlOK", u"Check3_12", K::Flag, S::Flag, ShipsAbroad, 0},
-        {u"ypkOK", u"Check3_13", K::Flag, S::Flag, ParcelDelivery, 0},
-        {u"escj1", u"Check3_14", K::Flag, S::Flag, AuctionCheckEscrow, 0},
-        {u"escj6", u"Check3_15", K::Flag, S::Flag, RegiAuctionEscrow, 0},
-        {u"showCase1", u"Check3_16", K::Flag, S::Flag, HundredYenShowcase, 0},
-        {u"showCase2", u"Check3_17", K::Flag, S::Flag, WhiteDayShowcase, 0},
-        {u"showCase3", u"Check3_18", K::Flag, S::Flag, NewLifeShowcase, 0},
-        {u"boldSelected", u"Check3_19", K::Flag, S::Flag, BoldTitle, 0},
-        {u"highlightlistingSelected", u"Check3_20", K::Flag, S::Flag, HighlightedBackground, 0},
-        {u"postagefreeSelected", u"Check3_21", K::Flag, S::Flag, FreeShippingIcon, 0},
-        {u"wrappingSelected", u"Check3_22", K::Flag, S::Flag, GiftIcon, 0},
-        {u"affiliate", u"Check3_23", K::Flag, S::Flag, Affiliate, 0},
-        {u"giftSelected", u"Combo1_5", K::Number, S::Choice, AttentionIcon, 0},
-        {u"featuredAmount", u"Text5_2", K::Text, S::Amount, FeaturedAmount, 0},
-        {u"JpBuyNowPrice", u"Text5_3", K::Text, S::Amount, BuyNowPrice, 0},
-        {u"ReservePrice", u"Text5_4", K::Text, S::Amount, ReservePrice, 0},
-    };
-    return rows;
-}
-
 namespace {
 
-QString textOf(const FillRow& row, const Listing& listing, const QString& description) {
-    switch (row.source) {
-    case FillSource::Title:
-        return listing.title;
-    case FillSource::Description:
-        return description;
-    case FillSource::City:
-        return listing.city;
-    case FillSource::Amount:
-        return listing.amounts.at(row.index);
+constexpr qsizetype MaxPhotos = 10;
+
+QString valueText(const ProfileRow& row, const FillValue& value) {
+    switch (value.kind) {
+    case FillValue::Kind::Choice:
+        return row.byPosition ? QString::number(value.position + row.offset) : value.text;
+    case FillValue::Kind::Option:
+        if (row.byPosition)
+            return QString::number(value.position + row.offset);
+        return value.position < 0 ? QString() : QString::number(value.position);
+    case FillValue::Kind::Flag:
+        return QString::number(value.state);
     default:
-        return QString();
+        return value.text;
     }
 }
 
-int optionOf(const FillRow& row, const Listing& listing) {
-    return row.source == FillSource::ShippingPayer ? listing.shippingPayer : listing.shipTiming;
+// The text a row writes, through its map; nothing when the map lacks it, or for "ifSet" when empty.
+std::optional<QString> mappedText(const FormProfile& profile, const QString& mapName, bool ifSet,
+                                  const QString& text) {
+    if (ifSet && text.isEmpty())
+        return std::nullopt;
+    if (mapName.isEmpty())
+        return text;
+    const QHash<QString, QString> map = profile.maps.value(mapName);
+    const auto found = map.constFind(text);
+    if (found == map.cend())
+        return std::nullopt;
+    return *found;
 }
 
-ElementWrite valueWrite(const FillRow& row, QString text) {
-    return {row.name.toString(), 0, ElementWrite::Property::Value, std::move(text), false};
+bool applies(const FormProfile& profile, const ProfileRow& row, const Listing& listing,
+             const FillContext& context) {
+    if (row.whenField.isEmpty())
+        return true;
+    const std::optional<FillValue> value = fillValue(listing, row.whenField, context);
+    if (!value)
+        return false;
+    ProfileRow plain;
+    return mappedText(profile, row.whenMap, false, valueText(plain, *value)) == row.whenIs;
 }
 
-ElementWrite checkedWrite(const FillRow& row, int position, bool checked) {
-    return {row.name.toString(), position, ElementWrite::Property::Checked, QString(), checked};
+void checkPhotos(const QStringList& files, FillPlan& plan) {
+    static const QMimeDatabase types;
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        if (!info.isFile()) {
+            plan.refused.append({file, RefusedPhoto::Why::Missing});
+        } else if (!types.mimeTypeForFile(info, QMimeDatabase::MatchContent).name().startsWith(u"image/"_s)) {
+            plan.refused.append({file, RefusedPhoto::Why::NotAnImage});
+        } else if (plan.photos.size() >= MaxPhotos) {
+            plan.refused.append({file, RefusedPhoto::Why::OverTen});
+        } else {
+            plan.photos.append(info.absoluteFilePath());
+        }
+    }
+}
+
+QString propertyCode(ElementWrite::Property property) {
+    using P = ElementWrite::Property;
+    switch (property) {
+    case P::Value:
+        return u"v"_s;
+    case P::Checked:
+        return u"c"_s;
+    case P::Option:
+        return u"o"_s;
+    case P::OptionText:
+        return u"t"_s;
+    case P::RadioValue:
+        return u"r"_s;
+    case P::Click:
+        return u"k"_s;
+    case P::Editor:
+        break;
+    }
+    return u"h"_s;
 }
 
 } // namespace
 
-QList<ElementWrite> fillWrites(const Listing& listing, const QString& description) {
-    QList<ElementWrite> writes;
-    for (const FillRow& row : fillTable()) {
-        switch (row.kind) {
-        case FillKind::Text:
-            writes.append(valueWrite(row, textOf(row, listing, description)));
-            break;
-        case FillKind::Number:
-            writes.append(valueWrite(row, QString::number(listing.choices.at(row.index) + row.offset)));
-            break;
-        case FillKind::Flag:
-            writes.append(checkedWrite(row, 0, false));
-            if (listing.flags.at(row.index) == Ticked)
-                writes.append(checkedWrite(row, 0, true));
-            break;
-        case FillKind::OptionPair: {
-            const int option = optionOf(row, listing);
-            if (option == 0 || option == 1)
-                writes.append(checkedWrite(row, option, true));
-            break;
-        }
-        }
-    }
-    return writes;
+QString reportIdOf(const ProfileRow& row) {
+    return row.field.isEmpty() ? row.element.key : row.field;
 }
 
-PasteReport pasteReportOf(const QList<ElementWrite>& writes, const QList<bool>& outcomes) {
-    const QList<FillRow>& rows = fillTable();
-    QHash<QStringView, qsizetype> rowOfName;
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        rowOfName.insert(rows.at(i).name, i);
-    QList<bool> rowFilled(rows.size(), true);
-    for (qsizetype i = 0; i < writes.size(); ++i) {
-        const auto row = rowOfName.constFind(writes.at(i).name);
-        if (row != rowOfName.cend() && !(i < outcomes.size() && outcomes.at(i)))
-            rowFilled[*row] = false;
+FillPlan fillPlan(const FormProfile& profile, const Listing& listing, const FillContext& context) {
+    using P = ElementWrite::Property;
+    FillPlan plan;
+    plan.profile = &profile;
+    for (int r = 0; r < profile.rows.size(); ++r) {
+        const ProfileRow& row = profile.rows.at(r);
+        if (!applies(profile, row, listing, context))
+            continue;
+        const int place = int(plan.rows.size());
+        plan.rows.append(r);
+        const std::optional<FillValue> value =
+            row.field.isEmpty() ? std::optional<FillValue>() : fillValue(listing, row.field, context);
+        auto write = [&](P property, QString text, bool checked, ElementLookup element) {
+            plan.writes.append({std::move(element), property, std::move(text), checked, place, std::nullopt});
+        };
+        switch (row.action) {
+        case ProfileAction::Value:
+        case ProfileAction::Option:
+        case ProfileAction::OptionText:
+        case ProfileAction::Editor: {
+            const std::optional<QString> text =
+                value ? mappedText(profile, row.map, row.ifSet, valueText(row, *value)) : std::nullopt;
+            if (!text)
+                break;
+            const P property = row.action == ProfileAction::Value        ? P::Value
+                               : row.action == ProfileAction::Option     ? P::Option
+                               : row.action == ProfileAction::OptionText ? P::OptionText
+                                                                         : P::Editor;
+            write(property, *text, false, row.element);
+            if (row.action == ProfileAction::Editor)
+                plan.writes.last().switchElement = row.switchElement;
+            break;
+        }
+        case ProfileAction::Tick:
+            write(P::Checked, QString(), false, row.element);
+            if (value && value->state == Ticked)
+                write(P::Checked, QString(), true, row.element);
+            break;
+        case ProfileAction::Radio: {
+            if (!value)
+                break;
+            if (value->kind == FillValue::Kind::Option && row.map.isEmpty()) {
+                if (value->position == 0 || value->position == 1) {
+                    ElementLookup button = row.element;
+                    button.position = value->position;
+                    write(P::Checked, QString(), true, button);
+                }
+                break;
+            }
+            const std::optional<QString> text = mappedText(profile, row.map, true, valueText(row, *value));
+            if (text)
+                write(P::RadioValue, *text, true, row.element);
+            break;
+        }
+        case ProfileAction::Click:
+            if (!value || value->state == Ticked)
+                write(P::Click, QString(), false, row.element);
+            break;
+        case ProfileAction::Files:
+            plan.filesRow = place;
+            if (value)
+                checkPhotos(value->files, plan);
+            break;
+        }
     }
+    return plan;
+}
+
+FillRequest fillRequest(const QList<FillPlan>& plans, bool checkOnly) {
+    FillRequest request;
+    QJsonArray candidates;
+    for (const FillPlan& plan : plans) {
+        QJsonArray signature;
+        for (const ElementLookup& element : plan.profile->signature)
+            signature.append(lookupJson(element));
+        QJsonArray rows;
+        QJsonArray others; // the rows left out still cover their controls
+        for (int r = 0; r < plan.profile->rows.size(); ++r)
+            (plan.rows.contains(r) ? rows : others).append(lookupJson(plan.profile->rows.at(r).element));
+        QJsonArray writes;
+        if (!checkOnly) {
+            for (const ElementWrite& w : plan.writes) {
+                QJsonObject object{
+                    {u"r"_s, w.row}, {u"e"_s, lookupJson(w.element)}, {u"a"_s, propertyCode(w.property)}};
+                if (w.property == ElementWrite::Property::Checked)
+                    object.insert(u"c"_s, w.checked);
+                else if (w.property != ElementWrite::Property::Click)
+                    object.insert(u"v"_s, w.text);
+                if (w.switchElement)
+                    object.insert(u"s"_s, lookupJson(*w.switchElement));
+                writes.append(object);
+            }
+        }
+        candidates.append(
+            QJsonObject{{u"s"_s, signature}, {u"r"_s, rows}, {u"x"_s, others}, {u"w"_s, writes}});
+        request.sizes.append({plan.rows.size(), writes.size()});
+    }
+    request.json =
+        QString::fromUtf8(QJsonDocument(QJsonObject{{u"p"_s, candidates}}).toJson(QJsonDocument::Compact));
+    return request;
+}
+
+PasteReport pasteReportOf(const FillPlan& plan, const WriteOutcomes& outcomes, bool filesGiven) {
     PasteReport report;
-    report.formFound = true;
-    report.rows = int(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rowFilled.at(i))
-            ++report.filled;
-        else
-            report.missed.append(rows.at(i).control.toString());
+    report.formFound = outcomes.formFound;
+    report.profileTitle = plan.profile->title;
+    report.rows = int(plan.rows.size());
+    QList<bool> rowFilled(plan.rows.size(), true);
+    for (qsizetype r = 0; r < plan.rows.size(); ++r)
+        rowFilled[r] = r < outcomes.rowsFound.size() && outcomes.rowsFound.at(r);
+    for (qsizetype i = 0; i < plan.writes.size(); ++i) {
+        const int row = plan.writes.at(i).row;
+        if (!(i < outcomes.written.size() && outcomes.written.at(i)))
+            rowFilled[row] = false;
     }
+    if (plan.filesRow >= 0 && !plan.photos.isEmpty() && !filesGiven)
+        rowFilled[plan.filesRow] = false;
+    for (qsizetype r = 0; r < plan.rows.size(); ++r) {
+        const ProfileRow& row = plan.profile->rows.at(plan.rows.at(r));
+        if (rowFilled.at(r)) {
+            ++report.filled;
+            continue;
+        }
+        report.missed.append(reportIdOf(row));
+        report.missedNames.append(row.report);
+        if (!(r < outcomes.rowsFound.size() && outcomes.rowsFound.at(r)))
+            report.absent.append(reportIdOf(row));
+    }
+    report.uncovered = outcomes.uncovered;
+    report.photosGiven = filesGiven ? int(plan.photos.size()) : 0;
+    report.photosRefused = plan.refused;
     return report;
 }
 

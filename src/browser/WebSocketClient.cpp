@@ -101,6 +101,10 @@ void WebSocketClient::sendTextMessage(const QString& text) {
 }
 
 void WebSocketClient::onTcpConnected() {
+    // A message goes out in more than one write (the frame's header, then its payload): without
+    // this the second waits for the peer to acknowledge the first, which a loopback peer delays
+    // by some 40 ms.
+    m_tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto protocol = std::make_unique<Protocol>();
     std::error_code error;
     Client::connection_ptr connection =

@@ -32,5 +32,5 @@ public:
 } // namespace lw
 
 // The interface's version: a plugin of another version does not load.
-#define LotwrightBrowserPlugin_iid "org.lotwright.BrowserPlugin/2"
+#define LotwrightBrowserPlugin_iid "org.lotwright.BrowserPlugin/3"
 Q_DECLARE_INTERFACE(lw::BrowserPlugin, LotwrightBrowserPlugin_iid)

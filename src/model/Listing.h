@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SiteForm.h"
+
 #include <QString>
 
 #include <array>
@@ -110,6 +112,7 @@ struct Listing {
     static constexpr int ChoiceCount = 7;
     static constexpr int AmountCount = 5;
     static constexpr int ImageCount = 10;
+    static_assert(SiteForm::ImageFileCount == ImageCount);
 
     QString title;
     Colour titleBackColor = WindowBackground;
@@ -125,6 +128,7 @@ struct Listing {
     CheckState showBoothBanner = Unticked;
     CheckState showPaymentBanner = Unticked;
     std::array<ImageLine, ImageCount> images{};
+    SiteForm site; // what the site's form of today asks for besides
 
     bool operator==(const Listing&) const = default;
 };

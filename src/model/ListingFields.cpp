@@ -1,5 +1,7 @@
 #include "model/ListingFields.h"
 
+#include "model/SiteForm.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -43,6 +45,31 @@ ListingField amount(const QString& id, const QString& key, AmountIndex index, in
             .index = index,
             .textField = [](Listing& l, int i) -> QString& { return l.amounts[i]; },
             .order = order};
+}
+
+ListingField siteText(const QString& id, const QString& key, ListingField::TextRef field) {
+    return {.id = id, .key = key, .kind = Kind::Text, .textField = field, .whenSet = true};
+}
+
+ListingField siteChoice(const QString& id, const QString& key, SiteChoice list,
+                        ListingField::NumberRef field) {
+    return {.id = id,
+            .key = key,
+            .kind = Kind::SiteChoice,
+            .index = int(list),
+            .numberField = field,
+            .defaultValue = u"-1"_s,
+            .whenSet = true};
+}
+
+ListingField shipMethod(const QString& id, ShipMethodIndex index) {
+    return {.id = id,
+            .key = u"ShipMethod_"_s + QString::number(index),
+            .kind = Kind::Check,
+            .index = index,
+            .numberField = [](Listing& l, int i) -> int& { return l.site.shipMethods[i]; },
+            .defaultValue = Zero,
+            .whenSet = true};
 }
 
 // The table, in the order of the listing file: the title, the flags, the choices, the option
@@ -193,6 +220,38 @@ QList<ListingField> buildFields() {
          .defaultValue = Zero,
          .name = u"外部画像%1 表示"_s,
          .order = 19},
+        // What the site's form of today asks for, after the fields of the first file format.
+        siteText(u"categoryId"_s, u"CategoryId"_s,
+                 [](Listing& l, int) -> QString& { return l.site.categoryId; }),
+        siteChoice(u"itemCondition"_s, u"ItemCondition"_s, SiteChoice::ItemCondition,
+                   [](Listing& l, int) -> int& { return l.site.itemCondition; }),
+        siteChoice(u"salesMode"_s, u"SalesMode"_s, SiteChoice::SalesMode,
+                   [](Listing& l, int) -> int& { return l.site.salesMode; }),
+        siteChoice(u"shipSchedule"_s, u"ShipSchedule"_s, SiteChoice::ShipSchedule,
+                   [](Listing& l, int) -> int& { return l.site.shipSchedule; }),
+        siteChoice(u"returnsAccepted"_s, u"ReturnsAccepted"_s, SiteChoice::Returns,
+                   [](Listing& l, int) -> int& { return l.site.returnsAccepted; }),
+        siteChoice(u"markdownRatio"_s, u"MarkdownRatio"_s, SiteChoice::MarkdownRatio,
+                   [](Listing& l, int) -> int& { return l.site.markdownRatio; }),
+        shipMethod(u"shipNekoposu"_s, ShipNekoposu),
+        shipMethod(u"shipTaqbinCompact"_s, ShipTaqbinCompact),
+        shipMethod(u"shipTaqbin"_s, ShipTaqbin),
+        shipMethod(u"shipYupacket"_s, ShipYupacket),
+        shipMethod(u"shipYupacketPostMini"_s, ShipYupacketPostMini),
+        shipMethod(u"shipYupacketPlus"_s, ShipYupacketPlus),
+        shipMethod(u"shipYupack"_s, ShipYupack),
+        shipMethod(u"shipOther"_s, ShipOther),
+        siteText(u"otherShipName"_s, u"OtherShipName"_s,
+                 [](Listing& l, int) -> QString& { return l.site.otherShipName; }),
+        siteText(u"otherShipFee"_s, u"OtherShipFee"_s,
+                 [](Listing& l, int) -> QString& { return l.site.otherShipFee; }),
+        {.id = u"imageFile"_s,
+         .key = u"ImageFile"_s,
+         .kind = Kind::Text,
+         .count = Images,
+         .textField = [](Listing& l, int r) -> QString& { return l.site.imageFiles[r]; },
+         .name = u"画像%1"_s, // as its label reads
+         .whenSet = true},
     };
 }
 

@@ -20,6 +20,9 @@ struct ListingField {
         Check,     // a check state: "0", "1", "2"
         Choice,    // a position in choice list `index`, "-1" for none
         Option,    // an option pair: NoOption, 0 or 1; stored as one "True"/"False" per button
+        // A position in siteChoiceList(SiteChoice(index)), "-1" for none; its box lists a first item
+        // that chooses none.
+        SiteChoice,
     };
     using TextRef = QString& (*)(Listing&, int index);
     using NumberRef = int& (*)(Listing&, int index);
@@ -38,6 +41,9 @@ struct ListingField {
     QString name = {};
     QString nameFrom = {}; // the id of the check box whose caption, without "表示", names the box
     int order = -1;        // the box's place in the window's order of named boxes; -1 for none
+    // A field the listing's first file format did not have (today's form's): the file holds its
+    // key only once it is set, so a file of older programs loaded and saved keeps its bytes.
+    bool whenSet = false;
 
     bool isArray() const { return count > 1; }
     // The key of element `element` (0 … count - 1) of an array ("Text1_3"), of button `element`

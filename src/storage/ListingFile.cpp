@@ -1,6 +1,7 @@
 #include "storage/ListingFile.h"
 
 #include "model/ChoiceLists.h"
+#include "model/SiteForm.h"
 #include "storage/ProfileFile.h"
 #include "storage/ReadFile.h"
 #include "storage/ReplaceFile.h"
@@ -19,11 +20,14 @@ constexpr int ValueBufferSize = 1024;
 
 using Kind = ListingEntry::Kind;
 
-// The entries in the order SaveListing writes them, from the field table.
-QList<ListingEntry> buildTable() {
+// The entries of the fields of the first file format (`whenSet` false) or of the newer ones (true)
+// in the order SaveListing writes them, from the field table.
+QList<ListingEntry> buildTable(bool whenSet) {
     QList<const ListingField*> fields;
-    for (const ListingField& field : listingFields())
-        fields.append(&field);
+    for (const ListingField& field : listingFields()) {
+        if (field.whenSet == whenSet)
+            fields.append(&field);
+    }
     QList<ListingEntry> t;
     for (const FieldElement& e : elementsInOrder(fields)) {
         const ListingField& f = *e.field;
@@ -60,6 +64,8 @@ std::optional<int> parseNumber(const ListingEntry& e, const QString& s) {
         return (*n >= Unticked && *n <= Greyed) ? n : std::nullopt;
     case Kind::Choice:
         return isValidChoice(e.index, *n) ? n : std::nullopt;
+    case Kind::SiteChoice:
+        return *n >= -1 && *n < siteChoiceList(SiteChoice(e.index)).size() ? n : std::nullopt;
     default:
         return n;
     }
@@ -124,14 +130,29 @@ void ListingEntry::assignStored(Listing& listing, const QString& value) const {
 }
 
 const QList<ListingEntry>& listingEntries() {
-    static const QList<ListingEntry> table = buildTable();
+    static const QList<ListingEntry> table = buildTable(false);
     return table;
 }
+
+const QList<ListingEntry>& siteFormEntries() {
+    static const QList<ListingEntry> table = buildTable(true);
+    return table;
+}
+
+namespace {
+
+// Every entry a listing file may hold, the 144 first, in the writing order.
+const QList<ListingEntry>& allEntries() {
+    static const QList<ListingEntry> all = listingEntries() + siteFormEntries();
+    return all;
+}
+
+} // namespace
 
 Listing parseListing(QByteArrayView bytes) {
     static const ProfileFile::PreparedQueries queries = [] {
         QList<ProfileFile::Query> q;
-        for (const ListingEntry& e : listingEntries())
+        for (const ListingEntry& e : allEntries())
             q.append({e.key, e.defaultValue, ValueBufferSize});
         return ProfileFile::PreparedQueries(std::move(q));
     }();
@@ -139,7 +160,7 @@ Listing parseListing(QByteArrayView bytes) {
     Listing listing;
     // In the writing order: the two buttons of a pair come one after the other, button 0 first.
     for (qsizetype i = 0; i < values.size(); ++i)
-        listingEntries()[i].assignStored(listing, values[i]);
+        allEntries()[i].assignStored(listing, values[i]);
     return listing;
 }
 
@@ -160,6 +181,26 @@ WriteResult SaveListing(const Listing& listing, const QString& path) {
     entries.reserve(listingEntries().size());
     for (const ListingEntry& e : listingEntries())
         entries.append({e.key, e.storedForm(listing)});
+    // The newer keys only when set, or to clear what the file holds. A value no entry can hold
+    // tells a key the file lacks.
+    static const QString absent = u"\u0001"_s;
+    QList<ProfileFile::Query> held;
+    for (const ListingEntry& e : siteFormEntries())
+        held.append({e.key, absent, ValueBufferSize});
+    const Listing empty;
+    QStringList inFile;
+    for (qsizetype i = 0; i < siteFormEntries().size(); ++i) {
+        const ListingEntry& e = siteFormEntries().at(i);
+        const QString value = e.storedForm(listing);
+        if (value != e.storedForm(empty)) {
+            entries.append({e.key, value});
+            continue;
+        }
+        if (inFile.isEmpty())
+            inFile = ProfileFile::readEach(path, ProfileFile::BasicSection, held);
+        if (inFile.value(i) != absent)
+            entries.append({e.key, value});
+    }
     return ProfileFile::writeAll(path, ProfileFile::BasicSection, entries);
 }
 

@@ -48,9 +48,18 @@ struct ListingEntry {
 // (rowLabel's element 3: the caption box of row 3). An old file holds every one of them.
 const QList<ListingEntry>& listingEntries();
 
-// The listing the bytes of a listing file hold: every entry from the one image, each value as
-// the profile read with a 1024-byte buffer gives it. Bytes that are not a listing file (no section
-// "basicsetting") give the empty listing. Pure.
+// The entries of the newer fields (ListingField::whenSet: what the site's form of today asks for),
+// after the others in the file: "CategoryId", "ItemCondition", "SalesMode", "ShipSchedule",
+// "ReturnsAccepted", "MarkdownRatio", "ShipMethod_0" … "_7", "OtherShipName", "OtherShipFee",
+// "ImageFile_0" … "_9". SaveListing writes one only when its field is set, or when the file already
+// holds its key (so a cleared field is cleared in the file too): a file of older programs that is
+// loaded and saved keeps its bytes, and those programs never see the keys.
+const QList<ListingEntry>& siteFormEntries();
+
+// The listing the bytes of a listing file hold: every entry of listingEntries() and
+// siteFormEntries() from the one image, each value as the profile read with a 1024-byte buffer
+// gives it. Bytes that are not a listing file (no section "basicsetting") give the empty listing.
+// Pure.
 Listing parseListing(QByteArrayView bytes);
 
 // Reads the file at `path` once and takes every entry from those bytes (parseListing), so the
@@ -71,8 +80,9 @@ struct ListingRead {
 // LoadListing with the reason it could not read the file, for a caller that tells the user.
 ListingRead readListing(const QString& path);
 
-// Writes every entry to the listing file at `path` in their fixed order; entries the program
-// does not know stay in the file. The file is replaced once, atomically: on failure it is left as
+// Writes every entry of listingEntries() to the listing file at `path` in their fixed order, then
+// the entries of siteFormEntries() that are set or already in the file; entries the program does
+// not know stay in the file. The file is replaced once, atomically: on failure it is left as
 // it was and the reason is returned. An empty path writes nothing and succeeds.
 WriteResult SaveListing(const Listing& listing, const QString& path);
 

@@ -12,6 +12,10 @@ using namespace Qt::StringLiterals;
 
 namespace lw {
 
+QString ProgramPaths::formProfilesFolder() const {
+    return QFileInfo(settingsPath).absolutePath() + u"/formprofiles"_s;
+}
+
 QString ProgramPaths::previewPath() const {
     return programFolder + u"temp.html"_s;
 }

@@ -25,6 +25,10 @@ struct ProgramPaths {
     // "firefox-profile". Not created here either.
     QString firefoxProfileFolder() const;
 
+    // The folder of the form profiles that replace or add to the built-in ones: "formprofiles" in
+    // the settings file's folder. Not created here.
+    QString formProfilesFolder() const;
+
     // Never fails. In the per-user case it creates the two per-user folders, so that the first
     // settings write and the first description can succeed; it never creates the settings file.
     // What killed saves left in the settings file's folder is removed (sweepStaleTemporariesIn).

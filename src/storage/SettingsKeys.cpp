@@ -33,6 +33,9 @@ const QList<SettingDefinition>& settingDefinitions() {
         {K::BrowserPort, D::Constant, u"0"},
         {K::BrowserArguments, D::Constant, u""},
         {K::TitleLimit, D::Constant, u"65"}, // the auction site's limit on a title, in characters
+        {K::ListingFormAddress, D::Constant,
+         u"https://auctions.yahoo.co.jp/sell/jp/show/submit?category={category}"},
+        {K::CategoryPageAddress, D::Constant, u"https://auctions.yahoo.co.jp/sell/jp/show/topsubmit"},
     };
     return table;
 }

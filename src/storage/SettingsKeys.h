@@ -30,6 +30,10 @@ inline constexpr QStringView BrowserPath = u"BrowserPath";
 inline constexpr QStringView BrowserPort = u"BrowserPort";
 inline constexpr QStringView BrowserArguments = u"BrowserArguments";
 inline constexpr QStringView TitleLimit = u"TitleLimit";
+// The site's input page, "{category}" standing for the listing's category id, and the category
+// page a listing without one opens (出品フォームを開く).
+inline constexpr QStringView ListingFormAddress = u"ListingFormAddress";
+inline constexpr QStringView CategoryPageAddress = u"CategoryPageAddress";
 } // namespace SettingsKey
 
 // One key of the settings file with the default every reader of it gets.

@@ -1,11 +1,15 @@
 #include "ui/BrowserSettingsDialog.h"
 
+#include "storage/FormProfile.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
 #include "ui_BrowserSettingsDialog.h"
 
+#include <QBoxLayout>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -134,6 +138,42 @@ bool BrowserSettingsDialog::store() {
     if (port != m_storedPort)
         m_settings.write(SettingsKey::BrowserPort, port);
     return true;
+}
+
+} // namespace lw
+
+namespace lw {
+
+void BrowserSettingsDialog::showFormProfiles(const QString& folder) {
+    const LoadedProfiles loaded = loadFormProfiles(folder);
+    QStringList lines{u"出品フォームのプロファイル（貼り付けが上から順に試します）:"_s};
+    for (const FormProfile& profile : loaded.profiles)
+        lines.append(u"・%1（%2）— %3"_s.arg(
+            profile.title, profile.name,
+            profile.source.isEmpty() ? u"組み込み"_s : QDir::toNativeSeparators(profile.source)));
+    for (const ProfileProblem& problem : loaded.problems)
+        lines.append(
+            problem.row > 0
+                ? u"・読めないファイル %1 の %2 行目: %3"_s.arg(QDir::toNativeSeparators(problem.file))
+                      .arg(problem.row)
+                      .arg(problem.reason)
+                : u"・読めないファイル %1: %2"_s.arg(QDir::toNativeSeparators(problem.file), problem.reason));
+    lines.append(u"上書きや追加のファイルは %1 に置きます。"_s.arg(QDir::toNativeSeparators(folder)));
+    if (!m_profiles) {
+        m_profiles = new QLabel(this);
+        m_profiles->setObjectName(u"formProfiles"_s);
+        m_profiles->setWordWrap(true);
+        m_profiles->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        // Above the OK and キャンセル buttons.
+        auto* box = qobject_cast<QBoxLayout*>(layout());
+        if (box)
+            box->insertWidget(box->count() - 1, m_profiles);
+    }
+    m_profiles->setText(lines.join(u'\n'));
+}
+
+QString BrowserSettingsDialog::formProfilesText() const {
+    return m_profiles ? m_profiles->text() : QString();
 }
 
 } // namespace lw

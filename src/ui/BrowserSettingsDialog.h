@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QLabel;
+
 namespace Ui {
 class BrowserSettingsDialog;
 }
@@ -36,6 +38,12 @@ public:
     // The browsers found on this machine, for the drop-down.
     static QList<FoundBrowser> browsersOnThisMachine();
 
+    // Shows the form profiles Paste uses, read now from `folder` (loadFormProfiles): each with its
+    // name and where it comes from (built in, or its file), and the files that could not be taken.
+    void showFormProfiles(const QString& folder);
+    // The text it shows, for the tests.
+    QString formProfilesText() const;
+
     // Writes the keys as chosen; false (with a message box) when "その他…" has no program.
     bool store();
 
@@ -48,6 +56,7 @@ private:
     std::unique_ptr<Ui::BrowserSettingsDialog> m_ui;
     Settings& m_settings;
     QList<FoundBrowser> m_found;
+    QLabel* m_profiles = nullptr;
     QString m_storedProgram; // "BrowserPath" and "BrowserPort" as the file held them
     QString m_storedPort;
 };

@@ -45,37 +45,40 @@ struct ListingBinding::Binding {
 ListingBinding::ListingBinding(const Controls& controls, ListingDocument& document, QObject* parent)
     : QObject(parent)
     , m_document(document) {
-    for (const ListingEntry& e : listingEntries()) {
-        Binding b{&e, nullptr};
-        switch (e.kind) {
-        case Kind::Option:
-            // One binding per pair, on its first button.
-            if (e.element != 0)
-                continue;
-            b.control = controls.find<QRadioButton>(e.field->keyOf(0));
-            b.second = controls.find<QRadioButton>(e.field->keyOf(1));
-            Q_ASSERT_X(bool(b.control) == bool(b.second), "ListingBinding", "half an option pair");
-            break;
-        case Kind::BackColor: {
-            const ListingField* coloured = fieldById(e.field->colours);
-            if (coloured->kind == Kind::Body) {
-                b.control = controls.find<BodyEditor>(coloured->key);
-                b.row = e.element;
-            } else {
-                b.control = controls.find<QWidget>(coloured->keyOf(e.element));
+    // The entries of the first file format's fields, then those of the newer ones.
+    for (const QList<ListingEntry>* entries : {&listingEntries(), &siteFormEntries()}) {
+        for (const ListingEntry& e : *entries) {
+            Binding b{&e, nullptr};
+            switch (e.kind) {
+            case Kind::Option:
+                // One binding per pair, on its first button.
+                if (e.element != 0)
+                    continue;
+                b.control = controls.find<QRadioButton>(e.field->keyOf(0));
+                b.second = controls.find<QRadioButton>(e.field->keyOf(1));
+                Q_ASSERT_X(bool(b.control) == bool(b.second), "ListingBinding", "half an option pair");
+                break;
+            case Kind::BackColor: {
+                const ListingField* coloured = fieldById(e.field->colours);
+                if (coloured->kind == Kind::Body) {
+                    b.control = controls.find<BodyEditor>(coloured->key);
+                    b.row = e.element;
+                } else {
+                    b.control = controls.find<QWidget>(coloured->keyOf(e.element));
+                }
+                break;
             }
-            break;
+            case Kind::Body:
+                b.control = controls.find<BodyEditor>(e.field->key);
+                b.row = e.element;
+                break;
+            default:
+                b.control = controls.find<QWidget>(e.key);
+                break;
+            }
+            if (b.control)
+                m_bindings.append(b);
         }
-        case Kind::Body:
-            b.control = controls.find<BodyEditor>(e.field->key);
-            b.row = e.element;
-            break;
-        default:
-            b.control = controls.find<QWidget>(e.key);
-            break;
-        }
-        if (b.control)
-            m_bindings.append(b);
     }
     for (const Binding& b : m_bindings)
         follow(b);
@@ -114,6 +117,9 @@ void ListingBinding::follow(const Binding& b) {
     case Kind::Option:
         connect(static_cast<QRadioButton*>(b.control), &QRadioButton::toggled, this, written);
         connect(static_cast<QRadioButton*>(b.second), &QRadioButton::toggled, this, written);
+        break;
+    case Kind::SiteChoice:
+        connect(static_cast<QComboBox*>(b.control), &QComboBox::currentIndexChanged, this, written);
         break;
     }
 }
@@ -166,6 +172,9 @@ void ListingBinding::showField(const Binding& b, const Listing& listing) {
         setOption(static_cast<QRadioButton*>(b.control), static_cast<QRadioButton*>(b.second),
                   e.number(listing));
         break;
+    case Kind::SiteChoice:
+        setSiteChoice(static_cast<QComboBox*>(b.control), e.number(listing));
+        break;
     }
     copyField(e, listing, m_shown);
 }
@@ -199,6 +208,9 @@ void ListingBinding::take(const Binding& b, Listing& listing) const {
     case Kind::Option:
         e.number(listing) =
             option(static_cast<const QRadioButton*>(b.control), static_cast<const QRadioButton*>(b.second));
+        break;
+    case Kind::SiteChoice:
+        e.number(listing) = siteChoice(static_cast<const QComboBox*>(b.control));
         break;
     }
 }

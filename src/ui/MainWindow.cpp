@@ -31,6 +31,7 @@
 #include "ui/OneLineBox.h"
 #include "ui/OptionsDialog.h"
 #include "ui/RecoveryQuestion.h"
+#include "ui/SiteFormPage.h"
 #include "ui/StartingTextSelection.h"
 #include "ui/StatusLine.h"
 #include "ui/UserGuide.h"
@@ -116,7 +117,7 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     setStatusBar(m_status);
 
     m_pageButtons = {m_ui->Option1_0, m_ui->Option1_1, m_ui->Option1_2, m_ui->Option1_3};
-    m_pages = {m_ui->Frame1_0, m_ui->Frame1_1, m_ui->Frame1_2, m_ui->Frame1_3};
+    m_pages = {m_ui->Frame1_0, m_ui->Frame1_1, m_ui->Frame1_2, m_ui->Frame1_3, m_ui->Frame1_4};
     // Pages 1-3 are made once the window is first painted (ensurePagesMade): a window of fewer
     // widgets shows sooner.
     m_frameStyle = new FrameCaptionStyle;
@@ -181,6 +182,9 @@ void MainWindow::ensurePagesMade() {
         return;
     m_pagesMade = true;
     const std::array<QWidget*, 3> pages = {m_ui->Frame1_1, m_ui->Frame1_2, m_ui->Frame1_3};
+    // Today's form: its own page and its own binding, showing the listing's part of it. Made
+    // first, its boxes come before those of pages 1-3 in the focus chain.
+    m_sitePage = new SiteFormPage(m_ui->Frame1_4);
     Ui::ListingPage1().setupUi(m_ui->Frame1_1);
     Ui::ListingPage2().setupUi(m_ui->Frame1_2);
     Ui::ListingPage3().setupUi(m_ui->Frame1_3);
@@ -188,18 +192,19 @@ void MainWindow::ensurePagesMade() {
         setUpChecksAndFrames(page);
         fillChoiceLists(Controls(page));
     }
+    setUpChecksAndFrames(m_ui->Frame1_4);
     // What page 0's boxes got at start-up, before any value reaches them.
     equipBoxes();
     // Pages 1-3 are hidden whenever they are made (or the window is not shown yet), so their new
     // controls show the listing as it is now when they show.
-    for (QWidget* page : pages) {
+    for (QWidget* page : {m_ui->Frame1_4, m_ui->Frame1_1, m_ui->Frame1_2, m_ui->Frame1_3}) {
         m_bindings.push_back(std::make_unique<ListingBinding>(Controls(page), *m_document));
         m_bindings.back()->showListing();
     }
     // Made last, the pages' boxes ended the focus chain: the buttons at the bottom follow them
     // again, as in the form.
     QWidget* previous = previousInFocusChain();
-    for (QWidget* button : {m_ui->Command4_2, m_ui->Command4_0, m_ui->Command4_1}) {
+    for (QWidget* button : {m_ui->Command4_2, m_ui->Command4_3, m_ui->Command4_0, m_ui->Command4_1}) {
         QWidget::setTabOrder(previous, button);
         previous = button;
     }
@@ -228,6 +233,7 @@ void MainWindow::connectCommands() {
         {m_ui->Command4_0, BrowserCommand::Preview},
         {m_ui->Command4_1, BrowserCommand::Paste},
         {m_ui->Command4_2, BrowserCommand::BoothPage},
+        {m_ui->Command4_3, BrowserCommand::OpenForm},
     };
     for (const auto& [button, command] : browserButtons) {
         connect(button, &QPushButton::clicked, this,
@@ -246,6 +252,12 @@ void MainWindow::connectCommands() {
     connect(m_ui->mnuFileExit, &QAction::triggered, this, &QWidget::close);
     connect(m_ui->mnuT_Option, &QAction::triggered, this, &MainWindow::openOptions);
     connect(m_ui->mnuT_Browser, &QAction::triggered, this, &MainWindow::openBrowserSettings);
+    connect(m_ui->mnuT_CheckForm, &QAction::triggered, this,
+            [this] { Q_EMIT browserCommandRequested(BrowserCommand::CheckForm, listing()); });
+    connect(m_ui->Option1_4, &QRadioButton::toggled, this, [this](bool selected) {
+        if (selected)
+            ShowPage(4);
+    });
     connect(m_ui->mnuT_TopMost, &QAction::triggered, this, [this] {
         // The action has already flipped its own mark; ToggleTopMost flips it, so undo first.
         m_ui->mnuT_TopMost->setChecked(!m_ui->mnuT_TopMost->isChecked());
@@ -565,6 +577,7 @@ void MainWindow::openBrowserSettings() {
     // The browser layer reads the two keys afresh at its next command.
     auto* dialog =
         new BrowserSettingsDialog(m_settings, BrowserSettingsDialog::browsersOnThisMachine(), this);
+    dialog->showFormProfiles(m_paths.formProfilesFolder());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }
@@ -585,6 +598,11 @@ void MainWindow::showBrowserError(const QString& message) {
 
 void MainWindow::showPasteReport(const PasteReport& report) {
     m_status->showPasteReport(report);
+    // A listing without a category takes the one the seller chose on the site.
+    if (!report.checkOnly && !report.categoryFromPage.isEmpty()) {
+        ensurePagesMade();
+        m_sitePage->takeCategory(report.categoryFromPage);
+    }
 }
 
 // ---- shutdown

@@ -26,6 +26,8 @@ class MainWindow;
 
 namespace lw {
 
+class SiteFormPage;
+
 class Controls;
 class EditTarget;
 class FrameCaptionStyle;
@@ -180,7 +182,8 @@ private:
 
     QPointer<OptionsDialog> m_options;
     std::array<QRadioButton*, 4> m_pageButtons{};
-    std::array<QWidget*, 4> m_pages{};
+    std::array<QWidget*, 5> m_pages{};  // the fifth, today's form, has no page key in the settings
+    SiteFormPage* m_sitePage = nullptr; // made with pages 1-3
 };
 
 } // namespace lw

@@ -5,6 +5,7 @@
 #include "storage/SettingsKeys.h"
 #include "ui/Contrast.h"
 #include "ui/FieldCatalogue.h"
+#include "ui/FieldControls.h"
 #include "ui/OneLineBox.h"
 
 #include <QEvent>
@@ -189,9 +190,14 @@ void StatusLine::showTitle() {
 void StatusLine::showPasteReport(const PasteReport& report) {
     const bool complete = report.formFound && report.filled > 0 && report.filled == report.rows;
     QStringList missed;
-    for (const QString& control : report.missed) {
-        const QString name = shownName(window(), control);
-        missed.append(name.isEmpty() ? control : name);
+    for (qsizetype i = 0; i < report.missed.size(); ++i) {
+        // The profile's name for the row, else the window's for the field, else its id.
+        const QString id = report.missed.at(i);
+        const QString control = controlKeyOfField(id);
+        QString name = report.missedNames.value(i);
+        if (name.isEmpty() && !control.isEmpty())
+            name = shownName(window(), control);
+        missed.append(name.isEmpty() ? id : name);
     }
     part(m_paste)->present(pasteOutcomeText(report, missed), !complete);
     showParts();

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QFileInfo>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -114,18 +115,44 @@ QString outsideCharactersText(const QList<OutsideCharacter>& characters, int sho
 }
 
 QString pasteOutcomeText(const PasteReport& report, const QStringList& missedNames) {
+    const QString what = report.checkOnly ? u"フォームの確認"_s : u"貼り付け"_s;
+    QString text;
     if (!report.formFound) {
         if (report.windowsLookedAt == 0)
-            return u"貼り付け: 出品フォームが見つかりませんでした（ブラウザーのウィンドウがありません）"_s;
-        return u"貼り付け: 出品フォームが見つかりませんでした（ウィンドウ %1 個を調べました）"_s.arg(
-            report.windowsLookedAt);
+            text = what + u": 出品フォームが見つかりませんでした（ブラウザーのウィンドウがありません）"_s;
+        else
+            text = what + u": 出品フォームが見つかりませんでした（ウィンドウ %1 個を調べました）"_s.arg(
+                              report.windowsLookedAt);
+    } else {
+        text =
+            what + u' ' + QString::number(report.filled) + u'/' + QString::number(report.rows) + u" 項目"_s;
+        if (!report.profileTitle.isEmpty())
+            text += u"（"_s + report.profileTitle + u"）"_s;
+        if (!report.windowTitle.isEmpty())
+            text += (report.profileTitle.isEmpty() ? u" — "_s : u"— "_s) + report.windowTitle;
+        if (report.checkOnly) {
+            if (!missedNames.isEmpty())
+                text += u" — 見つからない項目: "_s + missedNames.join(u", "_s);
+            if (!report.uncovered.isEmpty())
+                text += u" — どの行も入力しない項目: "_s + report.uncovered.join(u", "_s);
+        } else if (report.filled > 0 && report.filled < report.rows && !missedNames.isEmpty()) {
+            text += u" — 入力できなかった項目: "_s + missedNames.join(u", "_s);
+        }
+        if (report.photosGiven > 0)
+            text += u" — 画像 %1 枚を渡しました"_s.arg(report.photosGiven);
+        if (!report.photosRefused.isEmpty()) {
+            QStringList refused;
+            for (const RefusedPhoto& photo : report.photosRefused) {
+                const QString why = photo.why == RefusedPhoto::Why::Missing      ? u"ありません"_s
+                                    : photo.why == RefusedPhoto::Why::NotAnImage ? u"画像ではありません"_s
+                                                                                 : u"11 枚目以降"_s;
+                refused.append(QFileInfo(photo.path).fileName() + u"（"_s + why + u"）"_s);
+            }
+            text += u" — 渡さなかった画像: "_s + refused.join(u", "_s);
+        }
     }
-    QString text =
-        u"貼り付け "_s + QString::number(report.filled) + u'/' + QString::number(report.rows) + u" 項目"_s;
-    if (!report.windowTitle.isEmpty())
-        text += u" — "_s + report.windowTitle;
-    if (report.filled > 0 && report.filled < report.rows && !missedNames.isEmpty())
-        text += u" — 入力できなかった項目: "_s + missedNames.join(u", "_s);
+    if (!report.profileProblems.isEmpty())
+        text += u" — 読めない出品フォームのプロファイル: "_s + report.profileProblems.join(u"; "_s);
     return text;
 }
 

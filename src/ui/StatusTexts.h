@@ -53,8 +53,11 @@ QString outsideCharactersText(const QList<OutsideCharacter>& characters, int sho
 // fields it could not fill "貼り付け 39/42 項目 — <title> — 入力できなかった項目: 数量, 市区町村,
 // 最低落札価格" (not when none took a value: that would be every field); when no window held the
 // form "貼り付け: 出品フォームが見つかりませんでした（ウィンドウ 3 個を調べました）", or with no
-// window at all "…（ブラウザーのウィンドウがありません）". `missedNames` are the names of the fields
-// in report.missed, in its order.
+// window at all "…（ブラウザーのウィンドウがありません）". With the profile the page matched:
+// "貼り付け 15/15 項目（今日のフォーム）— <title>"; a look at the form without writing says
+// "フォームの確認 …", names the rows whose element is missing and the form's controls no row covers.
+// The photos given and refused, and the profile files that could not be taken, follow.
+// `missedNames` are the names of the fields in report.missed, in its order.
 QString pasteOutcomeText(const PasteReport& report, const QStringList& missedNames);
 
 } // namespace lw

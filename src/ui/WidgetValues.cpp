@@ -97,6 +97,15 @@ int choice(const QComboBox* box) {
     return index;
 }
 
+void setSiteChoice(QComboBox* box, int position) {
+    if (box)
+        box->setCurrentIndex(position >= 0 && position + 1 < box->count() ? position + 1 : 0);
+}
+
+int siteChoice(const QComboBox* box) {
+    return box && box->currentIndex() > 0 ? box->currentIndex() - 1 : NoChoice;
+}
+
 void setText(QLineEdit* box, const QString& text) {
     if (!box)
         return;

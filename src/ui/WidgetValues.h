@@ -35,6 +35,10 @@ int option(const QRadioButton* first, const QRadioButton* second);
 // of its current item (the seller typed a text of their own).
 void setChoice(QComboBox* box, int position);
 int choice(const QComboBox* box);
+// A list of today's form: a first item that chooses none, then the list's items; the position in
+// the list, NoChoice for the first item.
+void setSiteChoice(QComboBox* box, int position);
+int siteChoice(const QComboBox* box);
 
 // A line box: QLineEdit::setText(), which also puts the cursor at the end and starts the undo
 // history afresh; a box that is already in that state is left alone.

@@ -57,21 +57,23 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("windows");
         QTest::addColumn<QString>("shown");
         QTest::newRow("a full form") << QStringList{u"form.html"_s}
-                                     << u"貼り付け 42/42 項目 — listing form"_s;
+                                     << u"貼り付け 42/42 項目（従来のフォーム）— listing form"_s;
         // The partial form lacks four of the named elements and has a Title that takes no value;
         // the empty listing chooses neither shipping option, so "送料" has nothing to write and is
         // not missed.
         QTest::newRow("a partial form") << QStringList{u"form-partial.html"_s}
-                                        << u"貼り付け 38/42 項目 — partial listing form — "
+                                        << u"貼り付け 38/42 項目（従来のフォーム）— partial listing form — "
                                            u"入力できなかった項目: タイトル, 開始価格, 終了時間, "
                                            u"銀行振込"_s;
         QTest::newRow("no form")
             << QStringList{u"about:blank"_s}
             << u"貼り付け: 出品フォームが見つかりませんでした（ウィンドウ 1 個を調べました）"_s;
         QTest::newRow("a preview, then the form in another window")
-            << QStringList{u"preview"_s, u"form.html"_s} << u"貼り付け 42/42 項目 — listing form"_s;
+            << QStringList{u"preview"_s, u"form.html"_s}
+            << u"貼り付け 42/42 項目（従来のフォーム）— listing form"_s;
         QTest::newRow("the form, then a preview used last")
-            << QStringList{u"form.html"_s, u"preview"_s} << u"貼り付け 42/42 項目 — listing form"_s;
+            << QStringList{u"form.html"_s, u"preview"_s}
+            << u"貼り付け 42/42 項目（従来のフォーム）— listing form"_s;
         QTest::newRow("three windows without the form")
             << QStringList{u"preview"_s, u"about:blank"_s, u"preview"_s}
             << u"貼り付け: 出品フォームが見つかりませんでした（ウィンドウ 3 個を調べました）"_s;

@@ -1,7 +1,12 @@
 #include "FakeBrowserDriver.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMetaObject>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -43,41 +48,66 @@ void FakeBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<
 
 void FakeBrowserDriver::document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) {
     log.append(u"document "_s + window.targetId);
-    answer(std::move(done), documentFails
-                                ? BrowserResult<BrowserDocument>::failure(u"no document"_s)
-                                : BrowserResult<BrowserDocument>::success({window.targetId, u"doc"_s}));
+    answer(std::move(done), documentFails ? BrowserResult<BrowserDocument>::failure(u"no document"_s)
+                                          : BrowserResult<BrowserDocument>::success(
+                                                {window.targetId, u"doc"_s, window.targetId}));
 }
 
-void FakeBrowserDriver::applyWrites(const BrowserDocument& document, const QString& formName,
-                                    const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) {
+void FakeBrowserDriver::applyWrites(const BrowserDocument& document, const FillRequest& request,
+                                    BrowserCallback<WriteOutcomes> done) {
+    const QJsonArray candidates =
+        QJsonDocument::fromJson(request.json.toUtf8()).object().value(u"p"_s).toArray();
+    const auto holds = [&](const QJsonValue& lookup) {
+        const QString key = lookup.toArray().at(1).toString();
+        return !failingLookups.contains(key) && !page.value(key).isEmpty();
+    };
     WriteOutcomes outcomes;
-    outcomes.formFound = !formless.contains(document.sessionId) && !failingLookups.contains(formName) &&
-                         !page.value(formName).isEmpty();
+    for (qsizetype p = 0; !formless.contains(document.sessionId) && p < candidates.size(); ++p) {
+        const QJsonObject candidate = candidates.at(p).toObject();
+        const QJsonArray signature = candidate.value(u"s"_s).toArray();
+        if (!std::all_of(signature.begin(), signature.end(), holds))
+            continue;
+        outcomes.formFound = true;
+        outcomes.profile = int(p);
+        for (const QJsonValue& row : candidate.value(u"r"_s).toArray())
+            outcomes.rowsFound.append(holds(row));
+        for (const QJsonValue& write : candidate.value(u"w"_s).toArray())
+            outcomes.written.append(apply(write.toObject()));
+        break;
+    }
     if (!outcomes.formFound)
         log.append(u"no form "_s + document.sessionId);
-    for (qsizetype i = 0; outcomes.formFound && i < writes.size(); ++i)
-        outcomes.written.append(apply(writes.at(i)));
     answer(std::move(done), BrowserResult<WriteOutcomes>::success(outcomes));
 }
 
-bool FakeBrowserDriver::apply(const ElementWrite& write) {
-    if (failingLookups.contains(write.name))
+void FakeBrowserDriver::giveFiles(const BrowserWindow&, const BrowserDocument&, const ElementLookup& input,
+                                  const QStringList& files, BrowserCallback<Done> done) {
+    log.append(u"files %1=%2"_s.arg(input.key, files.join(u'|')));
+    answer(std::move(done), page.contains(input.key) ? BrowserStatus::success({})
+                                                     : BrowserStatus::failure(u"no file input"_s));
+}
+
+bool FakeBrowserDriver::apply(const QJsonObject& write) {
+    const QJsonArray lookup = write.value(u"e"_s).toArray();
+    const QString name = lookup.at(1).toString();
+    const int position = lookup.at(2).toInt();
+    if (failingLookups.contains(name))
         return false;
-    auto found = page.find(write.name);
-    if (found == page.end() || write.position < 0 || write.position >= found->size())
+    auto found = page.find(name);
+    if (found == page.end() || position < 0 || position >= found->size())
         return false;
-    Element& element = (*found)[write.position];
-    const QString where = u"%1#%2="_s.arg(write.name).arg(write.position);
-    if (write.property == ElementWrite::Property::Value) {
+    Element& element = (*found)[position];
+    const QString where = u"%1#%2="_s.arg(name).arg(position);
+    if (write.value(u"a"_s).toString() != u"c"_s) {
         if (!element.hasValue)
             return false;
-        element.value = write.text;
-        log.append(u"value "_s + where + write.text);
+        element.value = write.value(u"v"_s).toString();
+        log.append(u"value "_s + where + element.value);
     } else {
         if (!element.hasChecked)
             return false;
-        element.checked = write.checked;
-        log.append(u"checked "_s + where + (write.checked ? u"true"_s : u"false"_s));
+        element.checked = write.value(u"c"_s).toBool();
+        log.append(u"checked "_s + where + (element.checked ? u"true"_s : u"false"_s));
     }
     return true;
 }

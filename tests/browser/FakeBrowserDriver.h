@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QStringList>
 
+class QJsonObject;
+
 namespace lw::test {
 
 // A browser driver with a page held in memory: elements by name, each with or without a value
@@ -37,15 +39,19 @@ public:
     void listWindows(BrowserCallback<QList<BrowserWindow>> done) override;
     void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) override;
     void document(const BrowserWindow& window, BrowserCallback<BrowserDocument> done) override;
-    // Each write on its own, as the real driver does: false when the lookup fails, the element is
-    // missing or does not take the property; none when the page lacks `formName` (or its lookup
-    // fails), logged as "no form <target>".
-    void applyWrites(const BrowserDocument& document, const QString& formName,
-                     const QList<ElementWrite>& writes, BrowserCallback<WriteOutcomes> done) override;
+    // The first profile of the request whose signature keys the page holds (every element is looked
+    // up by its key alone), then each write on its own, as the real driver does: false when the
+    // lookup fails, the element is missing or does not take the property; none when no profile
+    // matches, logged as "no form <target>". A value write of any kind is logged as "value".
+    void applyWrites(const BrowserDocument& document, const FillRequest& request,
+                     BrowserCallback<WriteOutcomes> done) override;
+    // Logged as "files <key>=<file>|<file>"; fails when the page lacks the key.
+    void giveFiles(const BrowserWindow& window, const BrowserDocument& document, const ElementLookup& input,
+                   const QStringList& files, BrowserCallback<Done> done) override;
     void release(const BrowserDocument& document) override;
 
 private:
-    bool apply(const ElementWrite& write);
+    bool apply(const QJsonObject& write);
     template <typename T> void answer(BrowserCallback<T> done, BrowserResult<T> result);
 };
 

@@ -1,5 +1,6 @@
 #include "FormFixtures.h"
 
+#include "model/SiteForm.h"
 #include "support/TempFolder.h"
 
 #include <QFileInfo>
@@ -28,6 +29,23 @@ Listing sampleListing() {
     listing.rows[0].included = Ticked;
     listing.rows[0].label = u"状態"_s;
     listing.rows[0].body = u"𠮷野家\r\n①新品"_s;
+    return listing;
+}
+
+Listing todayListing() {
+    Listing listing = sampleListing();
+    listing.amounts[DesiredPrice] = u"2000"_s;
+    listing.choices[Prefecture] = 16; // 新潟県, JIS 15
+    listing.site.itemCondition = 2;   // 目立った傷や汚れなし
+    listing.site.salesMode = 0;
+    listing.site.shipSchedule = 1; // 2～3日で発送
+    listing.site.returnsAccepted = 1;
+    listing.site.markdownRatio = 2; // 10 %
+    listing.site.shipMethods[ShipNekoposu] = Ticked;
+    listing.site.shipMethods[ShipTaqbin] = Greyed;
+    listing.site.shipMethods[ShipOther] = Ticked;
+    listing.site.otherShipName = u"定形外郵便"_s;
+    listing.site.otherShipFee = u"220"_s;
     return listing;
 }
 

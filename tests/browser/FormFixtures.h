@@ -18,6 +18,11 @@ namespace lw::test {
 // greyed flags among ticked ones, a description row with a CRLF line end.
 Listing sampleListing();
 
+// The sample listing with what the site's form of today asks for: a prefecture whose place in the
+// listing's list is not its JIS code (新潟県), the seller paying the shipping, a used condition,
+// two shipping methods, returns, a price cut, a desired price.
+Listing todayListing();
+
 // An expression that gives, as JSON text, name -> [{value, checked}] for every named control of the
 // page, in document order.
 QString formStateScript();

@@ -151,86 +151,45 @@ private Q_SLOTS:
         QCOMPARE(ids, order);
     }
 
-    void windowLookAnswer() {
-        const QJsonObject params = lw::Bidi::evaluateWindowParams(u"c1"_s);
-        QCOMPARE(params.value(u"resultOwnership"_s).toString(), u"none"_s);
-        QCOMPARE(params.value(u"target"_s).toObject().value(u"context"_s).toString(), u"c1"_s);
-        const lw::Bidi::WindowLook look = lw::Bidi::parseWindowLook(
-            json(q("{'type':'success','realm':'r1','result':{'type':'array','value':[{'type':'node','"
-                   "sharedId':'d1','value':{'nodeType':9}},{'type':'string','value':'出品フォーム'}]}}")));
-        QCOMPARE(look.title, u"出品フォーム"_s);
-        QVERIFY(look.document.ok());
-        QCOMPARE(look.document.value.sessionId, u"r1"_s);
-        QCOMPARE(look.document.value.objectId, u"d1"_s);
-        // A page whose script replaced document.title by something else, a thrown script, a
-        // title longer than a status line.
-        const lw::Bidi::WindowLook odd = lw::Bidi::parseWindowLook(
-            json(q("{'type':'success','realm':'r1','result':{'type':'array','value':[{'type':'node','"
-                   "sharedId':'d1','value':{'nodeType':9}},{'type':'number','value':3}]}}")));
-        QCOMPARE(odd.title, QString());
-        QVERIFY(odd.document.ok());
-        const lw::Bidi::WindowLook thrown =
-            lw::Bidi::parseWindowLook(json(q("{'type':'exception','exceptionDetails':{'text':'x'}}")));
-        QVERIFY(thrown.title.isEmpty() && !thrown.document.ok());
-        QVERIFY(!lw::Bidi::parseWindowLook(json(q("{'type':'success','realm':'r1','result':{'type':'array','"
-                                                  "value':[{'type':'node','sharedId':'e1','value':{'"
-                                                  "nodeType':1}},{'type':'string','value':'t'}]}}")))
-                     .document.ok());
-        const QJsonObject longTitle{{u"type"_s, u"string"_s}, {u"value"_s, QString(5000, u'長')}};
-        const QJsonObject node = json(q("{'type':'node','sharedId':'d1','value':{'nodeType':9}}"));
-        QCOMPARE(
-            lw::Bidi::parseWindowLook({{u"type"_s, u"success"_s},
-                                       {u"realm"_s, u"r1"_s},
-                                       {u"result"_s, QJsonObject{{u"type"_s, u"array"_s},
-                                                                 {u"value"_s, QJsonArray{node, longTitle}}}}})
-                .title.size(),
-            300);
-    }
-
-    void documentAnswer() {
-        const auto found = lw::Bidi::parseDocument(json(q("{'type':'success','realm':'r1','result':{'type':'"
-                                                          "node','sharedId':'d1','value':{'nodeType':9}}}")));
-        QVERIFY(found.ok());
-        QCOMPARE(found.value.sessionId, u"r1"_s);
-        QCOMPARE(found.value.objectId, u"d1"_s);
-        QVERIFY(!lw::Bidi::parseDocument(json(q("{'type':'success','realm':'r1','result':{'type':'node','"
-                                                "sharedId':'e1','value':{'nodeType':1}}}")))
-                     .ok());
-        QVERIFY(
-            !lw::Bidi::parseDocument(json(q("{'type':'exception','exceptionDetails':{'text':'x'}}"))).ok());
-    }
-
     void sellerTextIsDataNotScript() {
-        // Every write goes as a local value, never spliced into the script.
-        const QList<lw::ElementWrite> writes{
-            {u"Title"_s, 0, lw::ElementWrite::Property::Value, u"'); alert(1); ('"_s, false},
-            {u"aspj1"_s, 0, lw::ElementWrite::Property::Checked, QString(), true}};
-        const QJsonObject params = lw::Bidi::callFunctionParams(
-            u"r1"_s, u"d1"_s, lw::ApplyWritesFunction, QJsonArray{QJsonValue(lw::writesToJson(writes))});
+        // The request goes as a local value, never spliced into the script.
+        const QString request = u"{\"p\":[{\"w\":[{\"v\":\"'); alert(1); ('\"}]}]}"_s;
+        const QJsonObject params =
+            lw::Bidi::callFunctionParams(u"r1"_s, u"d1"_s, lw::ApplyWritesFunction, QJsonArray{request});
         QCOMPARE(params.value(u"functionDeclaration"_s).toString(), lw::ApplyWritesFunction);
         QCOMPARE(params.value(u"target"_s).toObject().value(u"realm"_s).toString(), u"r1"_s);
         QCOMPARE(params.value(u"this"_s).toObject().value(u"sharedId"_s).toString(), u"d1"_s);
         const QJsonObject argument = params.value(u"arguments"_s).toArray().at(0).toObject();
-        QCOMPARE(argument.value(u"type"_s).toString(), u"array"_s);
-        // The local value reads back as the JSON it came from.
-        const QJsonObject asRemote = argument; // the same shape for plain data
-        QCOMPARE(lw::Bidi::fromRemoteValue(asRemote).value_or(QJsonValue()),
-                 QJsonValue(lw::writesToJson(writes)));
+        QCOMPARE(argument.value(u"type"_s).toString(), u"string"_s);
+        QCOMPARE(lw::Bidi::fromRemoteValue(argument).value_or(QJsonValue()), QJsonValue(request));
+        // Without a node: in the window's context, the argument as before.
+        const QJsonObject inContext =
+            lw::Bidi::callInContextParams(u"c1"_s, lw::ApplyWritesFunction, QJsonArray{request});
+        QCOMPARE(inContext.value(u"target"_s).toObject(), (QJsonObject{{u"context"_s, u"c1"_s}}));
+        QVERIFY(!inContext.contains(u"this"_s));
+        QCOMPARE(inContext.value(u"arguments"_s), params.value(u"arguments"_s));
+        QCOMPARE(inContext.value(u"functionDeclaration"_s).toString(), lw::ApplyWritesFunction);
     }
 
     void callResults() {
-        const auto outcomes =
-            lw::Bidi::parseCallResult(json(q("{'type':'success','result':{'type':'array','value':[{'type':'"
-                                             "boolean','value':true},{'type':'boolean','value':false}]}}")));
-        QVERIFY(outcomes.ok());
-        const auto written = lw::Bidi::parseWriteOutcomes(outcomes.value, 2);
+        const auto outcomes = lw::Bidi::parseCallResult(
+            json(q("{'type':'success','result':{'type':'object','value':[['p',{'type':'number','value':0}],"
+                   "['f',{'type':'string','value':'10'}],['w',{'type':'string','value':'01'}],"
+                   "['u',{'type':'array','value':[]}]]}}")));
+        QVERIFY2(outcomes.ok(), qPrintable(outcomes.error));
+        lw::FillRequest request;
+        request.sizes = {{2, 2}};
+        const auto written = lw::Bidi::parseWriteOutcomes(outcomes.value, request);
         QVERIFY(written.ok() && written.value.formFound);
-        QCOMPARE(written.value.written, (QList<bool>{true, false}));
-        QVERIFY(!lw::Bidi::parseWriteOutcomes(outcomes.value, 3).ok());
-        // The script's null: the document holds no form, and nothing was written.
-        const auto noForm = lw::Bidi::parseCallResult(json(q("{'type':'success','result':{'type':'null'}}")));
+        QCOMPARE(written.value.rowsFound, (QList<bool>{true, false}));
+        QCOMPARE(written.value.written, (QList<bool>{false, true}));
+        request.sizes = {{2, 3}};
+        QVERIFY(!lw::Bidi::parseWriteOutcomes(outcomes.value, request).ok());
+        // No profile matched: nothing was written.
+        const auto noForm = lw::Bidi::parseCallResult(json(
+            q("{'type':'success','result':{'type':'object','value':[['p',{'type':'number','value':-1}]]}}")));
         QVERIFY(noForm.ok());
-        const auto nothing = lw::Bidi::parseWriteOutcomes(noForm.value, 2);
+        const auto nothing = lw::Bidi::parseWriteOutcomes(noForm.value, request);
         QVERIFY(nothing.ok() && !nothing.value.formFound && nothing.value.written.isEmpty());
         QVERIFY(
             !lw::Bidi::parseCallResult(json(q("{'type':'success','result':{'type':'node','sharedId':'x'}}")))

@@ -10,6 +10,7 @@
 #include "browser/BrowserCommands.h"
 #include "browser/CdpBrowserDriver.h"
 #include "browser/FillTable.h"
+#include "storage/FormProfile.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
 #include "support/TempFolder.h"
@@ -605,7 +606,8 @@ private Q_SLOTS:
 
         // The writes reach a session the browser no longer knows, and say so by their kind.
         std::optional<lw::BrowserResult<lw::WriteOutcomes>> outcomes;
-        driver.applyWrites(document->value, u"Title"_s, lw::fillWrites(sampleListing(), QString()),
+        const lw::FillPlan plan = lw::fillPlan(*lw::builtInProfile(u"classic"), sampleListing(), {});
+        driver.applyWrites(document->value, lw::fillRequest({plan}, false),
                            [&](lw::BrowserResult<lw::WriteOutcomes> o) { outcomes = o; });
         QTRY_VERIFY_WITH_TIMEOUT(outcomes.has_value(), Patience);
         QCOMPARE(outcomes->kind, lw::BrowserError::SessionGone);

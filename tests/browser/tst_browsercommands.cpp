@@ -4,6 +4,7 @@
 #include "browser/BrowserCommands.h"
 #include "browser/FillTable.h"
 #include "storage/Cp932Codec.h"
+#include "storage/FormProfile.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
 #include "storage/TextHelpers.h"
@@ -11,6 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
@@ -35,10 +39,10 @@ lw::BrowserWindow windowOf(const QString& targetId, int windowId, const QString&
 // Every element of the auction form, a radio pair for the two option rows.
 QMap<QString, QList<FakeBrowserDriver::Element>> wholeForm() {
     QMap<QString, QList<FakeBrowserDriver::Element>> page;
-    for (const lw::FillRow& row : lw::fillTable()) {
-        page[row.name.toString()].append(FakeBrowserDriver::Element{});
-        if (row.kind == lw::FillKind::OptionPair)
-            page[row.name.toString()].append(FakeBrowserDriver::Element{});
+    for (const lw::ProfileRow& row : lw::builtInProfile(u"classic")->rows) {
+        page[row.element.key].append(FakeBrowserDriver::Element{});
+        if (row.action == lw::ProfileAction::Radio)
+            page[row.element.key].append(FakeBrowserDriver::Element{});
     }
     return page;
 }
@@ -294,7 +298,9 @@ private Q_SLOTS:
         QCOMPARE(report.rows, 42);
         QCOMPARE(report.filled, 37);
         QCOMPARE(report.missed,
-                 (QStringList{u"Text3"_s, u"Text5_0"_s, u"Text4_1"_s, u"Check3_0"_s, u"Option2"_s}));
+                 (QStringList{u"title"_s, u"startPrice"_s, u"city"_s, u"easyPayment"_s, u"shippingPayer"_s}));
+        // The element that is not there is missed for that reason; the others took no write.
+        QCOMPARE(report.absent, (QStringList{u"startPrice"_s, u"city"_s}));
         const QStringList writes = writesOf(m_driver->log);
         for (const QString& skipped :
              {u"Title#"_s, u"StartPrice#"_s, u"city#"_s, u"ypmOK#"_s, u"shipping#"_s})
@@ -311,14 +317,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("missed");
         QTest::newRow("whole form") << QStringList{} << 42 << QStringList{};
         QTest::newRow("one write of a flag fails")
-            << QStringList{u"minBidRating"_s} << 41 << QStringList{u"Check3_24"_s};
+            << QStringList{u"minBidRating"_s} << 41 << QStringList{u"bidderRatingLimit"_s};
         QTest::newRow("names in table order, not in the order missed")
             << QStringList{u"ReservePrice"_s, u"Quantity"_s, u"affiliate"_s, u"loc_cd"_s} << 38
-            << QStringList{u"Combo1_0"_s, u"Combo1_4"_s, u"Check3_23"_s, u"Text5_4"_s};
+            << QStringList{u"quantity"_s, u"prefecture"_s, u"affiliate"_s, u"reservePrice"_s};
         QTest::newRow("a page without the form") << [] {
             QStringList all;
-            for (const lw::FillRow& row : lw::fillTable())
-                all.append(row.name.toString());
+            for (const lw::ProfileRow& row : lw::builtInProfile(u"classic")->rows)
+                all.append(row.element.key);
             return all;
         }() << 0 << QStringList{};
     }
@@ -345,15 +351,104 @@ private Q_SLOTS:
             QCOMPARE(report.filled + report.missed.size(), report.rows);
     }
 
-    void fillRowsHaveNamesAndControlsOfTheirOwn() {
-        QSet<QStringView> names;
-        QSet<QStringView> controls;
-        for (const lw::FillRow& row : lw::fillTable()) {
-            names.insert(row.name);
-            controls.insert(row.control);
+    void profileFileRenamingAnElementIsFollowed() {
+        // The site renamed "city": a copy of the classic profile with the new name, in the
+        // configuration folder, is used from the next Paste on, without a new build.
+        m_driver->windows.append(windowOf(u"form"_s, 1));
+        m_driver->page[u"cityName"_s] = m_driver->page.take(u"city"_s);
+        QDir().mkpath(m_paths.formProfilesFolder());
+        QFile file(m_paths.formProfilesFolder() + u"/classic.json"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QJsonObject profile{{u"version"_s, 1},
+                            {u"name"_s, u"classic"_s},
+                            {u"title"_s, u"従来のフォーム"_s},
+                            {u"signature"_s, QJsonArray{QJsonObject{{u"name"_s, u"Title"_s}}}}};
+        QJsonArray rows;
+        for (const lw::ProfileRow& row : lw::builtInProfile(u"classic")->rows) {
+            QJsonObject object{
+                {u"field"_s, row.field},
+                {u"element"_s,
+                 QJsonObject{{u"name"_s, row.field == u"city"_s ? u"cityName"_s : row.element.key}}},
+                {u"action"_s, row.action == lw::ProfileAction::Tick    ? u"tick"_s
+                              : row.action == lw::ProfileAction::Radio ? u"radio"_s
+                                                                       : u"value"_s}};
+            if (row.byPosition) {
+                object.insert(u"value"_s, u"position"_s);
+                object.insert(u"offset"_s, row.offset);
+            }
+            rows.append(object);
+        }
+        profile.insert(u"rows"_s, rows);
+        file.write(QJsonDocument(profile).toJson());
+        file.close();
+
+        QSignalSpy pasted(m_commands.get(), &lw::BrowserCommands::pasted);
+        QVERIFY(run([&] { m_commands->paste(sampleListing()); }));
+        const auto report = pasted.at(0).at(0).value<lw::PasteReport>();
+        QCOMPARE(report.filled, 42);
+        QCOMPARE(m_driver->page.value(u"cityName"_s).at(0).value, u"横浜市 中区"_s);
+        QVERIFY(report.profileProblems.isEmpty());
+
+        // A broken file leaves the built-in in place, and the report names the file.
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"version\": 9}");
+        file.close();
+        QVERIFY(run([&] { m_commands->paste(sampleListing()); }));
+        const auto second = pasted.at(1).at(0).value<lw::PasteReport>();
+        QCOMPARE(second.missed, QStringList{u"city"_s});
+        QCOMPARE(second.profileProblems.size(), 1);
+        QVERIFY(second.profileProblems.first().contains(u"classic.json"_s));
+    }
+
+    void formCheckWritesNothing() {
+        m_driver->windows.append(windowOf(u"form"_s, 1));
+        m_driver->page.remove(u"city"_s);
+        QSignalSpy pasted(m_commands.get(), &lw::BrowserCommands::pasted);
+        QVERIFY(run([&] { m_commands->run(lw::BrowserCommand::CheckForm, sampleListing()); }));
+        const auto report = pasted.at(0).at(0).value<lw::PasteReport>();
+        QVERIFY(report.formFound && report.checkOnly);
+        QCOMPARE(report.profileTitle, u"従来のフォーム"_s);
+        QCOMPARE(report.rows, 42);
+        QCOMPARE(report.filled, 41);
+        QCOMPARE(report.absent, QStringList{u"city"_s});
+        QVERIFY(writesOf(m_driver->log).isEmpty());
+        QVERIFY(!QFile::exists(m_paths.previewPath())); // nor the description written
+    }
+
+    void openListingFormAddress_data() {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("a category")
+            << u" 2084005223 "_s << u"https://auctions.yahoo.co.jp/sell/jp/show/submit?category=2084005223"_s;
+        QTest::newRow("none: the category page")
+            << QString() << u"https://auctions.yahoo.co.jp/sell/jp/show/topsubmit"_s;
+        QTest::newRow("not digits: the category page")
+            << u"1&x=2"_s << u"https://auctions.yahoo.co.jp/sell/jp/show/topsubmit"_s;
+    }
+
+    void openListingFormAddress() {
+        QFETCH(QString, category);
+        QFETCH(QString, address);
+        lw::Listing listing;
+        listing.site.categoryId = category;
+        QVERIFY(run([&] { m_commands->run(lw::BrowserCommand::OpenForm, listing); }));
+        QCOMPARE(m_driver->opened, QStringList{address});
+        // The address is a setting.
+        m_settings->write(lw::SettingsKey::ListingFormAddress, u"http://127.0.0.1:9/new?c={category}"_s);
+        QVERIFY(run([&] { m_commands->run(lw::BrowserCommand::OpenForm, listing); }));
+        if (address.contains(u"category="_s))
+            QCOMPARE(m_driver->opened.last(), u"http://127.0.0.1:9/new?c=2084005223"_s);
+    }
+
+    void fillRowsHaveNamesAndFieldsOfTheirOwn() {
+        QSet<QString> names;
+        QSet<QString> fields;
+        for (const lw::ProfileRow& row : lw::builtInProfile(u"classic")->rows) {
+            names.insert(row.element.key);
+            fields.insert(row.field);
         }
         QCOMPARE(names.size(), 42);
-        QCOMPARE(controls.size(), 42);
+        QCOMPARE(fields.size(), 42);
     }
 
     void commandsRunOneAtATimeInClickOrder() {

@@ -125,8 +125,8 @@ private Q_SLOTS:
             urls.append(window.url);
             shown.append(window.shownWhenListed);
         }
-        QCOMPARE(titles,
-                 (QStringList{u"listing form"_s, u"scripted listing form"_s, u"partial listing form"_s}));
+        // No question per window: the title of the page Paste fills comes with the fill.
+        QCOMPARE(titles, (QStringList{QString(), QString(), QString()}));
         QCOMPARE(urls, (QStringList{fixtureUrl(u"form.html"_s), fixtureUrl(u"form-scripted.html"_s),
                                     fixtureUrl(u"form-partial.html"_s)}));
         QCOMPARE(shown, (QList<bool>{true, true, !minimised}));

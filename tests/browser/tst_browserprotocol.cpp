@@ -3,6 +3,7 @@
 #include "browser/BrowserConfig.h"
 #include "browser/CdpConnection.h"
 #include "browser/CdpProtocol.h"
+#include "browser/FillScript.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -170,18 +171,33 @@ private Q_SLOTS:
                  {u"text"_s, u"Uncaught"_s},
                  {u"exception"_s, QJsonObject{{u"description"_s, u"TypeError: no value\n at x"_s}}}}}};
         QCOMPARE(lw::Cdp::runtimeResult(thrown).error, u"TypeError: no value"_s);
-        const auto written =
-            lw::Cdp::parseWriteOutcomes(QJsonObject{{u"value"_s, QJsonArray{true, false}}}, 2);
+        // The fill's answer, checked against the request's sizes: two profiles, the second with
+        // three rows and two writes.
+        lw::FillRequest request;
+        request.sizes = {{1, 1}, {3, 2}};
+        const auto runtimeValue = [](const char* json) {
+            // Written with ' for ".
+            return QJsonObject{
+                {u"value"_s, QJsonDocument::fromJson(QByteArray(json).replace('\'', '"')).object()}};
+        };
+        const auto written = lw::Cdp::parseWriteOutcomes(
+            runtimeValue(
+                "{'p':1,'t':'form','a':'http://x/?category=1','f':'101','w':'10','u':['CloseEarly']}"),
+            request);
         QVERIFY(written.ok() && written.value.formFound);
+        QCOMPARE(written.value.profile, 1);
+        QCOMPARE(written.value.title, u"form"_s);
+        QCOMPARE(written.value.rowsFound, (QList<bool>{true, false, true}));
         QCOMPARE(written.value.written, (QList<bool>{true, false}));
-        QVERIFY(!lw::Cdp::parseWriteOutcomes(QJsonObject{{u"value"_s, QJsonArray{true}}}, 2).ok());
-        // No form: the page answers null.
-        const auto noForm = lw::Cdp::parseWriteOutcomes(
-            QJsonObject{{u"type"_s, u"object"_s}, {u"subtype"_s, u"null"_s}, {u"value"_s, QJsonValue::Null}},
-            2);
+        QCOMPARE(written.value.uncovered, QStringList{u"CloseEarly"_s});
+        // No profile matched: nothing was written.
+        const auto noForm = lw::Cdp::parseWriteOutcomes(runtimeValue("{'p':-1}"), request);
         QVERIFY(noForm.ok() && !noForm.value.formFound && noForm.value.written.isEmpty());
-        QVERIFY(!lw::Cdp::parseWriteOutcomes(QJsonObject{{u"type"_s, u"undefined"_s}}, 2).ok());
-        QVERIFY(!lw::Cdp::parseWriteOutcomes(QJsonObject{{u"value"_s, QJsonArray{true, 1}}}, 2).ok());
+        for (const char* wrong : {"{'p':1,'f':'10','w':'10','u':[]}", "{'p':1,'f':'101','w':'1','u':[]}",
+                                  "{'p':2,'f':'1','w':'1','u':[]}", "{'p':1,'f':'1x1','w':'10','u':[]}",
+                                  "{'p':1,'f':'101','w':'10'}", "{'f':'101'}"})
+            QVERIFY2(!lw::Cdp::parseWriteOutcomes(runtimeValue(wrong), request).ok(), wrong);
+        QVERIFY(!lw::Cdp::parseWriteOutcomes(QJsonObject{{u"type"_s, u"undefined"_s}}, request).ok());
     }
 
     void targetListKeepsItsOrder() {
@@ -204,24 +220,19 @@ private Q_SLOTS:
     }
 
     void sellerTextIsDataNotScript() {
-        // Whatever the seller typed travels as a JSON value beside the fixed function.
-        const QString hostile = u"'); document.forms[0].submit(); ('"_s;
-        const QJsonObject params =
-            lw::Cdp::callOn(u"obj"_s, lw::Cdp::ApplyWritesFunction,
-                            QJsonArray{QJsonValue(lw::Cdp::writesToJson(
-                                {{u"Title"_s, 0, lw::ElementWrite::Property::Value, hostile, false}}))},
-                            true);
-        QCOMPARE(params.value(u"functionDeclaration"_s).toString(), lw::Cdp::ApplyWritesFunction);
-        QVERIFY(!lw::Cdp::ApplyWritesFunction.contains(u"submit"_s));
-        const QJsonObject write = params.value(u"arguments"_s)
-                                      .toArray()
-                                      .at(0)
-                                      .toObject()
-                                      .value(u"value"_s)
-                                      .toArray()
-                                      .at(0)
-                                      .toObject();
-        QCOMPARE(write.value(u"value"_s).toString(), hostile);
+        // Whatever the seller typed travels as one JSON string beside the fixed function: the
+        // expression is the function, then that string and nothing else.
+        const QString hostile = u"\"); document.forms[0].submit(); (\"\\\u2028\n'`${x}</script>"_s;
+        const QString expression = lw::callExpression(lw::ApplyWritesFunction, hostile);
+        const QString head = u"("_s + lw::ApplyWritesFunction + u").call(document, "_s;
+        QVERIFY(expression.startsWith(head) && expression.endsWith(u')'));
+        const QString literal = expression.mid(head.size()).chopped(1);
+        const QJsonArray parsed = QJsonDocument::fromJson((u"["_s + literal + u"]"_s).toUtf8()).array();
+        QCOMPARE(parsed.size(), 1);
+        QCOMPARE(parsed.at(0).toString(), hostile);
+        // The script itself never submits the form.
+        QVERIFY(!lw::ApplyWritesFunction.contains(u".submit("_s));
+        QVERIFY(!lw::ApplyWritesFunction.contains(u"requestSubmit"_s));
     }
 
     void launchArguments_data() {

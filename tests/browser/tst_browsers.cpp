@@ -13,12 +13,16 @@
 #include "browser/BrowserCommands.h"
 #include "browser/FillTable.h"
 #include "storage/Cp932Codec.h"
+#include "storage/FormProfile.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
 #include "storage/TextHelpers.h"
 #include "support/TempFolder.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -321,6 +325,152 @@ private Q_SLOTS:
         QCOMPARE(browser.urls(), QStringList{url});
     }
 
+    void pasteFillsTodaysForm_data() {
+        QTest::addColumn<QString>("browserName");
+        QTest::addColumn<QString>("category"); // the listing's; empty: the page's is kept
+        QTest::addColumn<int>("salesMode");
+        for (const QString& name : Browsers) {
+            QTest::addRow("%s: auction, the page's category", qPrintable(name)) << name << QString() << 0;
+            QTest::addRow("%s: fixed price, the listing's category", qPrintable(name))
+                << name << u"2084008888"_s << 1;
+        }
+    }
+
+    void pasteFillsTodaysForm() {
+        QFETCH(QString, browserName);
+        QFETCH(QString, category);
+        QFETCH(int, salesMode);
+        Lotwright& lotwright = *m_lotwrights.at(browserName);
+        TestBrowser& browser = *m_browsers.at(browserName);
+        lw::test::TempFolder photos;
+        // A PNG of one pixel, a text file, and a file that is not there.
+        const QByteArray png = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQV"
+                                                      "R42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+        lw::Listing listing = lw::test::todayListing();
+        listing.site.categoryId = category;
+        listing.site.salesMode = salesMode;
+        listing.site.imageFiles[0] = photos.write(u"表.png"_s, png);
+        listing.site.imageFiles[2] = photos.write(u"notes.png"_s, "not a picture");
+        listing.site.imageFiles[3] = photos.file(u"gone.jpg"_s);
+        listing.site.imageFiles[5] = photos.write(u"裏.png"_s, png);
+        const int form = browser.open(fixtureUrl(u"form-today.html"_s) + u"?category=2084005223"_s);
+        QVERIFY2(form == 0, qPrintable(browser.error()));
+
+        QVERIFY(lotwright.run([&](lw::BrowserCommands& c) { c.paste(listing); }));
+        QVERIFY2(lotwright.messages.isEmpty(), qPrintable(lotwright.messages.join(u'\n')));
+        QVERIFY(lotwright.report && lotwright.report->formFound);
+        const lw::PasteReport& report = *lotwright.report;
+        QCOMPARE(report.profileTitle, u"今日のフォーム"_s);
+        QCOMPARE(report.missed, QStringList());
+        QCOMPARE(report.filled, report.rows);
+        QCOMPARE(report.rows, salesMode == 0 ? 31 : 29); // the other mode's price rows left out
+        QCOMPARE(report.uncovered, (QStringList{u"badRatingRatio"_s, u"CloseEarly"_s}));
+        QCOMPARE(report.categoryFromPage, u"2084005223"_s);
+        QCOMPARE(report.photosGiven, 2);
+        QCOMPARE(report.photosRefused.size(), 2);
+        QCOMPARE(report.photosRefused.at(0).why, lw::RefusedPhoto::Why::NotAnImage);
+        QCOMPARE(report.photosRefused.at(1).why, lw::RefusedPhoto::Why::Missing);
+        QVERIFY(browser.evaluate(form, u"window.uploads.then(() => true)"_s).toBool());
+
+        // What the page would post, after its own scripts derived the hidden fields.
+        const QJsonObject posted = parsedObject(browser.evaluate(form, u"window.serialise()"_s));
+        const auto value = [&](const QString& name) {
+            const QJsonArray values = posted.value(name).toArray();
+            return values.size() == 1 ? values.at(0).toString() : u"<%1 values>"_s.arg(values.size());
+        };
+        const QString end = QDate::currentDate().addDays(7).toString(u"yyyy-MM-dd"_s);
+        QList<std::pair<QString, QString>> expected{
+            {u"Title"_s, listing.title},
+            {u"category"_s, category.isEmpty() ? u"2084005223"_s : category},
+            {u"istatus"_s, u"used20"_s},
+            {u"salesmode"_s, salesMode == 0 ? u"auction"_s : u"buynow"_s},
+            {u"BidOrBuyPrice"_s, u"2000"_s},
+            {u"Quantity"_s, u"3"_s},
+            {u"ClosingYMD"_s, end},
+            {u"Duration"_s, u"7"_s},
+            {u"ClosingTime"_s, u"23"_s},
+            {u"loc_cd"_s, u"15"_s}, // 新潟県 by its name
+            {u"shipping"_s, u"seller"_s},
+            {u"shipschedule"_s, u"7"_s},
+            {u"is_yahuneko_nekoposu_ship"_s, u"yes"_s},
+            {u"is_other_ship"_s, u"yes"_s},
+            {u"shipname1"_s, u"定形外郵便"_s},
+            {u"shipfee1"_s, u"220"_s},
+            {u"retpolicy"_s, u"1"_s},
+            {u"numResubmit"_s, u"3"_s},
+            {u"markdown_ratio"_s, u"10"_s},
+            {u"minBidRating"_s, u"1"_s},
+            {u"featuredAmount"_s, u"300"_s},
+            {u"submit_description"_s, u"html"_s},
+            {u"ImageFullPath1"_s, u"https://auctions.c.yimg.jp/uploaded/%1/表.png"_s.arg(png.size())},
+            {u"ImageFullPath2"_s, u"https://auctions.c.yimg.jp/uploaded/%1/裏.png"_s.arg(png.size())},
+            {u"ImageFullPath3"_s, QString()},
+            {u"CloseEarly"_s, u"1"_s}, // no row covers it: as the page had it
+        };
+        if (salesMode == 0) {
+            expected.append({u"StartPrice"_s, u"1000"_s});
+            expected.append({u"ReservePrice"_s, u"800"_s});
+        }
+        for (const auto& [name, wanted] : expected)
+            QVERIFY2(value(name) == wanted, qPrintable(name + u": "_s + value(name)));
+        // Unticked (greyed in the listing), or a mode not shown: not posted at all.
+        for (const QString& name : {u"AutoExtension"_s, u"is_yahuneko_taqbin_ship"_s, u"badRatingRatio"_s})
+            QVERIFY2(!posted.contains(name), qPrintable(name));
+        if (salesMode == 1)
+            QVERIFY(!posted.contains(u"StartPrice"_s) && !posted.contains(u"ReservePrice"_s));
+        // The description in HTML mode, as the page's own text: UTF-8, without the code page's line.
+        const QString description = value(u"Description"_s);
+        QVERIFY2(description.contains(u"𠮷野家"_s), qPrintable(description.left(200)));
+        QVERIFY(description.contains(u"<b>タイトル</b>"_s));
+        QVERIFY(!description.contains(u"Shift_JIS"_s));
+        QVERIFY(browser.evaluate(form, u"window.htmlBoxChanges > 0"_s).toBool()); // its events fired
+        QVERIFY(browser.evaluate(form, u"window.submitted === undefined"_s).toBool());
+        QCOMPARE(browser.urls(), QStringList{fixtureUrl(u"form-today.html"_s) + u"?category=2084005223"_s});
+    }
+
+    void pasteNeverLeavesThePageNorSubmits_data() { browserRows(); }
+
+    void pasteNeverLeavesThePageNorSubmits() {
+        // A profile of the seller's own whose switch is a link to another page and which names the
+        // confirm button: the switch's handler runs, the link goes nowhere, the button is not
+        // pressed. The title carries what would end a string spliced into a script.
+        QFETCH(QString, browserName);
+        Lotwright& lotwright = *m_lotwrights.at(browserName);
+        TestBrowser& browser = *m_browsers.at(browserName);
+        const QString folder = lotwright.paths.formProfilesFolder();
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + u"/switches.json"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"version": 1, "name": "switches", "title": "切り替え",
+            "signature": [{"id": "switchTitle"}],
+            "rows": [{"field": "title", "element": {"id": "switchTitle"}, "action": "value"},
+                     {"field": "descriptionText", "element": {"name": "box"}, "action": "editor",
+                      "switch": {"label": "HTMLタグ入力"}},
+                     {"element": {"id": "go"}, "action": "click"}]})");
+        file.close();
+        const QString url = fixtureUrl(u"form-switches.html"_s);
+        QCOMPARE(browser.open(url), 0);
+        lw::Listing listing = sampleListing();
+        listing.title = u"\"); location.href = 'x'; (\"\u2028</script>'"_s;
+
+        const bool ran = lotwright.run([&](lw::BrowserCommands& c) { c.paste(listing); });
+        QFile::remove(file.fileName());
+        QVERIFY(ran);
+        QVERIFY2(lotwright.messages.isEmpty(), qPrintable(lotwright.messages.join(u'\n')));
+        QVERIFY(lotwright.report && lotwright.report->formFound);
+        QCOMPARE(lotwright.report->profileTitle, u"切り替え"_s);
+        QCOMPARE(lotwright.report->missed, QStringList{u"go"_s}); // the confirm button is not clicked
+        QCOMPARE(browser.evaluate(0, u"document.getElementById('switchTitle').value"_s).toString(),
+                 listing.title);
+        QCOMPARE(browser.evaluate(0, u"window.switched"_s).toInt(), 1);
+        QVERIFY(
+            browser.evaluate(0, u"document.getElementById('box').value"_s).toString().contains(u"𠮷野家"_s));
+        QVERIFY(
+            browser.evaluate(0, u"window.submitted === undefined && window.confirmClicked === undefined"_s)
+                .toBool());
+        QCOMPARE(browser.urls(), QStringList{url});
+    }
+
     void reactFormTakesEveryWrite_data() {
         QTest::addColumn<QString>("browserName");
         QTest::addColumn<bool>("pageTicked"); // every check box of the page before Paste
@@ -369,11 +519,11 @@ private Q_SLOTS:
                      qPrintable(name + u": "_s + state.value(name).toString()));
             QCOMPARE(valueOf(shown, name), value);
         }
-        for (const lw::FillRow& row : lw::fillTable()) {
-            if (row.kind != lw::FillKind::Flag)
+        for (const lw::ProfileRow& row : lw::builtInProfile(u"classic")->rows) {
+            if (row.action != lw::ProfileAction::Tick)
                 continue;
-            const QString name = row.name.toString();
-            const bool ticked = listing.flags.at(row.index) == lw::Ticked;
+            const QString name = row.element.key;
+            const bool ticked = lw::fillValue(listing, row.field, {})->state == lw::Ticked;
             QVERIFY2(state.value(name).toBool() == ticked, qPrintable(name));
             QVERIFY2(checkedOf(shown, name) == ticked, qPrintable(name));
         }
@@ -448,7 +598,8 @@ private Q_SLOTS:
                 << name << u"form.html"_s << true << 42 << QStringList{};
             QTest::addRow("%s: partial form", qPrintable(name))
                 << name << u"form-partial.html"_s << true << 37
-                << QStringList{u"Text3"_s, u"Text5_0"_s, u"Combo1_2"_s, u"Check3_1"_s, u"Option2"_s};
+                << QStringList{u"title"_s, u"startPrice"_s, u"closingTime"_s, u"bankTransfer"_s,
+                               u"shippingPayer"_s};
             QTest::addRow("%s: no form", qPrintable(name))
                 << name << QString() << false << 0 << QStringList{};
         }

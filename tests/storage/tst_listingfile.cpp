@@ -1,6 +1,7 @@
 #include "storage/ListingFile.h"
 
 #include "model/ChoiceLists.h"
+#include "model/SiteForm.h"
 #include "storage/Cp932Codec.h"
 #include "storage/ProfileFile.h"
 #include "support/TempFolder.h"
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void oneReadEqualsPerKeyReads();
     void loneCarriageReturnsLoadAndSave();
     void loadDuringSavesNeverMixesVersions();
+    void siteFormKeysOnlyWhenSet();
 };
 
 void TestListingFile::emptyListingGolden() {
@@ -406,3 +408,45 @@ void TestListingFile::loadDuringSavesNeverMixesVersions() {
 
 QTEST_GUILESS_MAIN(TestListingFile)
 #include "tst_listingfile.moc"
+
+// The keys of today's form are written only once set: a file of an older program keeps its bytes
+// through a load and a save, the keys round-trip once set, and a field cleared again is cleared in
+// the file too (its key stays, holding the empty value).
+void TestListingFile::siteFormKeysOnlyWhenSet() {
+    lw::test::TempFolder dir;
+    const QString path = dir.file(u"old.qlx"_s);
+    QVERIFY(lw::SaveListing(fullListing(), path).ok);
+    const QByteArray old = dir.read(u"old.qlx"_s);
+    QVERIFY(lw::SaveListing(lw::LoadListing(path), path).ok);
+    QCOMPARE(dir.read(u"old.qlx"_s), old);
+
+    lw::Listing listing = fullListing();
+    lw::SiteForm& site = listing.site;
+    site.categoryId = u"2084005223"_s;
+    site.itemCondition = 2;
+    site.salesMode = 1;
+    site.shipSchedule = 0;
+    site.returnsAccepted = 1;
+    site.markdownRatio = 6;
+    site.shipMethods[lw::ShipNekoposu] = lw::Ticked;
+    site.shipMethods[lw::ShipOther] = lw::Ticked;
+    site.otherShipName = u"定形外郵便"_s;
+    site.otherShipFee = u"220"_s;
+    site.imageFiles[0] = u"/home/seller/写真/1.jpg"_s;
+    QVERIFY(lw::SaveListing(listing, path).ok);
+    const QByteArray saved = dir.read(u"old.qlx"_s);
+    QVERIFY(saved.startsWith(old));
+    const QList<QByteArray> added = lines(saved.mid(old.size()));
+    QCOMPARE(added.size(), 11);
+    QCOMPARE(added.first(), "CategoryId=2084005223\r"_ba);
+    QCOMPARE(lw::LoadListing(path), listing);
+
+    // A value out of its list reads as none.
+    lw::Listing cleared = listing;
+    cleared.site = lw::SiteForm();
+    QVERIFY(lw::ProfileFile::write(path, lw::ProfileFile::BasicSection, u"SalesMode"_s, u"7"_s).ok);
+    QCOMPARE(lw::LoadListing(path).site.salesMode, -1);
+    QVERIFY(lw::SaveListing(cleared, path).ok);
+    QCOMPARE(lw::LoadListing(path), cleared);
+    QCOMPARE(lines(dir.read(u"old.qlx"_s)).size(), 145 + 11);
+}

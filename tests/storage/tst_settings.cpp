@@ -129,6 +129,11 @@ void TestSettings::defaults_data() {
 #endif
     QTest::newRow("browser port") << K::BrowserPort.toString() << u"0"_s;
     QTest::newRow("title limit") << K::TitleLimit.toString() << u"65"_s;
+    QTest::newRow("listing form address")
+        << K::ListingFormAddress.toString()
+        << u"https://auctions.yahoo.co.jp/sell/jp/show/submit?category={category}"_s;
+    QTest::newRow("category page address")
+        << K::CategoryPageAddress.toString() << u"https://auctions.yahoo.co.jp/sell/jp/show/topsubmit"_s;
     QTest::newRow("window place is the caller's") << K::Left.toString() << QString();
 }
 

@@ -68,6 +68,9 @@ void TestFieldTable::fieldIdsNameFields_data() {
     QTest::newRow("a row's body") << u"rowBody[3]"_s << u"Text2_3"_s;
     QTest::newRow("an image address") << u"imageUrl[9]"_s << u"Text6_9"_s;
     QTest::newRow("the description") << u"description"_s << u"Text2"_s;
+    QTest::newRow("today's form: the category") << u"categoryId"_s << u"CategoryId"_s;
+    QTest::newRow("today's form: a shipping method") << u"shipNekoposu"_s << u"ShipMethod_0"_s;
+    QTest::newRow("today's form: an image file") << u"imageFile[2]"_s << u"ImageFile_2"_s;
 }
 
 void TestFieldTable::fieldIdsNameFields() {
@@ -88,7 +91,7 @@ void TestFieldTable::everyControlWritesItsField() {
     WindowFixture f;
     f.window().ensurePagesMade();
     using Kind = ListingField::Kind;
-    for (const ListingEntry& e : listingEntries()) {
+    for (const ListingEntry& e : listingEntries() + siteFormEntries()) {
         if (e.kind == Kind::BackColor || (e.kind == Kind::Option && e.element != 0))
             continue; // colours come from the colour command; a pair is changed once
         f.window().setListing(Listing());
@@ -112,6 +115,10 @@ void TestFieldTable::everyControlWritesItsField() {
             break;
         case Kind::Option:
             f.find<QRadioButton>(e.field->keyOf(1))->click();
+            e.number(expected) = 1;
+            break;
+        case Kind::SiteChoice: // the first item chooses none
+            f.find<QComboBox>(e.key)->setCurrentIndex(2);
             e.number(expected) = 1;
             break;
         case Kind::BackColor:

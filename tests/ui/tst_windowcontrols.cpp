@@ -277,6 +277,8 @@ void TestWindowControls::everyEntryHasItsControl() {
         case ListingEntry::Kind::Option:
             QCOMPARE(f.find<QRadioButton>(key)->isChecked(), e.number(listing) == e.index);
             break;
+        case ListingEntry::Kind::SiteChoice:
+            QFAIL(qPrintable(key)); // today's form's entries are not among listingEntries()
         }
     }
     QCOMPARE(f.window().listing(), listing);
@@ -469,6 +471,7 @@ void TestWindowControls::browserCommandsCarryTheListing_data() {
     QTest::newRow("preview") << u"Command4_0"_s << lw::BrowserCommand::Preview;
     QTest::newRow("paste") << u"Command4_1"_s << lw::BrowserCommand::Paste;
     QTest::newRow("booth page") << u"Command4_2"_s << lw::BrowserCommand::BoothPage;
+    QTest::newRow("listing form") << u"Command4_3"_s << lw::BrowserCommand::OpenForm;
 }
 
 void TestWindowControls::browserCommandsCarryTheListing() {

@@ -224,6 +224,7 @@ void TestWindowNavigation::menus_data() {
     QTest::newRow("mnuT") << u"mnuT"_s << u"ツール(&T)"_s;
     QTest::newRow("mnuT_Option") << u"mnuT_Option"_s << u"オプション(&O)"_s;
     QTest::newRow("mnuT_Browser") << u"mnuT_Browser"_s << u"ブラウザーの設定(&B)…"_s;
+    QTest::newRow("mnuT_CheckForm") << u"mnuT_CheckForm"_s << u"出品フォームを調べる(&C)"_s;
     QTest::newRow("mnuT_TopMost") << u"mnuT_TopMost"_s << u"常に手前に表示(&T)"_s;
     QTest::newRow("mnuT_Website") << u"mnuT_Website"_s << u"Lotwrightホームページ(&W)"_s;
     QTest::newRow("mnuH_About") << u"mnuH_About"_s << u"バージョン情報(&A)"_s;
@@ -263,12 +264,12 @@ void TestWindowNavigation::menus() {
     if (object.startsWith(u"mnuF_"))
         QVERIFY(!action->shortcut().isEmpty());
     QCOMPARE(action->isCheckable(), object == u"mnuT_TopMost"_s);
-    // The File menu holds Open, Save, Save As, a separator and Exit; the Tools menu its six lines.
+    // The File menu holds Open, Save, Save As, a separator and Exit; the Tools menu its seven lines.
     const QList<QAction*> file = f.find<QMenu>(u"mnuF"_s)->actions();
     QCOMPARE(file.size(), 5);
     QCOMPARE(file.at(1)->objectName(), u"mnuF_Save"_s);
     QVERIFY(file.at(3)->isSeparator());
-    QCOMPARE(f.find<QMenu>(u"mnuT"_s)->actions().size(), 6);
+    QCOMPARE(f.find<QMenu>(u"mnuT"_s)->actions().size(), 7);
     // バージョン情報 stays the last line of the Tools menu; the Help menu holds 使い方 alone.
     QCOMPARE(f.find<QMenu>(u"mnuT"_s)->actions().last()->objectName(), u"mnuH_About"_s);
     QCOMPARE(f.find<QMenu>(u"mnuH"_s)->actions().size(), 1);

@@ -2,9 +2,10 @@
 // the status line, the accessible names, one-line boxes, and the Save dialog's folder check.
 #include "WindowFixture.h"
 
-#include "browser/FillTable.h"
+#include "storage/FormProfile.h"
 #include "storage/ProfileFile.h"
 #include "ui/FieldCatalogue.h"
+#include "ui/FieldControls.h"
 #include "ui/OptionsDialog.h"
 
 #include <QAccessible>
@@ -321,7 +322,7 @@ void TestWindowStatus::pasteOutcome_data() {
     QTest::newRow("a full form") << true << 42 << QStringList() << u"貼り付け 42/42 項目 — 出品"_s << false;
     // The report names the controls; the line shows what the window calls them.
     QTest::newRow("a partial form")
-        << true << 39 << QStringList{u"Combo1_0"_s, u"Text4_1"_s, u"Text5_4"_s}
+        << true << 39 << QStringList{u"quantity"_s, u"city"_s, u"reservePrice"_s}
         << u"貼り付け 39/42 項目 — 出品 — 入力できなかった項目: 数量, 市区町村, 最低落札価格"_s << true;
     QTest::newRow("no form")
         << false << 0 << QStringList()
@@ -466,8 +467,9 @@ void TestWindowStatus::everyBoxHasAName() {
             names.insert(name);
         }
         // The window: the title, the captions, the one body box (named after the row it shows),
-        // the drop-down lists, the line boxes of pages 1-2 and the image addresses.
-        QCOMPARE(boxes, root == &f.window() ? 1 + 15 + 1 + 7 + 5 + 3 + 10 : 4);
+        // the drop-down lists, the line boxes of pages 1-2 and the image addresses; on the page of
+        // today's form the category, five lists, the other method's name and fee, the image files.
+        QCOMPARE(boxes, root == &f.window() ? 1 + 15 + 1 + 7 + 5 + 3 + 10 + 1 + 5 + 2 + 10 : 4);
     }
 }
 
@@ -479,8 +481,8 @@ void TestWindowStatus::fillRowsNameShownControls() {
     QVERIFY(f.showActive());
     f.window().listing(); // every page made
     QSet<QString> names;
-    for (const FillRow& row : fillTable()) {
-        const QString control = row.control.toString();
+    for (const ProfileRow& row : builtInProfile(u"classic")->rows) {
+        const QString control = controlKeyOfField(row.field);
         const QString name = shownName(&f.window(), control);
         QVERIFY2(!name.isEmpty(), qPrintable(control));
         QVERIFY2(!names.contains(name), qPrintable(name));
@@ -511,7 +513,7 @@ void TestWindowStatus::fillRowsNameShownControls() {
     report.formFound = true;
     report.rows = 42;
     report.filled = 41;
-    report.missed = {u"Combo1_0"_s};
+    report.missed = {u"quantity"_s};
     f.window().showPasteReport(report);
     QVERIFY(statusText(f).contains(u"入力できなかった項目: 個数"_s));
 }
