@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTextDocument>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +50,11 @@ public:
         return m_shrinks ? QSize(0, whole.height()) : whole;
     }
 
+    bool isCut() const {
+        return isVisibleTo(parentWidget()) &&
+               fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
@@ -63,10 +69,7 @@ protected:
     }
 
 private:
-    void updateTip() {
-        const bool cut = fontMetrics().horizontalAdvance(text()) > contentsRect().width();
-        setToolTip(cut ? text() : QString());
-    }
+    void updateTip() { setToolTip(isCut() ? text() : QString()); }
 
     bool m_shrinks;
 };
@@ -217,10 +220,37 @@ QString StatusLine::text() const {
     return parts.join(u"　"_s);
 }
 
+QSize StatusLine::sizeHint() const {
+    return QSize(0, QStatusBar::sizeHint().height());
+}
+
+QSize StatusLine::minimumSizeHint() const {
+    return QSize(0, QStatusBar::minimumSizeHint().height());
+}
+
 void StatusLine::showParts() {
     const QString whole = text();
-    if (accessibleName() != whole)
+    if (accessibleName() != whole) {
+        // Setting the name tells assistive technology that it changed; the description carries
+        // the same whole text for readers that show it.
         setAccessibleName(whole);
+        setAccessibleDescription(whole);
+    }
+    updateTip();
+}
+
+void StatusLine::updateTip() {
+    bool cut = false;
+    for (QLabel* each : {m_file, m_outside, m_paste, m_title})
+        cut = cut || part(each)->isCut();
+    const QString tip = cut ? text() : QString();
+    if (toolTip() != tip)
+        setToolTip(tip);
+}
+
+void StatusLine::resizeEvent(QResizeEvent* event) {
+    QStatusBar::resizeEvent(event);
+    updateTip();
 }
 
 bool StatusLine::eventFilter(QObject* watched, QEvent* event) {

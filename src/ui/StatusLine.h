@@ -17,9 +17,11 @@ class Settings;
 
 // The main window's status line: the title's length against the site's limit ("TitleLimit"),
 // the characters that code page 932 cannot hold and where they are, and what the last Paste did.
-// Its accessible name is the whole line as shown, so a screen reader reads what the seller sees.
-// A part that reports a fault is drawn in the warning colour; a part too long for its room is
-// cut with "…" on screen (its tooltip and the accessible name keep it whole).
+// Its accessible name and description are the whole line as shown, so a screen reader reads what
+// the seller sees, and each change of it is announced. A part that reports a fault is drawn in the
+// warning colour; a part too long for its room is cut with "…" on screen (its tooltip, the line's
+// tooltip and the accessible name keep it whole). However long a message, the line asks for no
+// more width than the window's client area has: it never widens the fixed-size window.
 class StatusLine : public QStatusBar {
     Q_OBJECT
 
@@ -49,13 +51,20 @@ public:
     // The whole line: the parts shown, in their order on screen.
     QString text() const;
 
+    // The height of one line of text; no width of its own (the window's width is the client
+    // area's, whatever the line says).
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void lookForOutsideCharacters(int order);
     void showTitle();
     void showParts();
+    void updateTip();
 
     const Settings& m_settings;
     QLabel* m_file = nullptr;

@@ -123,6 +123,8 @@ private Q_SLOTS:
     void outsideCharactersOfALoadedListing();
     void pasteOutcome_data();
     void pasteOutcome();
+    void longMessagesKeepTheWidth_data();
+    void longMessagesKeepTheWidth();
     void accessibleNames_data();
     void accessibleNames();
     void everyBoxHasAName();
@@ -378,6 +380,72 @@ void TestWindowStatus::pasteOutcome() {
     QVERIFY(failed);
     QCOMPARE(failed->text(), u"ブラウザーを起動できませんでした。 設定を確かめてください。"_s);
     QVERIFY(isWarning(f, failed));
+}
+
+// The longest things the line says: the window keeps its width, the text is cut on screen only,
+// and the whole of it is in the line's tooltip and accessible description.
+void TestWindowStatus::longMessagesKeepTheWidth_data() {
+    QTest::addColumn<bool>("failure");
+    QTest::addColumn<int>("missedRows");
+    QTest::newRow("a Paste that filled nothing of the form") << false << 42;
+    QTest::newRow("a Paste that missed one field") << false << 1;
+    QTest::newRow("no browser on the machine") << true << 0;
+}
+
+void TestWindowStatus::longMessagesKeepTheWidth() {
+    QFETCH(bool, failure);
+    QFETCH(int, missedRows);
+
+    WindowFixture f;
+    QVERIFY(f.showActive());
+    MainWindow& w = f.window();
+    const QSize before = w.size();
+    QCOMPARE(before.width(), 7815 / 15);
+    // Characters outside the code page in a long title: a second long part on the line.
+    f.find<QLineEdit>(u"Text3"_s)->setText(u"♡♢♤♧☀☁☂☃★☆♪♫ とても長いタイトルの商品"_s);
+    if (failure) {
+        answering({test::clickButton(QMessageBox::Ok)}, [&] {
+            w.showBrowserError(u"ブラウザーが見つかりません。Chromium、Google Chrome、Microsoft Edge、Brave "
+                               u"のどれかをインストールするか、設定ファイル「"_s +
+                               f.settingsPath() +
+                               u"」の BrowserPath にブラウザーのプログラムのパスを書いてください。"_s);
+        });
+    } else {
+        PasteReport report;
+        report.formFound = true;
+        report.rows = 42;
+        report.filled = 42 - missedRows;
+        for (const FillRow& row : fillTable()) {
+            if (report.missed.size() < missedRows)
+                report.missed.append(row.control.toString());
+        }
+        report.windowTitle = u"オークション - 商品の出品 - とても長いウィンドウのタイトル"_s;
+        w.showPasteReport(report);
+    }
+    QStatusBar* line = w.statusBar();
+    const QString whole = statusText(f);
+    QVERIFY(whole.contains(failure ? u"ブラウザー"_s : u"貼り付け"_s));
+    QApplication::processEvents();
+    QTRY_COMPARE(w.size(), before);
+    QCOMPARE(line->width(), before.width());
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    // The count is whole and inside the line.
+    QLabel* count = statusPart(f, u"タイトル");
+    QVERIFY(count);
+    QVERIFY(count->width() >= count->fontMetrics().horizontalAdvance(count->text()));
+    QVERIFY(count->mapTo(line, QPoint(count->width(), 0)).x() <= line->width());
+    // Too long for the line: cut on screen, whole for the tooltip and the screen reader.
+    QTRY_COMPARE(line->toolTip(), whole);
+    QCOMPARE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Description), whole);
+    // A short outcome afterwards leaves nothing cut and no tooltip.
+    f.find<QLineEdit>(u"Text3"_s)->setText(u"短い"_s);
+    PasteReport full;
+    full.formFound = true;
+    full.rows = 42;
+    full.filled = 42;
+    w.showPasteReport(full);
+    QTRY_COMPARE(line->toolTip(), QString());
+    QCOMPARE(w.size(), before);
 }
 
 // ---- accessible names
