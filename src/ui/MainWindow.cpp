@@ -18,11 +18,13 @@
 #include "storage/SettingsKeys.h"
 #include "ui/AccessibleNames.h"
 #include "ui/BrowserSettingsDialog.h"
+#include "ui/ComboBoxAccessible.h"
 #include "ui/Controls.h"
 #include "ui/EditTarget.h"
 #include "ui/FieldCatalogue.h"
 #include "ui/FrameCaptionStyle.h"
 #include "ui/Icons.h"
+#include "ui/KeyboardGroups.h"
 #include "ui/ListingBinding.h"
 #include "ui/ListingFileDialog.h"
 #include "ui/MenuArrowStyle.h"
@@ -131,6 +133,9 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
 
     m_pageButtons = {m_ui->Option1_0, m_ui->Option1_1, m_ui->Option1_2, m_ui->Option1_3};
     m_pages = {m_ui->Frame1_0, m_ui->Frame1_1, m_ui->Frame1_2, m_ui->Frame1_3};
+    ComboBoxAccessible::install();
+    m_keyboardGroups =
+        new KeyboardGroups({m_ui->Option1_0, m_ui->Option1_3, m_ui->Option1_1, m_ui->Option1_2}, this);
     // Pages 1-3 are made once the window is first painted (ensurePagesMade): a window of fewer
     // widgets shows sooner.
     m_frameStyle = new FrameCaptionStyle;
@@ -188,6 +193,7 @@ void MainWindow::followControls() {
     // text is selected when it takes the focus. Each step skips the boxes that have it already.
     makeLineBoxesOneLine(this);
     nameFieldControls(this);
+    nameUnwordedControls(this);
     m_status->follow(this);
     m_startingText->follow(this);
 }
@@ -207,6 +213,9 @@ void MainWindow::ensurePagesMade() {
         prepareControls(page);
         fillChoiceLists(Controls(page));
     }
+    for (const QString& pair : {u"Option2"_s, u"Option3"_s})
+        m_keyboardGroups->followPair(findChild<QRadioButton*>(pair + u"_0"_s),
+                                     findChild<QRadioButton*>(pair + u"_1"_s));
     // What page 0's boxes got at start-up, before any value reaches them.
     followControls();
     // Pages 1-3 are hidden whenever they are made (or the window is not shown yet), so their new

@@ -30,6 +30,7 @@ namespace lw {
 class Controls;
 class EditTarget;
 class FrameCaptionStyle;
+class KeyboardGroups;
 class ListingBinding;
 class OptionsDialog;
 class RecoveryCopy;
@@ -168,6 +169,7 @@ private:
     EditTarget* m_editTarget = nullptr;              // a child of the window
     StatusLine* m_status = nullptr;                  // a child of the window
     StartingTextSelection* m_startingText = nullptr; // a child of the window
+    KeyboardGroups* m_keyboardGroups = nullptr;      // a child of the window
 
     // The controls own the listing, colours included (each box keeps its packed colour). This is
     // where it is read to; until pages 1-3 are made it also holds the values their controls will

@@ -48,6 +48,7 @@ OptionsDialog::OptionsDialog(Settings& settings, const ProgramPaths& paths, QWid
 
     // Each box is named after its label for screen readers, and holds one line.
     nameAfterLabels(this);
+    nameUnwordedControls(this);
     makeLineBoxesOneLine(this);
 
     loadValues();
