@@ -6,6 +6,7 @@
 #include "ui/FieldCatalogue.h"
 #include "ui/OneLineBox.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -231,10 +232,12 @@ QSize StatusLine::minimumSizeHint() const {
 void StatusLine::showParts() {
     const QString whole = text();
     if (accessibleName() != whole) {
-        // Setting the name tells assistive technology that it changed; the description carries
-        // the same whole text for readers that show it.
+        // Setting the name and the description sends their change events (on Linux, AT-SPI's
+        // property changes); an alert too, which Windows screen readers announce.
         setAccessibleName(whole);
         setAccessibleDescription(whole);
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
     }
     updateTip();
 }
