@@ -31,6 +31,7 @@
 #include "ui/OneLineBox.h"
 #include "ui/OptionsDialog.h"
 #include "ui/RecoveryCopy.h"
+#include "ui/ScreenFit.h"
 #include "ui/StartingTextSelection.h"
 #include "ui/StatusLine.h"
 #include "ui/WidgetValues.h"
@@ -53,6 +54,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
@@ -166,6 +168,10 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     followChanges(this); // the unsaved mark follows what is typed
     // Placed before the native window exists, so that the place is the frame's (the window
     // system adds the frame when it shows the window); checked again with that frame once shown.
+    // A window larger than its screen's room (a large scale on a small screen) scrolls its
+    // client area instead; the frame is estimated until the window system has framed it.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    ScreenFit::fit(*this, QMargins(4, titleBar + 4, 4, 4));
     m_storedPlace = m_placement->restore(*this);
     winId(); // top-most mode acts on the native window: make sure it exists
     windowHandle()->installEventFilter(this);
@@ -364,6 +370,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 QGuiApplication::setWindowIcon(windowIcon());
         });
         QTimer::singleShot(0, this, &MainWindow::offerRecovery); // above the window, once it shows
+        QTimer::singleShot(0, this, [this] {
+            const QRect outer = frameGeometry();
+            const QRect inner = geometry();
+            ScreenFit::fit(*this, QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                           outer.right() - inner.right(), outer.bottom() - inner.bottom()));
+        });
         if (m_storedPlace)
             QTimer::singleShot(0, this, [this] { m_placement->keepOnScreen(*this, *m_storedPlace); });
     }
