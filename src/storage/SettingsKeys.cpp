@@ -32,6 +32,14 @@ const QList<SettingDefinition>& settingDefinitions() {
         {K::BrowserPort, D::Constant, u"0"},
         {K::BrowserArguments, D::Constant, u""},
         {K::TitleLimit, D::Constant, u"65"}, // the auction site's limit on a title, in characters
+        {K::RecentFile[0], D::Constant, u""},
+        {K::RecentFile[1], D::Constant, u""},
+        {K::RecentFile[2], D::Constant, u""},
+        {K::RecentFile[3], D::Constant, u""},
+        {K::RecentFile[4], D::Constant, u""},
+        {K::RecentFile[5], D::Constant, u""},
+        {K::RecentFile[6], D::Constant, u""},
+        {K::RecentFile[7], D::Constant, u""},
     };
     return table;
 }

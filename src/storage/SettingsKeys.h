@@ -30,6 +30,10 @@ inline constexpr QStringView BrowserPath = u"BrowserPath";
 inline constexpr QStringView BrowserPort = u"BrowserPort";
 inline constexpr QStringView BrowserArguments = u"BrowserArguments";
 inline constexpr QStringView TitleLimit = u"TitleLimit";
+// The listings used last, newest first (ファイル → 最近使ったファイル).
+inline constexpr std::array<QStringView, 8> RecentFile = {u"RecentFile1", u"RecentFile2", u"RecentFile3",
+                                                          u"RecentFile4", u"RecentFile5", u"RecentFile6",
+                                                          u"RecentFile7", u"RecentFile8"};
 } // namespace SettingsKey
 
 // One key of the settings file with the default every reader of it gets.

@@ -14,6 +14,7 @@
 #include "storage/Cp932Codec.h"
 #include "storage/ListingFile.h"
 #include "storage/ProgramPaths.h"
+#include "storage/RecentFiles.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
 #include "ui/AccessibleNames.h"
@@ -30,6 +31,7 @@
 #include "ui/MenuArrowStyle.h"
 #include "ui/OneLineBox.h"
 #include "ui/OptionsDialog.h"
+#include "ui/RecentFilesMenu.h"
 #include "ui/RecoveryCopy.h"
 #include "ui/ScreenFit.h"
 #include "ui/StartingTextSelection.h"
@@ -181,6 +183,9 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     restorePage();
     m_currentFilePath = arguments;
     LoadListing();
+    // A listing opened from the file manager or the command line is one used last too.
+    if (!m_currentFilePath.isEmpty() && QFileInfo(m_currentFilePath).isFile())
+        RecentFiles(m_settings).add(m_currentFilePath);
 }
 
 MainWindow::~MainWindow() = default;
@@ -293,6 +298,10 @@ void MainWindow::connectCommands() {
     connect(m_ui->mnuF_Save, &QAction::triggered, this, &MainWindow::saveFile);
     connect(m_ui->mnuF_Open_1, &QAction::triggered, this, &MainWindow::saveFileAs);
     connect(m_ui->mnuFileExit, &QAction::triggered, this, &QWidget::close);
+    auto* recent = new RecentFilesMenu(m_settings, m_ui->mnuF);
+    m_ui->mnuF->insertMenu(m_ui->mnuFileExit, recent);
+    m_ui->mnuF->insertSeparator(m_ui->mnuFileExit);
+    connect(recent, &RecentFilesMenu::chosen, this, &MainWindow::openRecentFile);
     connect(m_ui->mnuT_Option, &QAction::triggered, this, &MainWindow::openOptions);
     connect(m_ui->mnuT_Browser, &QAction::triggered, this, &MainWindow::openBrowserSettings);
     connect(m_ui->mnuT_TopMost, &QAction::triggered, this, [this] {
@@ -623,8 +632,31 @@ bool MainWindow::openFile() {
         return false; // cancelled: the listing, the current file and the settings stay
     m_currentFilePath = *chosen;
     LoadListing();
-    m_settings.write(SettingsKey::ListingFolder, m_currentFilePath);
+    rememberFile();
     return true;
+}
+
+bool MainWindow::openRecentFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        RecentFiles(m_settings).remove(path);
+        QMessageBox::warning(dialogParent(), programTitle(),
+                             u"ファイルが見つかりません。最近使ったファイルの一覧から外しました。\n"_s +
+                                 QDir::toNativeSeparators(path));
+        return false;
+    }
+    if (!settleUnsaved())
+        return false;
+    m_currentFilePath = path;
+    m_lastChosenFile = path;
+    LoadListing();
+    rememberFile();
+    return true;
+}
+
+void MainWindow::rememberFile() {
+    // The next Open starts in this file's folder; the file leads the recent list.
+    m_settings.write(SettingsKey::ListingFolder, m_currentFilePath);
+    RecentFiles(m_settings).add(m_currentFilePath);
 }
 
 bool MainWindow::saveFile() {
@@ -645,7 +677,7 @@ bool MainWindow::saveFileAs() {
         m_currentFilePath = previous;
         return false;
     }
-    m_settings.write(SettingsKey::ListingFolder, m_currentFilePath);
+    rememberFile();
     showFileInCaption();
     return true;
 }

@@ -136,6 +136,11 @@ private:
     bool openFile();
     bool saveFile();
     bool saveFileAs();
+    // ファイル → 最近使ったファイル: opens `path` as Open does, after the unsaved question; a file
+    // that is gone is taken off the list, with a message.
+    bool openRecentFile(const QString& path);
+    // The current file as the one used last: the Open dialog's folder and the recent list.
+    void rememberFile();
     // Unsaved changes before they would be lost: nothing to ask, or the question answered Yes
     // (and saved) or No give true; Cancel, or a save that did not happen, false.
     bool settleUnsaved();

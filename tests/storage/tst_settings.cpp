@@ -123,6 +123,7 @@ void TestSettings::defaults_data() {
     QTest::newRow("listing folder is home") << K::ListingFolder.toString() << QDir::homePath() + u'/';
     QTest::newRow("browser port") << K::BrowserPort.toString() << u"0"_s;
     QTest::newRow("title limit") << K::TitleLimit.toString() << u"65"_s;
+    QTest::newRow("recent files") << K::RecentFile[7].toString() << QString();
     QTest::newRow("window place is the caller's") << K::Left.toString() << QString();
 }
 
