@@ -578,7 +578,22 @@ bool MainWindow::SaveListing() {
         if (question.clickedButton() != overwrite)
             return false;
     }
-    const WriteResult result = lw::SaveListing(listing(), m_currentFilePath);
+    // Characters the file cannot hold become "?": the seller says first whether that is all right.
+    const Listing& toSave = listing(); // every page made: the status line knows every box
+    if (const QString outside = m_status->outsideCharacters(); !outside.isEmpty()) {
+        QMessageBox question(QMessageBox::Warning, programTitle(),
+                             u"次の文字はファイルに保存できず、「?」になります。保存しますか？\n\n"_s +
+                                 outside,
+                             QMessageBox::NoButton, dialogParent());
+        QPushButton* save = question.addButton(u"保存"_s, QMessageBox::AcceptRole);
+        QPushButton* cancel = question.addButton(u"キャンセル"_s, QMessageBox::RejectRole);
+        question.setDefaultButton(cancel);
+        question.setEscapeButton(cancel);
+        question.exec();
+        if (question.clickedButton() != save)
+            return false;
+    }
+    const WriteResult result = lw::SaveListing(toSave, m_currentFilePath);
     if (result) {
         m_fileOnDisk = FileSnapshot::take(m_currentFilePath);
         m_status->showFileNotice(QString());

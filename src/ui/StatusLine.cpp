@@ -1,5 +1,6 @@
 #include "ui/StatusLine.h"
 
+#include "model/Listing.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
 #include "ui/Contrast.h"
@@ -7,6 +8,7 @@
 #include "ui/OneLineBox.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,24 +91,29 @@ StatusLine::StatusLine(const Settings& settings, QWidget* parent)
     setContentsMargins(6, 0, 6, 0);
     auto* file = new StatusPart(this, true);
     auto* outside = new StatusPart(this, true);
+    auto* unticked = new StatusPart(this, true);
     auto* paste = new StatusPart(this, true);
     auto* title = new StatusPart(this, false); // short, and always whole
     m_file = file;
     m_outside = outside;
+    m_unticked = unticked;
     m_paste = paste;
     m_title = title;
     addWidget(m_file, 1);
     addWidget(m_outside, 1);
+    addWidget(m_unticked, 1);
     addWidget(m_paste, 1);
     addPermanentWidget(m_title);
     file->present(QString(), false);
     outside->present(QString(), false);
+    unticked->present(QString(), false);
     paste->present(QString(), false);
     if (parent)
         parent->installEventFilter(this);
     readTitleLimit();
     // Laid out now as when shown, so that the window has its final height when it is placed.
-    for (QWidget* widget : std::initializer_list<QWidget*>{this, m_file, m_outside, m_paste, m_title})
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{this, m_file, m_outside, m_unticked, m_paste, m_title})
         widget->ensurePolished();
     reformat();
 }
@@ -120,6 +127,17 @@ void StatusLine::readTitleLimit() {
 }
 
 void StatusLine::follow(QWidget* root) {
+    // The rows' include boxes ("Check1_n").
+    for (QCheckBox* box : root->findChildren<QCheckBox*>()) {
+        const QString name = box->objectName();
+        bool isRow = false;
+        const int row = name.startsWith(u"Check1_"_s) ? name.mid(7).toInt(&isRow) : -1;
+        if (!isRow || row < 0 || row >= Listing::RowCount || m_includeBoxes.count(row))
+            continue;
+        m_includeBoxes[row] = box;
+        connect(box, &QObject::destroyed, this, [this, row] { m_includeBoxes.erase(row); });
+        connect(box, &QCheckBox::stateChanged, this, &StatusLine::lookForUntickedRows);
+    }
     // The line boxes, and the bodies' documents (the body box shows one of them at a time).
     for (QObject* object : root->findChildren<QObject*>()) {
         auto* line = qobject_cast<QLineEdit*>(object);
@@ -150,17 +168,52 @@ void StatusLine::follow(QWidget* root) {
         }
         lookForOutsideCharacters(order);
     }
+    lookForUntickedRows();
+}
+
+QString StatusLine::boxText(int order) const {
+    const auto box = m_boxes.find(order);
+    if (box == m_boxes.end())
+        return QString();
+    if (const auto* line = qobject_cast<const QLineEdit*>(box->second))
+        return line->text();
+    if (const auto* body = qobject_cast<const QTextDocument*>(box->second)) {
+        // The raw text keeps a no-break space (U+00A0) as itself; toPlainText() would make it a
+        // blank. Its paragraph and line separators are line breaks.
+        QString text = body->toRawText();
+        text.replace(QChar::ParagraphSeparator, u'\n');
+        text.replace(QChar::LineSeparator, u'\n');
+        return text;
+    }
+    return QString();
+}
+
+void StatusLine::lookForUntickedRows() {
+    QList<int> rows;
+    for (const auto& [row, box] : m_includeBoxes) {
+        if (box->checkState() == Qt::Checked)
+            continue;
+        // Text of the seller's own: more than the blanks a new row starts with.
+        const QString caption = boxText(fieldOrder(QString(u"Text1_"_s + QString::number(row))));
+        const QString body = boxText(fieldOrder(QString(u"Text2_"_s + QString::number(row))));
+        if (!caption.trimmed().isEmpty() || !body.trimmed().isEmpty())
+            rows.append(row);
+    }
+    const QString text = untickedRowsText(rows);
+    if (text == m_unticked->text())
+        return;
+    part(m_unticked)->present(text, true);
+    showParts();
 }
 
 void StatusLine::lookForOutsideCharacters(int order) {
     const auto box = m_boxes.find(order);
     if (box == m_boxes.end())
         return;
-    QString text;
-    if (const auto* line = qobject_cast<const QLineEdit*>(box->second))
-        text = line->text();
-    else if (const auto* body = qobject_cast<const QTextDocument*>(box->second))
-        text = body->toPlainText();
+    if (!m_includeBoxes.empty())
+        lookForUntickedRows();
+    // A body's raw text: its no-break spaces (U+00A0, outside the code page) stay themselves.
+    const QString text = boxText(order);
     // A line box is named as the window shows it; a row's body (a document) by its made name. The
     // name is looked up only for a text that has such characters (most have none).
     QList<OutsideCharacter> found = charactersOutsideCodePage({{QString(), text}});
@@ -212,9 +265,13 @@ void StatusLine::showCommandFailure(const QString& message) {
     showParts();
 }
 
+QString StatusLine::outsideCharacters() const {
+    return m_outside->text();
+}
+
 QString StatusLine::text() const {
     QStringList parts;
-    for (const QLabel* part : {m_file, m_outside, m_paste, m_title}) {
+    for (const QLabel* part : {m_file, m_outside, m_unticked, m_paste, m_title}) {
         if (!part->text().isEmpty())
             parts << part->text();
     }
@@ -244,7 +301,7 @@ void StatusLine::showParts() {
 
 void StatusLine::updateTip() {
     bool cut = false;
-    for (QLabel* each : {m_file, m_outside, m_paste, m_title})
+    for (QLabel* each : {m_file, m_outside, m_unticked, m_paste, m_title})
         cut = cut || part(each)->isCut();
     const QString tip = cut ? text() : QString();
     if (toolTip() != tip)

@@ -9,6 +9,7 @@
 
 #include <map>
 
+class QCheckBox;
 class QLabel;
 
 namespace lw {
@@ -16,7 +17,8 @@ namespace lw {
 class Settings;
 
 // The main window's status line: the title's length against the site's limit ("TitleLimit"),
-// the characters that code page 932 cannot hold and where they are, and what the last Paste did.
+// the characters that code page 932 cannot hold and where they are, the rows with text that the
+// description leaves out (include box not ticked), and what the last Paste did.
 // Its accessible name and description are the whole line as shown, so a screen reader reads what
 // the seller sees, and each change of it is announced. A part that reports a fault is drawn in the
 // warning colour; a part too long for its room is cut with "…" on screen (its tooltip, the line's
@@ -31,8 +33,9 @@ public:
     explicit StatusLine(const Settings& settings, QWidget* parent = nullptr);
 
     // Follows the text boxes under `root` that namedControls() lists (line boxes and the bodies'
-    // documents) and that it does not follow yet: from now on every change of their text updates
-    // the line, the characters outside the code page included. Call again for boxes made later.
+    // documents) and the rows' include boxes that it does not follow yet: from now on every change
+    // of their text updates the line, the characters outside the code page included, and every
+    // change of a row's text or include box the rows left out. Call again for boxes made later.
     void follow(QWidget* root);
     // Reads "TitleLimit" from the settings file afresh (the window calls it when the options
     // dialog closes). Never at every key.
@@ -48,6 +51,10 @@ public:
     // line, as a warning; the empty text takes it away.
     void showFileNotice(const QString& text);
 
+    // The part that names the characters outside code page 932 and where they are, as shown
+    // ("Shift_JIS にない文字: ♡ (タイトル)"); empty when there are none.
+    QString outsideCharacters() const;
+
     // The whole line: the parts shown, in their order on screen.
     QString text() const;
 
@@ -62,6 +69,8 @@ protected:
 
 private:
     void lookForOutsideCharacters(int order);
+    void lookForUntickedRows();
+    QString boxText(int order) const;
     void showTitle();
     void showParts();
     void updateTip();
@@ -69,12 +78,14 @@ private:
     const Settings& m_settings;
     QLabel* m_file = nullptr;
     QLabel* m_outside = nullptr;
+    QLabel* m_unticked = nullptr;
     QLabel* m_paste = nullptr;
     QLabel* m_title = nullptr;
     int m_titleLimit = 0;
     QString m_titleText;
     std::map<int, QObject*> m_boxes; // the line boxes and body documents followed, by fieldOrder()
     std::map<int, QList<OutsideCharacter>> m_outsideByField; // by fieldOrder()
+    std::map<int, QCheckBox*> m_includeBoxes;                // the rows' include boxes, by row
 };
 
 } // namespace lw

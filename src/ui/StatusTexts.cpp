@@ -127,4 +127,13 @@ QString pasteOutcomeText(const PasteReport& report, const QStringList& missedNam
     return text;
 }
 
+QString untickedRowsText(const QList<int>& rows) {
+    if (rows.isEmpty())
+        return QString();
+    QStringList names;
+    for (int row : rows)
+        names << u"項目"_s + QString::number(row + 1);
+    return names.join(u"、"_s) + u" は説明に入りません（チェックなし）"_s;
+}
+
 } // namespace lw

@@ -1,6 +1,7 @@
 // What the main window tells the seller, on the real widgets (offscreen) with a real settings file:
 // the status line, the accessible names, one-line boxes, and the Save dialog's folder check.
 #include "WindowFixture.h"
+#include "support/TempFolder.h"
 
 #include "browser/FillTable.h"
 #include "storage/ProfileFile.h"
@@ -10,6 +11,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -121,6 +123,10 @@ private Q_SLOTS:
     void outsideCharacters_data();
     void outsideCharacters();
     void outsideCharactersOfALoadedListing();
+    void untickedRowsNamed_data();
+    void untickedRowsNamed();
+    void saveAsksAboutOutsideCharacters_data();
+    void saveAsksAboutOutsideCharacters();
     void pasteOutcome_data();
     void pasteOutcome();
     void longMessagesKeepTheWidth_data();
@@ -260,6 +266,10 @@ void TestWindowStatus::outsideCharacters_data() {
         << QStringList{u"Text6_0"_s, u"Text4_1"_s, u"Text2_2"_s, u"Text3"_s}
         << QStringList{u"http://x/☺.jpg"_s, u"横浜市♡"_s, u"😀"_s, u"♡"_s}
         << u"Shift_JIS にない文字: ♡ (タイトル), 😀 (項目3 本文), ♡ (市区町村), ☺ (外部画像1)"_s;
+    // toPlainText() would have made it a blank.
+    QTest::newRow("a no-break space in a body")
+        << QStringList{u"Text2_2"_s} << QStringList{u"新品\u00A0未使用"_s}
+        << u"Shift_JIS にない文字: U+00A0 (項目3 本文)"_s;
     QTest::newRow("code page 932 characters are not named")
         << QStringList{u"Text3"_s, u"Text5_0"_s} << QStringList{u"①㈱髙～ニコン"_s, u"１０００"_s}
         << QString();
@@ -312,6 +322,99 @@ void TestWindowStatus::outsideCharactersOfALoadedListing() {
     f.window().setListing(Listing());
     QVERIFY(!statusText(f).contains(u"Shift_JIS"_s));
     QCOMPARE(statusText(f), u"タイトル 0/65"_s);
+}
+
+// A row with text whose include box is not ticked is left out of the description: the line says so.
+void TestWindowStatus::untickedRowsNamed_data() {
+    QTest::addColumn<QStringList>("boxes"); // typed into with "text", in order
+    QTest::addColumn<QList<int>>("ticked"); // rows ticked afterwards
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a caption typed") << QStringList{u"Text1_2"_s} << QList<int>{}
+                                     << u"項目3 は説明に入りません（チェックなし）"_s;
+    QTest::newRow("a body typed") << QStringList{u"Text2_0"_s} << QList<int>{}
+                                  << u"項目1 は説明に入りません（チェックなし）"_s;
+    QTest::newRow("two rows, in row order") << QStringList{u"Text2_4"_s, u"Text1_1"_s} << QList<int>{}
+                                            << u"項目2、項目5 は説明に入りません（チェックなし）"_s;
+    QTest::newRow("ticked: nothing said") << QStringList{u"Text1_2"_s} << QList<int>{2} << QString();
+    QTest::newRow("one of two ticked") << QStringList{u"Text1_2"_s, u"Text2_3"_s} << QList<int>{3}
+                                       << u"項目3 は説明に入りません（チェックなし）"_s;
+}
+
+void TestWindowStatus::untickedRowsNamed() {
+    QFETCH(QStringList, boxes);
+    QFETCH(QList<int>, ticked);
+    QFETCH(QString, shown);
+    WindowFixture f;
+    QVERIFY(f.showActive());
+    QVERIFY(!statusText(f).contains(u"チェックなし"_s)); // the rows' starting "　" is no text
+    for (const QString& key : boxes) {
+        QWidget* box = f.box(key);
+        box->setFocus();
+        replaceText(box, u"新品です"_s);
+    }
+    for (int row : ticked)
+        QTest::mouseClick(f.find<QCheckBox>(u"Check1_%1"_s.arg(row)), Qt::LeftButton, Qt::KeyboardModifiers(),
+                          QPoint(8, 8));
+    if (shown.isEmpty()) {
+        QVERIFY2(!statusText(f).contains(u"チェックなし"_s), qPrintable(statusText(f)));
+        return;
+    }
+    QLabel* part = statusPart(f, u"項目");
+    QVERIFY(part);
+    QCOMPARE(part->text(), shown);
+    QVERIFY(isWarning(f, part));
+    // Ticking the rows named, or emptying them, takes it away.
+    const int first = shown.mid(2, shown.indexOf(u' ') - 2).section(u'、', 0, 0).toInt() - 1;
+    auto* box = f.find<QCheckBox>(u"Check1_%1"_s.arg(first));
+    box->setCheckState(Qt::PartiallyChecked); // greyed (from a file): still left out
+    QVERIFY(statusText(f).contains(u"項目%1 "_s.arg(first + 1)) ||
+            statusText(f).contains(u"項目%1、"_s.arg(first + 1)));
+    box->setCheckState(Qt::Checked);
+    QVERIFY(!statusText(f).contains(u"項目%1 は"_s.arg(first + 1)));
+    QVERIFY(!statusText(f).contains(u"項目%1、"_s.arg(first + 1)));
+}
+
+// Save with characters the file cannot hold asks first, naming them as the line does; キャンセル
+// writes nothing.
+void TestWindowStatus::saveAsksAboutOutsideCharacters_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("answer"); // empty: no question expected
+    QTest::addColumn<QString>("stored"); // the key's value in the file afterwards
+    QTest::newRow("a heart, saved") << u"Text3"_s << u"可愛い♡"_s << u"保存"_s << u"可愛い?"_s;
+    QTest::newRow("a heart, cancelled") << u"Text3"_s << u"可愛い♡"_s << u"キャンセル"_s << u"元のタイトル"_s;
+    QTest::newRow("a no-break space in a body, saved")
+        << u"Text2_0"_s << u"新品\u00A0未使用"_s << u"保存"_s << u"新品?未使用"_s;
+    QTest::newRow("what the code page maps: no question")
+        << u"Text3"_s << u"①㈱髙～"_s << QString() << u"①㈱髙～"_s;
+}
+
+void TestWindowStatus::saveAsksAboutOutsideCharacters() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, answer);
+    QFETCH(QString, stored);
+    test::TempFolder files;
+    files.write(u"item.qlx"_s, WindowFixture::iniBytes({u"Text3=元のタイトル"_s, u"Text2_0=元の本文"_s}));
+    const QString path = files.file(u"item.qlx"_s);
+    WindowFixture f(QStringList{u"TopMost=False"_s}, path);
+    QVERIFY(f.showActive());
+    QWidget* target = f.box(box);
+    target->setFocus();
+    replaceText(target, text);
+    QString asked;
+    const QStringList seen = answering(
+        answer.isEmpty() ? QList<test::Answer>{} : QList<test::Answer>{test::clickText(answer, &asked)},
+        [&] { f.find<QAction>(u"mnuF_Save"_s)->trigger(); });
+    QCOMPARE(seen, answer.isEmpty() ? QStringList() : QStringList{u"QMessageBox"_s});
+    if (!answer.isEmpty()) {
+        QLabel* named = statusPart(f, u"Shift_JIS");
+        QVERIFY(named);
+        QVERIFY2(asked.contains(named->text()), qPrintable(asked));
+    }
+    const QString key = box == u"Text3"_s ? box : u"Text2_0"_s;
+    QCOMPARE(readKey(path, key), stored);
+    QCOMPARE(f.window().isUnsaved(), answer == u"キャンセル"_s);
 }
 
 void TestWindowStatus::pasteOutcome_data() {
