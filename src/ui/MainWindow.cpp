@@ -284,8 +284,14 @@ void MainWindow::connectCommands() {
         {m_ui->Command4_2, BrowserCommand::BoothPage},
     };
     for (const auto& [button, command] : browserButtons) {
-        connect(button, &QPushButton::clicked, this,
-                [this, command = command] { Q_EMIT browserCommandRequested(command, listing()); });
+        connect(button, &QPushButton::clicked, this, [this, command = command] {
+            // The booth page is the seller's own: without the ID there is none to open.
+            if (command == BrowserCommand::BoothPage && m_settings.sellerId().isEmpty()) {
+                askForSellerId();
+                return;
+            }
+            Q_EMIT browserCommandRequested(command, listing());
+        });
     }
 
     // The platform's keys; where it has none for Save As (Windows), the common Ctrl+Shift+S.
@@ -724,6 +730,13 @@ void MainWindow::openOptions() {
     m_options->show();
     m_options->raise();
     m_options->activateWindow();
+}
+
+void MainWindow::askForSellerId() {
+    m_status->showCommandFailure(
+        u"出品中商品表示には出品者 ID が要ります。オプションの「ID」に入れてください。"_s);
+    openOptions();
+    m_options->focusSellerId();
 }
 
 void MainWindow::openBrowserSettings() {

@@ -160,6 +160,9 @@ private:
     void writeRecoveryCopy();
     void offerRecovery();
     void openOptions();
+    // 出品中商品表示 without a seller ID: the options dialog, its ID box focused, and a word on
+    // the status line.
+    void askForSellerId();
     void openBrowserSettings();
     void showAbout();
 

@@ -57,6 +57,11 @@ OptionsDialog::OptionsDialog(Settings& settings, const ProgramPaths& paths, QWid
 
 OptionsDialog::~OptionsDialog() = default;
 
+void OptionsDialog::focusSellerId() {
+    m_ui->txtID->setFocus(Qt::OtherFocusReason);
+    m_ui->txtID->selectAll();
+}
+
 void OptionsDialog::loadValues() {
     winId(); // the native window has to exist for the stacking order to apply
     SetTopMost(windowHandle());

@@ -238,6 +238,7 @@ private Q_SLOTS:
     void browserCommandsCarryTheListing_data();
     void browserCommandsCarryTheListing();
     void browserError();
+    void boothPageAsksForTheSellerId();
 };
 
 // ---- layout
@@ -2375,7 +2376,7 @@ void TestMainWindow::browserCommandsCarryTheListing_data() {
 void TestMainWindow::browserCommandsCarryTheListing() {
     QFETCH(QString, button);
     QFETCH(lw::BrowserCommand, command);
-    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s, u"txtID=seller_1"_s});
     QVERIFY(f.showActive());
     QSignalSpy requested(&f.window(), &MainWindow::browserCommandRequested);
     clickInto(f, 1);
@@ -2411,6 +2412,30 @@ void TestMainWindow::browserError() {
               [&] { f.window().showBrowserError(u"ブラウザを起動できませんでした。"_s); });
     QCOMPARE(title, u"Lotwright"_s);
     QCOMPARE(text, u"ブラウザを起動できませんでした。"_s);
+}
+
+// 出品中商品表示 without a seller ID opens no booth page: it asks for the ID in the options dialog,
+// its ID box focused; with the ID typed and stored, the next click opens the page.
+void TestMainWindow::boothPageAsksForTheSellerId() {
+    WindowFixture f(QStringList{u"TopMost=False"_s});
+    QVERIFY(f.showActive());
+    QSignalSpy requested(&f.window(), &MainWindow::browserCommandRequested);
+    QTest::mouseClick(f.find<QPushButton>(u"Command4_2"_s), Qt::LeftButton);
+    QCOMPARE(requested.size(), 0);
+    OptionsDialog* options = f.window().optionsDialog();
+    QVERIFY(options);
+    QVERIFY(options->isVisible());
+    auto* id = options->findChild<QLineEdit*>(u"txtID"_s);
+    QTRY_COMPARE(QApplication::focusWidget(), id);
+    QVERIFY(f.window().statusBar()->accessibleName().contains(u"出品者 ID"_s));
+
+    // The ID, as OK would hold it.
+    options->close();
+    QTRY_VERIFY(!f.window().optionsDialog());
+    f.settings().setSellerId(u"seller_2"_s);
+    QTest::mouseClick(f.find<QPushButton>(u"Command4_2"_s), Qt::LeftButton);
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(requested.at(0).at(0).value<lw::BrowserCommand>(), lw::BrowserCommand::BoothPage);
 }
 
 QTEST_MAIN(TestMainWindow)
