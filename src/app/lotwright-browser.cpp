@@ -13,11 +13,15 @@
 namespace lw {
 namespace {
 
-// Keeps the keyboard focus in the program's window while a Paste runs: restoring a minimised
-// browser window makes some window managers (openbox) give that window the focus, which the
-// window that had it when the Paste started takes back. It watches from then until a moment
-// after the Paste has ended, and only takes back a focus that left for another program; when the
-// program had no focus as the Paste started, it does nothing.
+// Keeps the keyboard focus in the program's window while a browser command runs, where the seller
+// still looks at that window: during a Paste (restoring a minimised browser window makes some
+// window managers, openbox, give that window the focus), and during Preview, the booth page and
+// the home page while the window stays on top (常に手前に表示): the browser window then opens
+// behind it, yet the window manager gives it the keyboard, and what the seller types would go to
+// a window they do not see. Without top-most mode the browser window comes in front and keeps the
+// keyboard, as the seller sees it. It watches from the command's start until a moment after its
+// end, and only takes back a focus that left for another program; when the program had no focus
+// as the command started, it does nothing.
 class FocusKeeper : public QObject {
     Q_OBJECT
 
@@ -29,12 +33,14 @@ public:
             connect(m_application, &QGuiApplication::focusWindowChanged, this, &FocusKeeper::focusChanged);
     }
 
-    void pasteStarted() {
-        m_window = m_application ? QGuiApplication::focusWindow() : nullptr;
+    void commandStarted(BrowserCommand command) {
+        QWindow* focus = m_application ? QGuiApplication::focusWindow() : nullptr;
+        const bool stays = focus && focus->flags().testFlag(Qt::WindowStaysOnTopHint);
+        m_window = command == BrowserCommand::Paste || stays ? focus : nullptr;
         m_grace = QDeadlineTimer::Forever;
     }
 
-    void pasteEnded() { m_grace = QDeadlineTimer(GraceMs); }
+    void commandEnded() { m_grace = QDeadlineTimer(GraceMs); }
 
 private:
     static constexpr int GraceMs = 1500;
@@ -66,16 +72,12 @@ public:
                              if (pasted)
                                  pasted(report);
                          });
-        // The commands' own queue says when a Paste runs: the focus is watched from its start
+        // The commands' own queue says when a command runs: the focus is watched from its start
         // until a moment after its end.
-        QObject::connect(&m_commands, &BrowserCommands::started, &m_focus, [this](BrowserCommand command) {
-            if (command == BrowserCommand::Paste)
-                m_focus.pasteStarted();
-        });
-        QObject::connect(&m_commands, &BrowserCommands::finished, &m_focus, [this](BrowserCommand command) {
-            if (command == BrowserCommand::Paste)
-                m_focus.pasteEnded();
-        });
+        QObject::connect(&m_commands, &BrowserCommands::started, &m_focus,
+                         [this](BrowserCommand command) { m_focus.commandStarted(command); });
+        QObject::connect(&m_commands, &BrowserCommands::finished, &m_focus,
+                         [this](BrowserCommand) { m_focus.commandEnded(); });
     }
 
     void run(BrowserCommand command, const Listing& listing) override { m_commands.run(command, listing); }

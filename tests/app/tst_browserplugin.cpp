@@ -191,6 +191,78 @@ private Q_SLOTS:
         chromium.stop();
     }
 
+    // With the program's window on top (常に手前に表示), a Preview's browser window opens behind
+    // it, and the keyboard stays with the window the seller sees: what they type reaches its box.
+    // Without top-most mode the browser window comes in front and has the keyboard.
+    void previewKeyboardFollowsWhatIsSeen_data() {
+        QTest::addColumn<bool>("topMost");
+        QTest::newRow("top-most: the program keeps the keyboard") << true;
+        QTest::newRow("not top-most: the browser in front has it") << false;
+    }
+
+    void previewKeyboardFollowsWhatIsSeen() {
+        QFETCH(bool, topMost);
+        XDisplay display;
+        QVERIFY2(display.start(), "no X display with a window manager");
+        lw::test::TempFolder folder;
+        const lw::ProgramPaths paths = pathsIn(folder.path());
+        lw::test::HeadlessChromium chromium;
+        qputenv("LOTWRIGHT_TEST_HEADFUL", "1");
+        qputenv("DISPLAY", display.name().toLocal8Bit());
+        const bool started = chromium.start(paths.browserProfileFolder());
+        qunsetenv("LOTWRIGHT_TEST_HEADFUL");
+        QVERIFY2(started, qPrintable(chromium.error()));
+        chromium.closeAllPages();
+
+        QProcess program;
+        program.setProcessEnvironment(display.environment());
+        QStringList arguments{qEnvironmentVariable("LOTWRIGHT_BUILD_DIR"), folder.path()};
+        if (topMost)
+            arguments << u"topmost"_s;
+        program.start(qEnvironmentVariable("LOTWRIGHT_BUILD_DIR") + u"/tests/focus_probe"_s, arguments);
+        QVERIFY(program.waitForStarted(Patience));
+        QByteArray said;
+        const auto waitFor = [&](const QByteArray& word) {
+            return QTest::qWaitFor(
+                       [&] {
+                           said += program.readAllStandardOutput();
+                           return said.contains(word) || program.state() == QProcess::NotRunning;
+                       },
+                       Patience) &&
+                   said.contains(word);
+        };
+        QVERIFY2(waitFor("ready"), program.readAllStandardError().constData());
+        const QByteArray probe("lotwright focus probe");
+        QCOMPARE(display.run(u"xdotool"_s, {u"getactivewindow"_s, u"getwindowname"_s}), probe);
+
+        program.write("preview\n");
+        const QString previewUrl = QUrl::fromLocalFile(paths.previewPath()).toString();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QJsonObject& page : chromium.pages()) {
+                    if (page.value(u"url"_s).toString() == previewUrl)
+                        return true;
+                }
+                return false;
+            }(),
+            Patience);
+        QTest::qWait(2500); // the window manager has given the keyboard away, or not, and taken it back
+        const QByteArray active = display.run(u"xdotool"_s, {u"getactivewindow"_s, u"getwindowname"_s});
+        if (topMost) {
+            QCOMPARE(active, probe);
+            QCOMPARE(display.focusedWindowName(), probe);
+            display.run(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"50"_s, u"abc"_s});
+            QTest::qWait(500);
+            program.write("text?\n");
+            QVERIFY2(waitFor("text abc"), said.constData());
+        } else {
+            QVERIFY2(active != probe, active.constData());
+        }
+        program.closeWriteChannel();
+        QVERIFY(program.waitForFinished(Patience));
+        chromium.stop();
+    }
+
     void failuresReachTheProgram() {
         lw::test::TempFolder folder;
         const lw::ProgramPaths paths = pathsIn(folder.path());
