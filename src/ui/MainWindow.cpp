@@ -290,6 +290,8 @@ void MainWindow::connectCommands() {
                 askForSellerId();
                 return;
             }
+            // A failure shown before no longer says what the browser does.
+            m_status->clearCommandFailure();
             Q_EMIT browserCommandRequested(command, listing());
         });
     }

@@ -250,6 +250,7 @@ void StatusLine::showPasteReport(const PasteReport& report) {
         missed.append(name.isEmpty() ? control : name);
     }
     part(m_paste)->present(pasteOutcomeText(report, missed), !complete);
+    m_showsFailure = false;
     showParts();
 }
 
@@ -262,6 +263,15 @@ void StatusLine::showFileNotice(const QString& text) {
 
 void StatusLine::showCommandFailure(const QString& message) {
     part(m_paste)->present(withoutLineBreaks(message), true);
+    m_showsFailure = true;
+    showParts();
+}
+
+void StatusLine::clearCommandFailure() {
+    if (!m_showsFailure)
+        return;
+    m_showsFailure = false;
+    part(m_paste)->present(QString(), false);
     showParts();
 }
 

@@ -47,6 +47,10 @@ public:
     // last Paste's outcome, which no longer says what the browser shows. One line, a warning.
     void showCommandFailure(const QString& message);
 
+    // A browser command runs again: a failure shown by showCommandFailure() no longer holds (it
+    // comes back if the command fails again). The last Paste's outcome stays.
+    void clearCommandFailure();
+
     // Something about the listing's file (changed on disk by another program), first in the
     // line, as a warning; the empty text takes it away.
     void showFileNotice(const QString& text);
@@ -83,6 +87,7 @@ private:
     QLabel* m_title = nullptr;
     int m_titleLimit = 0;
     QString m_titleText;
+    bool m_showsFailure = false;     // m_paste holds a command's failure, not a Paste's outcome
     std::map<int, QObject*> m_boxes; // the line boxes and body documents followed, by fieldOrder()
     std::map<int, QList<OutsideCharacter>> m_outsideByField; // by fieldOrder()
     std::map<int, QCheckBox*> m_includeBoxes;                // the rows' include boxes, by row

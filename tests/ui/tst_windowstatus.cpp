@@ -483,6 +483,11 @@ void TestWindowStatus::pasteOutcome() {
     QVERIFY(failed);
     QCOMPARE(failed->text(), u"ブラウザーを起動できませんでした。 設定を確かめてください。"_s);
     QVERIFY(isWarning(f, failed));
+
+    // The next Preview runs: the failure no longer holds (a new one would say so again).
+    QTest::mouseClick(f.find<QPushButton>(u"Command4_0"_s), Qt::LeftButton);
+    QVERIFY2(!statusText(f).contains(u"ブラウザー"_s), qPrintable(statusText(f)));
+    QCOMPARE(statusText(f), u"Shift_JIS にない文字: ♡ (タイトル)　タイトル 1/65"_s);
 }
 
 // The longest things the line says: the window keeps its width, the text is cut on screen only,
