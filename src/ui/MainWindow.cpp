@@ -284,6 +284,9 @@ void MainWindow::connectCommands() {
         {m_ui->Command4_2, BrowserCommand::BoothPage},
     };
     for (const auto& [button, command] : browserButtons) {
+        // A click leaves the keyboard in the box the seller typed in (what they type after a
+        // Preview goes on there); Tab still reaches the button.
+        button->setFocusPolicy(Qt::TabFocus);
         connect(button, &QPushButton::clicked, this, [this, command = command] {
             // The booth page is the seller's own: without the ID there is none to open.
             if (command == BrowserCommand::BoothPage && m_settings.sellerId().isEmpty()) {

@@ -2388,6 +2388,7 @@ void TestMainWindow::browserCommandsCarryTheListing() {
     QApplication::sendEvent(caption, &typed);
 
     QTest::mouseClick(f.find<QPushButton>(button), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), caption); // what is typed next goes on in the box
     QCOMPARE(requested.size(), 1);
     QCOMPARE(requested.at(0).at(0).value<lw::BrowserCommand>(), command);
     QCOMPARE(requested.at(0).at(1).value<Listing>().rows[1].label, u"状態"_s);
