@@ -10,6 +10,7 @@
 #include "LotwrightConfig.h"
 #include "model/ChoiceLists.h"
 #include "model/ProgramInfo.h"
+#include "platform/EverydayBrowser.h"
 #include "platform/TopMost.h"
 #include "storage/Cp932Codec.h"
 #include "storage/ListingFile.h"
@@ -767,7 +768,10 @@ void MainWindow::showBrowserError(const QString& message) {
 }
 
 void MainWindow::showPasteReport(const PasteReport& report) {
-    m_status->showPasteReport(report);
+    // A form open in the seller's everyday browser is not one Paste can find: said so.
+    const bool everyday = !report.formFound && everydayBrowserRuns({m_paths.browserProfileFolder(),
+                                                                    m_paths.firefoxProfileFolder()});
+    m_status->showPasteReport(report, everyday);
 }
 
 // ---- shutdown

@@ -242,14 +242,17 @@ void StatusLine::showTitle() {
     showParts();
 }
 
-void StatusLine::showPasteReport(const PasteReport& report) {
+void StatusLine::showPasteReport(const PasteReport& report, bool everydayBrowser) {
     const bool complete = report.formFound && report.filled > 0 && report.filled == report.rows;
     QStringList missed;
     for (const QString& control : report.missed) {
         const QString name = shownName(window(), control);
         missed.append(name.isEmpty() ? control : name);
     }
-    part(m_paste)->present(pasteOutcomeText(report, missed), !complete);
+    QString outcome = pasteOutcomeText(report, missed);
+    if (!report.formFound && everydayBrowser)
+        outcome += u" — "_s + everydayBrowserHint();
+    part(m_paste)->present(outcome, !complete);
     m_showsFailure = false;
     showParts();
 }

@@ -42,7 +42,8 @@ public:
     void readTitleLimit();
     // Shows what a Paste did, the fields it missed under the names the window shows for them
     // (shownName()), until the next Paste or a browser command that fails.
-    void showPasteReport(const PasteReport& report);
+    // With `everydayBrowser`, a report without the form adds everydayBrowserHint().
+    void showPasteReport(const PasteReport& report, bool everydayBrowser = false);
     // A browser command (Preview, Paste, …) failed with `message`: it takes the place of the
     // last Paste's outcome, which no longer says what the browser shows. One line, a warning.
     void showCommandFailure(const QString& message);

@@ -127,6 +127,11 @@ QString pasteOutcomeText(const PasteReport& report, const QStringList& missedNam
     return text;
 }
 
+QString everydayBrowserHint() {
+    return u"貼り付けは Lotwright のブラウザーの中だけを探します。出品フォームは Lotwright "
+           u"が開いたブラウザー（出品中商品表示やプレビューのウィンドウ）で開いてください"_s;
+}
+
 QString untickedRowsText(const QList<int>& rows) {
     if (rows.isEmpty())
         return QString();

@@ -49,6 +49,10 @@ QList<OutsideCharacter> charactersOutsideCodePage(const QList<NamedText>& fields
 // After `shown` characters the rest are counted ("… ほか 3 文字").
 QString outsideCharactersText(const QList<OutsideCharacter>& characters, int shown = 6);
 
+// Said after a Paste that found no form while the seller's everyday browser runs: Paste looks
+// only in Lotwright's browser, and where to open the form instead.
+QString everydayBrowserHint();
+
 // The rows that hold text but whose include box is not ticked, so that the description leaves them
 // out: "項目3 は説明に入りません（チェックなし）", several as "項目3、項目5 は…"; `rows` are row
 // numbers from 0, in order. The empty text for none.

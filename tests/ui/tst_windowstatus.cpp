@@ -7,6 +7,7 @@
 #include "storage/ProfileFile.h"
 #include "ui/FieldCatalogue.h"
 #include "ui/OptionsDialog.h"
+#include "ui/StatusTexts.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -129,6 +131,7 @@ private Q_SLOTS:
     void saveAsksAboutOutsideCharacters();
     void pasteOutcome_data();
     void pasteOutcome();
+    void formNotFoundWithTheEverydayBrowser();
     void longMessagesKeepTheWidth_data();
     void longMessagesKeepTheWidth();
     void accessibleNames_data();
@@ -433,6 +436,40 @@ void TestWindowStatus::pasteOutcome_data() {
         << u"貼り付け: 出品フォームが見つかりませんでした（ウィンドウ 2 個を調べました）"_s << true;
 }
 
+// No form found while the seller's everyday browser runs (here a program of a browser's name):
+// the line says that Paste looks only in Lotwright's browser, and where to open the form.
+void TestWindowStatus::formNotFoundWithTheEverydayBrowser() {
+#ifdef Q_OS_WIN
+    QSKIP("the everyday browser is not looked for on Windows");
+#else
+    test::TempFolder folder;
+    const QString fake = folder.file(u"chromium"_s);
+    QVERIFY(QFile::copy(u"/bin/sleep"_s, fake));
+    QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess browser;
+    browser.start(fake, {u"60"_s});
+    QVERIFY(browser.waitForStarted());
+    WindowFixture f;
+    QVERIFY(f.showActive());
+    PasteReport report;
+    report.formFound = false;
+    report.rows = 42;
+    report.windowsLookedAt = 1;
+    f.window().showPasteReport(report);
+    QVERIFY2(statusText(f).contains(u"Lotwright のブラウザーの中だけを探します"_s),
+             qPrintable(statusText(f)));
+    QVERIFY(statusText(f).contains(u"出品中商品表示"_s));
+    PasteReport found;
+    found.formFound = true;
+    found.rows = 42;
+    found.filled = 42;
+    f.window().showPasteReport(found);
+    QVERIFY(!statusText(f).contains(u"だけを探します"_s));
+    browser.kill();
+    browser.waitForFinished();
+#endif
+}
+
 void TestWindowStatus::pasteOutcome() {
     QFETCH(bool, formFound);
     QFETCH(int, filled);
@@ -454,6 +491,9 @@ void TestWindowStatus::pasteOutcome() {
     QVERIFY2(seen.isEmpty(), qPrintable(seen.join(u", "))); // no dialog
     QLabel* part = statusPart(f, u"貼り付け");
     QVERIFY(part);
+    // Without the form, a browser of the machine's may add where to open it (tested below).
+    if (!formFound && part->text() != shown)
+        shown += u" — "_s + everydayBrowserHint();
     QCOMPARE(part->text(), shown);
     QCOMPARE(isWarning(f, part), warning);
     // Every part in the one line a screen reader reads, in their order on screen.
