@@ -129,24 +129,28 @@ WriteResult FileTypeAssociationXdg::registerType() const {
 
     keepFirstFailure(result, writeAtomically(desktopEntryPath(), desktopEntry(m_executablePath)));
 
+    keepFirstFailure(result, editMimeAppsList(true));
+    return result;
+}
+
+WriteResult FileTypeAssociationXdg::editMimeAppsList(bool registering) const {
     QFile list(mimeAppsListPath());
     QByteArray before;
     if (list.exists()) {
-        if (!list.open(QIODevice::ReadOnly)) {
-            keepFirstFailure(result, WriteResult::failure(list.errorString()));
-            return result;
-        }
+        if (!list.open(QIODevice::ReadOnly))
+            return WriteResult::failure(list.errorString());
         before = list.readAll();
         list.close();
     }
-    QByteArray after = withDefaultApplication(before, mimeType(), desktopId());
-    // An earlier removal hid the system's entries for the type: they are offered again.
+    QByteArray after = withDefaultApplication(before, mimeType(), registering ? desktopId() : QString());
+    // An installed package declares the type for every user: a removal unties this user from
+    // those entries too ([Removed Associations]); registering again takes that back.
     const QStringList system = systemDeclarations(mimeType());
     if (!system.isEmpty())
-        after = withAssociations(after, RemovedSection, mimeType(), system, false);
-    if (after != before || !list.exists())
-        keepFirstFailure(result, writeAtomically(mimeAppsListPath(), after));
-    return result;
+        after = withAssociations(after, RemovedSection, mimeType(), system, !registering);
+    if (after == before && (list.exists() || !registering))
+        return WriteResult();
+    return writeAtomically(mimeAppsListPath(), after);
 }
 
 WriteResult FileTypeAssociationXdg::removeType() const {
@@ -173,24 +177,7 @@ WriteResult FileTypeAssociationXdg::removeType() const {
             keepFirstFailure(result, writeAtomically(cachePath, after));
     }
 
-    QFile list(mimeAppsListPath());
-    QByteArray before;
-    if (list.exists()) {
-        if (!list.open(QIODevice::ReadOnly)) {
-            keepFirstFailure(result, WriteResult::failure(list.errorString()));
-            return result;
-        }
-        before = list.readAll();
-        list.close();
-    }
-    QByteArray after = withDefaultApplication(before, mimeType(), QString());
-    // An installed package declares the type for every user: this user unties it from those
-    // entries too.
-    const QStringList system = systemDeclarations(mimeType());
-    if (!system.isEmpty())
-        after = withAssociations(after, RemovedSection, mimeType(), system, true);
-    if (after != before)
-        keepFirstFailure(result, writeAtomically(mimeAppsListPath(), after));
+    keepFirstFailure(result, editMimeAppsList(false));
     return result;
 }
 

@@ -77,6 +77,8 @@ public:
 private:
     WriteResult registerType() const;
     WriteResult removeType() const;
+    // The default and, where the system declares the type, its [Removed Associations] line.
+    WriteResult editMimeAppsList(bool registering) const;
     void notifyDesktop() const;
 
     QString m_executablePath;

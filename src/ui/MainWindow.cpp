@@ -75,6 +75,17 @@ namespace {
 // The client area: 7815 x 6855 twips.
 constexpr QSize ClientSize(7815 / WindowPlacement::TwipsPerPixel, 6855 / WindowPlacement::TwipsPerPixel);
 
+// A warning before a save: `proceed` or キャンセル (the default, and Escape). True for `proceed`.
+bool askBeforeSaving(QWidget* parent, const QString& text, const QString& proceed) {
+    QMessageBox question(QMessageBox::Warning, programTitle(), text, QMessageBox::NoButton, parent);
+    QPushButton* yes = question.addButton(proceed, QMessageBox::AcceptRole);
+    QPushButton* cancel = question.addButton(u"キャンセル"_s, QMessageBox::RejectRole);
+    question.setDefaultButton(cancel);
+    question.setEscapeButton(cancel);
+    question.exec();
+    return question.clickedButton() == yes;
+}
+
 } // namespace
 
 QString MainWindow::argumentText(const QStringList& arguments) {
@@ -578,31 +589,19 @@ bool MainWindow::SaveListing() {
     // Another program (or another window on the same file) wrote it since it was loaded or saved
     // here: its version is not replaced without asking.
     if (m_fileOnDisk.path() == m_currentFilePath && m_fileOnDisk.changedOnDisk()) {
-        QMessageBox question(
-            QMessageBox::Warning, programTitle(),
-            u"このファイルは読み込んだ後に別のプログラムで変更されています。上書きしますか？"_s,
-            QMessageBox::NoButton, dialogParent());
-        QPushButton* overwrite = question.addButton(u"上書き"_s, QMessageBox::AcceptRole);
-        QPushButton* cancel = question.addButton(u"キャンセル"_s, QMessageBox::RejectRole);
-        question.setDefaultButton(cancel);
-        question.setEscapeButton(cancel);
-        question.exec();
-        if (question.clickedButton() != overwrite)
+        if (!askBeforeSaving(
+                dialogParent(),
+                u"このファイルは読み込んだ後に別のプログラムで変更されています。上書きしますか？"_s,
+                u"上書き"_s))
             return false;
     }
     // Characters the file cannot hold become "?": the seller says first whether that is all right.
     const Listing& toSave = listing(); // every page made: the status line knows every box
     if (const QString outside = m_status->outsideCharacters(); !outside.isEmpty()) {
-        QMessageBox question(QMessageBox::Warning, programTitle(),
+        if (!askBeforeSaving(dialogParent(),
                              u"次の文字はファイルに保存できず、「?」になります。保存しますか？\n\n"_s +
                                  outside,
-                             QMessageBox::NoButton, dialogParent());
-        QPushButton* save = question.addButton(u"保存"_s, QMessageBox::AcceptRole);
-        QPushButton* cancel = question.addButton(u"キャンセル"_s, QMessageBox::RejectRole);
-        question.setDefaultButton(cancel);
-        question.setEscapeButton(cancel);
-        question.exec();
-        if (question.clickedButton() != save)
+                             u"保存"_s))
             return false;
     }
     const WriteResult result = lw::SaveListing(toSave, m_currentFilePath);

@@ -92,6 +92,32 @@ private:
     QProcess m_windowManager;
 };
 
+// A Chromium with real windows on `display`, on `profile`.
+bool startOnDisplay(lw::test::HeadlessChromium& chromium, const XDisplay& display, const QString& profile) {
+    qputenv("LOTWRIGHT_TEST_HEADFUL", "1");
+    qputenv("DISPLAY", display.name().toLocal8Bit());
+    const bool started = chromium.start(profile);
+    qunsetenv("LOTWRIGHT_TEST_HEADFUL");
+    return started;
+}
+
+// What the focus probe says on its standard output, gathered as it comes.
+struct ProbeOutput {
+    QProcess& program;
+    QByteArray said;
+
+    // Waits until the probe has said `word` (or has ended).
+    bool waitFor(const QByteArray& word) {
+        return QTest::qWaitFor(
+                   [&] {
+                       said += program.readAllStandardOutput();
+                       return said.contains(word) || program.state() == QProcess::NotRunning;
+                   },
+                   Patience) &&
+               said.contains(word);
+    }
+};
+
 } // namespace
 
 class TestBrowserPlugin : public QObject {
@@ -148,11 +174,8 @@ private Q_SLOTS:
         const lw::ProgramPaths paths = pathsIn(folder.path());
         // A browser with real windows on that display, with the form in a minimised window.
         lw::test::HeadlessChromium chromium;
-        qputenv("LOTWRIGHT_TEST_HEADFUL", "1");
-        qputenv("DISPLAY", display.name().toLocal8Bit());
-        const bool started = chromium.start(paths.browserProfileFolder());
-        qunsetenv("LOTWRIGHT_TEST_HEADFUL");
-        QVERIFY2(started, qPrintable(chromium.error()));
+        QVERIFY2(startOnDisplay(chromium, display, paths.browserProfileFolder()),
+                 qPrintable(chromium.error()));
         chromium.closeAllPages();
         const QString form =
             chromium.open(QUrl::fromLocalFile(lw::test::fixturePath(u"browser/form.html"_s)).toString());
@@ -164,16 +187,11 @@ private Q_SLOTS:
         program.start(qEnvironmentVariable("LOTWRIGHT_BUILD_DIR") + u"/tests/focus_probe"_s,
                       {qEnvironmentVariable("LOTWRIGHT_BUILD_DIR"), folder.path()});
         QVERIFY(program.waitForStarted(Patience));
-        QByteArray said;
+        ProbeOutput probeSaid{program, {}};
         const auto waitFor = [&](const QByteArray& word) {
-            return QTest::qWaitFor(
-                       [&] {
-                           said += program.readAllStandardOutput();
-                           return said.contains(word) || program.state() == QProcess::NotRunning;
-                       },
-                       Patience) &&
-                   said.contains(word);
+            return probeSaid.waitFor(word);
         };
+        const QByteArray& said = probeSaid.said;
         QVERIFY2(waitFor("ready"), program.readAllStandardError().constData());
         QCOMPARE(display.focusedWindowName(), QByteArray("lotwright focus probe"));
 
@@ -207,11 +225,8 @@ private Q_SLOTS:
         lw::test::TempFolder folder;
         const lw::ProgramPaths paths = pathsIn(folder.path());
         lw::test::HeadlessChromium chromium;
-        qputenv("LOTWRIGHT_TEST_HEADFUL", "1");
-        qputenv("DISPLAY", display.name().toLocal8Bit());
-        const bool started = chromium.start(paths.browserProfileFolder());
-        qunsetenv("LOTWRIGHT_TEST_HEADFUL");
-        QVERIFY2(started, qPrintable(chromium.error()));
+        QVERIFY2(startOnDisplay(chromium, display, paths.browserProfileFolder()),
+                 qPrintable(chromium.error()));
         chromium.closeAllPages();
 
         QProcess program;
@@ -221,16 +236,11 @@ private Q_SLOTS:
             arguments << u"topmost"_s;
         program.start(qEnvironmentVariable("LOTWRIGHT_BUILD_DIR") + u"/tests/focus_probe"_s, arguments);
         QVERIFY(program.waitForStarted(Patience));
-        QByteArray said;
+        ProbeOutput probeSaid{program, {}};
         const auto waitFor = [&](const QByteArray& word) {
-            return QTest::qWaitFor(
-                       [&] {
-                           said += program.readAllStandardOutput();
-                           return said.contains(word) || program.state() == QProcess::NotRunning;
-                       },
-                       Patience) &&
-                   said.contains(word);
+            return probeSaid.waitFor(word);
         };
+        const QByteArray& said = probeSaid.said;
         QVERIFY2(waitFor("ready"), program.readAllStandardError().constData());
         const QByteArray probe("lotwright focus probe");
         QCOMPARE(display.run(u"xdotool"_s, {u"getactivewindow"_s, u"getwindowname"_s}), probe);
