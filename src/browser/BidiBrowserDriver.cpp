@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QMetaObject>
 #include <QProcess>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -550,19 +551,35 @@ void BidiBrowserDriver::listed(const QList<Bidi::Context>& contexts,
     // takes (a page that navigates in between has another realm, and the fill fails cleanly). A
     // page that does not answer keeps its address and is asked for its document again.
     auto left = std::make_shared<qsizetype>(windows->size());
+    // The tab the window in front shows is the one the seller sees: first, before the window's
+    // other tabs (a second copy of the form in a background tab is not the one meant).
+    QString front;
+    for (const Bidi::ClientWindow& window : clientWindows) {
+        if (window.active)
+            front = window.id;
+    }
+    auto shownInFront = std::make_shared<QSet<QString>>();
     for (qsizetype i = 0; i < windows->size(); ++i) {
         const QString context = windows->at(i).targetId;
+        const bool inFront = !front.isEmpty() && m_clientWindows.value(context) == front;
         call(
             u"script.evaluate"_s, Bidi::evaluateWindowParams(context),
-            [this, windows, left, i, context, done](BrowserResult<QJsonObject> answer) {
+            [this, windows, left, i, context, inFront, shownInFront,
+             done](BrowserResult<QJsonObject> answer) {
                 if (answer.ok()) {
                     const Bidi::WindowLook look = Bidi::parseWindowLook(answer.value);
                     (*windows)[i].title = look.title;
                     if (look.document.ok())
                         m_listedDocuments.insert(context, look.document.value);
+                    if (look.shown && inFront)
+                        shownInFront->insert(context);
                 }
-                if (--*left == 0)
+                if (--*left == 0) {
+                    std::stable_partition(windows->begin(), windows->end(), [&](const BrowserWindow& window) {
+                        return shownInFront->contains(window.targetId);
+                    });
                     done(BrowserResult<QList<BrowserWindow>>::success(*windows));
+                }
             },
             std::min(m_commandTimeoutMs, TitleTimeoutMs));
     }

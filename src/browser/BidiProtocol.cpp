@@ -242,7 +242,7 @@ BrowserResult<BrowserDocument> parseDocument(const QJsonObject& result) {
 
 QJsonObject evaluateWindowParams(const QString& context) {
     QJsonObject params = evaluateDocumentParams(context);
-    params.insert(u"expression"_s, u"[document, document.title]"_s);
+    params.insert(u"expression"_s, u"[document, document.title, document.visibilityState]"_s);
     params.insert(u"awaitPromise"_s, false);
     return params;
 }
@@ -252,16 +252,18 @@ WindowLook parseWindowLook(const QJsonObject& result) {
         return {QString(), BrowserResult<BrowserDocument>::failure(exceptionText(result))};
     const QJsonObject value = result.value(u"result"_s).toObject();
     const QJsonArray items = value.value(u"value"_s).toArray();
-    if (value.value(u"type"_s).toString() != u"array"_s || items.size() != 2)
+    if (value.value(u"type"_s).toString() != u"array"_s || items.size() < 2)
         return {QString(),
                 BrowserResult<BrowserDocument>::failure(u"the page answered with something else"_s)};
     const QJsonObject title = items.at(1).toObject();
+    const QJsonObject visibility = items.at(2).toObject();
     // As much as a status line shows.
     constexpr qsizetype MaxTitle = 300;
     return {title.value(u"type"_s).toString() == u"string"_s
                 ? title.value(u"value"_s).toString().left(MaxTitle)
                 : QString(),
-            documentOf(result.value(u"realm"_s).toString(), items.at(0).toObject())};
+            documentOf(result.value(u"realm"_s).toString(), items.at(0).toObject()),
+            visibility.value(u"value"_s).toString() == u"visible"_s};
 }
 
 QJsonObject callFunctionParams(const QString& realm, const QString& sharedId, const QString& functionSource,

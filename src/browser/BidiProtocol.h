@@ -85,6 +85,7 @@ QJsonObject evaluateWindowParams(const QString& context);
 struct WindowLook {
     QString title;
     BrowserResult<BrowserDocument> document;
+    bool shown = false; // the tab its window shows (document.visibilityState "visible")
 };
 WindowLook parseWindowLook(const QJsonObject& result);
 

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -204,6 +205,46 @@ private Q_SLOTS:
         QVERIFY2(fresh.messages.isEmpty(), qPrintable(fresh.messages.join(u'\n')));
         QVERIFY(fresh.anyDriver->current() == &fresh.anyDriver->bidi());
         QCOMPARE(m_firefox.contexts().size(), firefoxWindows + 1);
+    }
+
+    // Two tabs of one window with the form: the tab the window shows is the one filled, though
+    // the other was opened later.
+    void shownTabOfTheFrontWindowFirst() {
+        const int front = m_firefox.open(fixtureUrl(u"form.html"_s));
+        QVERIFY(front >= 0);
+        bool opened = false;
+        QVERIFY(m_firefox.inSession([&](const HeadlessFirefox::Caller& caller) {
+            const std::optional<QJsonObject> tree =
+                caller(u"browsingContext.getTree"_s, {{u"maxDepth"_s, 0}});
+            const QJsonArray all = tree ? tree->value(u"contexts"_s).toArray() : QJsonArray();
+            const QString shown = all.at(front).toObject().value(u"context"_s).toString();
+            const std::optional<QJsonObject> tab =
+                caller(u"browsingContext.create"_s,
+                       {{u"type"_s, u"tab"_s}, {u"referenceContext"_s, shown}, {u"background"_s, true}});
+            const QString hidden = tab ? tab->value(u"context"_s).toString() : QString();
+            opened = !hidden.isEmpty() &&
+                     caller(u"browsingContext.navigate"_s, {{u"context"_s, hidden},
+                                                            {u"url"_s, fixtureUrl(u"form.html"_s)},
+                                                            {u"wait"_s, u"complete"_s}}) &&
+                     caller(u"browsingContext.activate"_s, {{u"context"_s, shown}});
+        }));
+        QVERIFY(opened);
+        const qsizetype tabs = m_firefox.contexts().size();
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
+        QVERIFY(m_lotwright->report && m_lotwright->report->formFound);
+        QCOMPARE(valueOf(lw::test::parsedObject(m_firefox.evaluate(front, lw::test::formStateScript())),
+                         u"city"_s),
+                 u"横浜市 中区"_s);
+        // The other copy (the tab after it among the contexts) is left as it was.
+        int other = -1;
+        for (int i = 0; i < int(tabs); ++i) {
+            if (i != front &&
+                m_firefox.evaluate(i, u"document.getElementsByName('Title').length"_s).toInt() > 0)
+                other = i;
+        }
+        QVERIFY(other >= 0);
+        QVERIFY(valueOf(lw::test::parsedObject(m_firefox.evaluate(other, lw::test::formStateScript())),
+                        u"city"_s) != u"横浜市 中区"_s);
     }
 
     void windowDriverPicksFirefox_data() {
