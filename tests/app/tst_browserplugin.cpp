@@ -47,16 +47,12 @@ public:
     }
 
     bool start() {
-        for (int n = 151; n < 200 && m_name.isEmpty(); ++n) {
-            if (!QFile::exists(u"/tmp/.X11-unix/X%1"_s.arg(n)) && !QFile::exists(u"/tmp/.X%1-lock"_s.arg(n)))
-                m_name = u":%1"_s.arg(n);
-        }
-        if (m_name.isEmpty())
+        // The server picks a free display itself and says which: no race with another test's.
+        m_server.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s,
+                                   u"-nolisten"_s, u"tcp"_s});
+        if (!QTest::qWaitFor([&] { return m_server.canReadLine(); }, Patience))
             return false;
-        m_server.start(u"Xvfb"_s,
-                       {m_name, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s, u"tcp"_s});
-        if (!QTest::qWaitFor([&] { return QFile::exists(u"/tmp/.X11-unix/X"_s + m_name.mid(1)); }, Patience))
-            return false;
+        m_name = u':' + QString::fromLatin1(m_server.readLine().trimmed());
         m_windowManager.setProcessEnvironment(environment());
         m_windowManager.start(u"openbox"_s, {});
         return QTest::qWaitFor(
