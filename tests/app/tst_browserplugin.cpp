@@ -8,7 +8,6 @@
 #include "storage/SettingsKeys.h"
 #include "support/TempFolder.h"
 
-#include <QFile>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
