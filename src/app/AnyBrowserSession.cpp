@@ -18,21 +18,12 @@ AnyBrowserSession::AnyBrowserSession(Settings& settings, const ProgramPaths& pat
                          if (pasted)
                              pasted(report);
                      });
-    // The commands' own queue says when a Paste (or the form check, which may restore the form's
-    // window as Paste does) runs: the focus is watched from its start until a moment after its end.
-    const auto fillsTheForm = [](BrowserCommand command) {
-        return command == BrowserCommand::Paste || command == BrowserCommand::CheckForm;
-    };
+    // The commands' own queue says when a command runs: the focus is watched from its start until
+    // a moment after its end.
     QObject::connect(&m_commands, &BrowserCommands::started, &m_focus,
-                     [this, fillsTheForm](BrowserCommand command) {
-                         if (fillsTheForm(command))
-                             m_focus.pasteStarted();
-                     });
+                     [this](BrowserCommand command) { m_focus.commandStarted(command); });
     QObject::connect(&m_commands, &BrowserCommands::finished, &m_focus,
-                     [this, fillsTheForm](BrowserCommand command) {
-                         if (fillsTheForm(command))
-                             m_focus.pasteEnded();
-                     });
+                     [this](BrowserCommand) { m_focus.commandEnded(); });
 }
 
 void AnyBrowserSession::run(BrowserCommand command, const Listing& listing) {

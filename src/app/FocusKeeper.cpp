@@ -12,12 +12,15 @@ FocusKeeper::FocusKeeper() {
         connect(m_application, &QGuiApplication::focusWindowChanged, this, &FocusKeeper::focusChanged);
 }
 
-void FocusKeeper::pasteStarted() {
-    m_window = m_application ? QGuiApplication::focusWindow() : nullptr;
+void FocusKeeper::commandStarted(BrowserCommand command) {
+    QWindow* focus = m_application ? QGuiApplication::focusWindow() : nullptr;
+    const bool staysInFront = focus && focus->flags().testFlag(Qt::WindowStaysOnTopHint);
+    const bool fillsTheForm = command == BrowserCommand::Paste || command == BrowserCommand::CheckForm;
+    m_window = fillsTheForm || staysInFront ? focus : nullptr;
     m_grace = QDeadlineTimer::Forever;
 }
 
-void FocusKeeper::pasteEnded() {
+void FocusKeeper::commandEnded() {
     m_grace = QDeadlineTimer(GraceMs);
 }
 

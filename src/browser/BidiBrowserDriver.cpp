@@ -10,12 +10,14 @@
 #include "storage/Settings.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QMetaObject>
 #include <QProcess>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -38,6 +40,8 @@ constexpr int EndTimeoutMs = 2000;
 // up): a peer that is silent longer is not one to wait for. A browser Lotwright has just started
 // gets the time of its start-up.
 constexpr int SessionNewTimeoutMs = 5000;
+// Which tab a window shows is asked with a short bound: a page that is busy keeps its place.
+constexpr int TabQuestionTimeoutMs = 1000;
 constexpr qint64 MaxServerFile = 4096;
 
 QString serverFilePath(const BrowserConfig& config) {
@@ -140,9 +144,10 @@ void BidiBrowserDriver::setTimeouts(int commandMs, int startMs) {
 QString BidiBrowserDriver::sessionTakenMessage(const BrowserConfig& config) {
     const QString which =
         config.port == 0 ? u"Lotwright の Firefox"_s : u"ポート %1 の Firefox"_s.arg(config.port);
-    return u"%1は、前の接続が途切れたままで、ほかの接続を受け付けません。その Firefox "
-           u"をいったん終了してから、"
-           u"もう一度試してください。"_s.arg(which);
+    // Quitting Firefox is not the first thing to suggest: it closes the seller's form tabs.
+    return u"%1は、ほかのプログラムが接続したままのため、いまは操作できません。少し待ってから、"
+           u"もう一度押してください。何度押しても変わらないときは、フォームの入力内容を確かめてから"
+           u" Firefox を終了し、もう一度試してください。"_s.arg(which);
 }
 
 // --- the session -----------------------------------------------------------------------------------
@@ -157,10 +162,18 @@ void BidiBrowserDriver::withSession(bool startIfNone, SessionCallback done) {
         openSession(startIfNone);
 }
 
-void BidiBrowserDriver::openSession(bool startIfNone) {
+void BidiBrowserDriver::openSession(bool startIfNone, std::optional<QDeadlineTimer> retryUntil) {
     m_state = State::Opening;
     const BrowserConfig config = BrowserConfig::read(m_settings, m_paths);
-    auto found = [this, config, startIfNone](Reach reach, const BrowserStatus& failure) {
+    // Another program holding the one session often lets it go a moment later (a test tool, a
+    // second window of this program): asked again for about 2 s before the seller is told.
+    const QDeadlineTimer until = retryUntil.value_or(QDeadlineTimer(SessionTakenRetryMs));
+    auto found = [this, config, startIfNone, until](Reach reach, const BrowserStatus& failure) {
+        if (reach == Reach::Failed && failure.kind == BrowserError::SessionTaken && !until.hasExpired()) {
+            QTimer::singleShot(SessionTakenPollMs, this,
+                               [this, startIfNone, until] { openSession(startIfNone, until); });
+            return;
+        }
         if (reach == Reach::NoBrowser && startIfNone) {
             launch(config,
                    [this](Reach started, const BrowserStatus& why) { sessionOpened(started, true, why); });
@@ -211,7 +224,7 @@ void BidiBrowserDriver::connectAndStart(const BrowserConfig& config, const QUrl&
                                   if (Bidi::isSessionTaken(answer.error)) {
                                       m_connection.close();
                                       done(Reach::Failed, BrowserStatus::failure(sessionTakenMessage(config),
-                                                                                 BrowserError::OtherProgram));
+                                                                                 BrowserError::SessionTaken));
                                       return;
                                   }
                                   notOurs(answer.error);
@@ -412,40 +425,66 @@ void BidiBrowserDriver::findBrowser(BrowserCallback<bool> done) {
 }
 
 void BidiBrowserDriver::openWindow(const QString& address, BrowserCallback<Done> done) {
+    openWindowReusing(address, QString(), [done](BrowserResult<QString> opened) {
+        done(opened.ok() ? BrowserStatus::success({}) : BrowserStatus::failureOf(opened));
+    });
+}
+
+void BidiBrowserDriver::openWindowReusing(const QString& address, const QString& reuse,
+                                          BrowserCallback<QString> done) {
+    // The page is named by the address it was asked to show: Firefox gives the browsing contexts
+    // and windows of every session ids of their own, so an id does not outlive the session (which
+    // ends with each command). A window that still shows that address is the one shown again.
+    using Page = BrowserResult<QString>;
     const QString url = Cdp::addressFor(address);
-    withSession(true, [this, url, done](Reach reach, bool launched, const BrowserStatus& failure) {
+    withSession(true, [this, url, reuse, done](Reach reach, bool launched, const BrowserStatus& failure) {
         if (reach != Reach::Session) {
-            done(failure.ok() ? BrowserStatus::failure(u"応答するブラウザーがありません"_s) : failure);
+            done(Page::failureOf(failure.ok() ? BrowserStatus::failure(u"応答するブラウザーがありません"_s)
+                                              : failure));
             return;
         }
-        auto create = [this, url, done] {
+        const auto shownIn = [this, url, done](const QString& context) {
+            navigate(context, url, [done, url](BrowserStatus) { done(Page::success(url)); });
+        };
+        auto create = [this, done, shownIn] {
             call(u"browsingContext.create"_s, {{u"type"_s, u"window"_s}},
-                 [this, url, done](BrowserResult<QJsonObject> created) {
+                 [done, shownIn](BrowserResult<QJsonObject> created) {
                      const QString context =
                          created.ok() ? Bidi::parseCreatedContext(created.value) : QString();
                      if (context.isEmpty()) {
-                         done(BrowserStatus::failure(
-                             u"ブラウザーで新しいウィンドウを開けませんでした（%1）。"_s.arg(
-                                 created.ok() ? u"ウィンドウがありません"_s : created.error),
-                             created.kind));
+                         done(Page::failure(u"ブラウザーで新しいウィンドウを開けませんでした（%1）。"_s.arg(
+                                                created.ok() ? u"ウィンドウがありません"_s : created.error),
+                                            created.kind));
                          return;
                      }
-                     navigate(context, url, done);
+                     shownIn(context);
                  });
         };
-        if (!launched) {
+        if (!launched && reuse.isEmpty()) {
             create();
             return;
         }
         // A browser started just now shows its start page in one window: the address goes there.
+        // A window that still shows the page shown before is used again.
         call(u"browsingContext.getTree"_s, {{u"maxDepth"_s, 0}},
-             [this, url, done, create](BrowserResult<QJsonObject> tree) {
+             [this, launched, reuse, create, shownIn](BrowserResult<QJsonObject> tree) {
                  const QList<Bidi::Context> contexts =
                      tree.ok() ? Bidi::parseTree(tree.value) : QList<Bidi::Context>();
-                 if (contexts.size() == 1 && isStartPage(contexts.first().url))
-                     navigate(contexts.first().id, url, done);
-                 else
+                 if (launched && contexts.size() == 1 && isStartPage(contexts.first().url)) {
+                     shownIn(contexts.first().id);
+                     return;
+                 }
+                 const auto found =
+                     std::find_if(contexts.begin(), contexts.end(),
+                                  [&](const Bidi::Context& c) { return !reuse.isEmpty() && c.url == reuse; });
+                 if (launched || found == contexts.end()) {
                      create();
+                     return;
+                 }
+                 // In front of the browser's other windows, then loaded afresh.
+                 const QString context = found->id;
+                 call(u"browsingContext.activate"_s, {{u"context"_s, context}},
+                      [context, shownIn](BrowserResult<QJsonObject>) { shownIn(context); });
              });
     });
 }
@@ -516,10 +555,43 @@ void BidiBrowserDriver::listed(const QList<Bidi::Context>& contexts,
         window.shownWhenListed = !state.isEmpty() && state != u"minimized"_s;
         windows->append(window);
     }
-    // No question per window: the fill call gives the title of the page it fills.
-    QMetaObject::invokeMethod(
-        this, [done, windows] { done(BrowserResult<QList<BrowserWindow>>::success(*windows)); },
-        Qt::QueuedConnection);
+    // The tab the window in front shows is the one the seller sees: first, before the window's
+    // other tabs (a second copy of the form in a background tab is not the one meant). Only a front
+    // window of several tabs has a question to ask; otherwise no question per window: the fill call
+    // gives the title of the page it fills.
+    QString front;
+    for (const Bidi::ClientWindow& window : clientWindows) {
+        if (window.active)
+            front = window.id;
+    }
+    QStringList frontTabs;
+    for (const BrowserWindow& window : *windows) {
+        if (!front.isEmpty() && m_clientWindows.value(window.targetId) == front)
+            frontTabs.append(window.targetId);
+    }
+    if (frontTabs.size() < 2) {
+        QMetaObject::invokeMethod(
+            this, [done, windows] { done(BrowserResult<QList<BrowserWindow>>::success(*windows)); },
+            Qt::QueuedConnection);
+        return;
+    }
+    auto left = std::make_shared<qsizetype>(frontTabs.size());
+    auto shownInFront = std::make_shared<QSet<QString>>();
+    for (const QString& context : frontTabs) {
+        call(
+            u"script.evaluate"_s, Bidi::tabShownParams(context),
+            [windows, left, context, shownInFront, done](BrowserResult<QJsonObject> answer) {
+                if (answer.ok() && Bidi::parseTabShown(answer.value))
+                    shownInFront->insert(context);
+                if (--*left == 0) {
+                    std::stable_partition(windows->begin(), windows->end(), [&](const BrowserWindow& window) {
+                        return shownInFront->contains(window.targetId);
+                    });
+                    done(BrowserResult<QList<BrowserWindow>>::success(*windows));
+                }
+            },
+            std::min(m_commandTimeoutMs, TabQuestionTimeoutMs));
+    }
 }
 
 void BidiBrowserDriver::showWindow(const BrowserWindow& window, BrowserCallback<Done> done) {

@@ -7,6 +7,7 @@
 #include "browser/StartedBrowser.h"
 #include "storage/ProgramPaths.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 namespace lw {
 
@@ -38,6 +40,8 @@ public:
     ~BidiBrowserDriver() override;
 
     void openWindow(const QString& address, BrowserCallback<Done> done) override;
+    void openWindowReusing(const QString& address, const QString& reuse,
+                           BrowserCallback<QString> done) override;
     void listWindows(BrowserCallback<QList<BrowserWindow>> done) override;
     void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) override;
     // The window's context (BrowserDocument::context), with no call to the page.
@@ -76,7 +80,11 @@ private:
     };
 
     void withSession(bool startIfNone, SessionCallback done);
-    void openSession(bool startIfNone);
+    // `retryUntil`: while another client holds the browser's session, asked again until then
+    // (about 2 s from the first try).
+    void openSession(bool startIfNone, std::optional<QDeadlineTimer> retryUntil = std::nullopt);
+    static constexpr int SessionTakenRetryMs = 2000;
+    static constexpr int SessionTakenPollMs = 250;
     void connectAndStart(const BrowserConfig& config, const QUrl& endpoint, int sessionTimeoutMs,
                          std::function<void(Reach, const BrowserStatus&)> done);
     void launch(const BrowserConfig& config, std::function<void(Reach, const BrowserStatus&)> done);

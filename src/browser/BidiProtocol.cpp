@@ -212,6 +212,18 @@ QString exceptionText(const QJsonObject& result) {
 
 } // namespace
 
+QJsonObject tabShownParams(const QString& context) {
+    return {{u"expression"_s, u"document.visibilityState"_s},
+            {u"target"_s, QJsonObject{{u"context"_s, context}}},
+            {u"awaitPromise"_s, false},
+            {u"resultOwnership"_s, u"none"_s}};
+}
+
+bool parseTabShown(const QJsonObject& result) {
+    return result.value(u"type"_s).toString() == u"success"_s &&
+           result.value(u"result"_s).toObject().value(u"value"_s).toString() == u"visible"_s;
+}
+
 QJsonObject callFunctionParams(const QString& realm, const QString& sharedId, const QString& functionSource,
                                const QJsonArray& arguments) {
     QJsonArray values;
@@ -269,6 +281,12 @@ QByteArray profilePreferences() {
         "user_pref(\"toolkit.telemetry.archive.enabled\", false);\n"
         "user_pref(\"app.shield.optoutstudies.enabled\", false);\n"
         "user_pref(\"app.normandy.enabled\", false);\n"
+        "// Its windows closed or the browser ended: the next start opens a fresh window and offers\n"
+        "// nothing of the last session back (the seller's listings are in Lotwright, not here).\n"
+        "user_pref(\"browser.sessionstore.resume_from_crash\", false);\n"
+        "user_pref(\"browser.sessionstore.max_resumed_crashes\", 0);\n"
+        "user_pref(\"browser.sessionstore.resume_session_once\", false);\n"
+        "user_pref(\"browser.startup.page\", 0);\n"
         "// No update checks of the browser itself (the system's packages update it).\n"
         "user_pref(\"app.update.auto\", false);\n"
         "user_pref(\"app.update.checkInstallTime\", false);\n");

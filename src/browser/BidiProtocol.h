@@ -77,6 +77,11 @@ QList<ClientWindow> parseClientWindows(const QJsonObject& result);
 // as the browser tells it: those of the active window first, then the others newest first.
 QList<Context> lastUsedFirst(const QList<Context>& contexts, const QList<ClientWindow>& windows);
 
+// The parameters of script.evaluate that ask whether `context` is the tab its window shows, and
+// what the answer says (document.visibilityState "visible"; false for a failed script).
+QJsonObject tabShownParams(const QString& context);
+bool parseTabShown(const QJsonObject& result);
+
 // A JSON value as a BiDi local value (the form of a script argument), so that no value is ever
 // spliced into a script.
 QJsonObject localValue(const QJsonValue& json);

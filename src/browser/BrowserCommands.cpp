@@ -163,21 +163,27 @@ void BrowserCommands::runPreview(const Listing& listing) {
         end();
         return;
     }
-    m_driver.openWindow(m_paths.previewPath(), guarded<Done>(m_alive, [this](BrowserStatus opened) {
-                            if (!opened.ok())
-                                Q_EMIT failed(opened.error);
-                            end();
-                        }));
+    m_driver.openWindowReusing(m_paths.previewPath(), m_previewPage,
+                               guarded<QString>(m_alive, [this](BrowserResult<QString> opened) {
+                                   if (opened.ok())
+                                       m_previewPage = opened.value;
+                                   else
+                                       Q_EMIT failed(opened.error);
+                                   end();
+                               }));
 }
 
 void BrowserCommands::runBoothPage(const Listing& listing) {
     const QString address = m_settings.siteAddresses().boothUrlPrefix + m_settings.sellerId();
-    m_driver.openWindow(address, guarded<Done>(m_alive, [this, listing](BrowserStatus opened) {
-                            if (!opened.ok())
-                                Q_EMIT failed(opened.error);
-                            writeDescription(listing);
-                            end();
-                        }));
+    m_driver.openWindowReusing(address, m_boothPage,
+                               guarded<QString>(m_alive, [this, listing](BrowserResult<QString> opened) {
+                                   if (opened.ok())
+                                       m_boothPage = opened.value;
+                                   else
+                                       Q_EMIT failed(opened.error);
+                                   writeDescription(listing);
+                                   end();
+                               }));
 }
 
 void BrowserCommands::openListingForm(const Listing& listing) {
@@ -215,7 +221,7 @@ void BrowserCommands::runPaste(const Listing& listing, bool checkOnly) {
             if (!windows.ok()) {
                 // A message of the browser layer's own for the seller, or the reason inside ours.
                 Q_EMIT failed(
-                    windows.kind == BrowserError::OtherProgram
+                    windows.kind == BrowserError::OtherProgram || windows.kind == BrowserError::SessionTaken
                         ? windows.error
                         : u"ブラウザーのウィンドウを調べられませんでした（%1）。"_s.arg(windows.error));
                 end();

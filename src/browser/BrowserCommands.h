@@ -37,14 +37,16 @@ public:
     BrowserCommands(Settings& settings, ProgramPaths paths, BrowserDriver& driver, QObject* parent = nullptr);
     ~BrowserCommands() override;
 
-    // Writes the description of `listing` and opens it in a new window.
+    // Writes the description of `listing` and shows it: in the window of the last Preview while
+    // that is still open (loaded afresh and brought up), else in a new window.
     void preview(const Listing& listing);
     // Fills the auction form from `listing` and its description, in the first window, in the
     // browser's order of last use, whose page matches a form profile (loadFormProfiles(), read
     // afresh), with the first profile it matches. Windows that match none get no write; the report
     // names the filled window and the profile, or says how many windows were looked at.
     void paste(const Listing& listing);
-    // Opens the seller's booth page in a new window, then writes the description of `listing`.
+    // Opens the seller's booth page, in the window of the last booth page while that is still
+    // open, else in a new one; then writes the description of `listing`.
     void openBoothPage(const Listing& listing);
     // Opens the product's home page in a new window.
     void openHomePage();
@@ -101,6 +103,8 @@ private:
     ProgramPaths m_paths;
     BrowserDriver& m_driver;
     QList<Queued> m_waiting; // commands given while another runs, in order
+    QString m_previewPage;   // the page of the last Preview, as the driver named it
+    QString m_boothPage;     // the page of the last booth page
     std::optional<BrowserCommand> m_running;
     // Cleared on destruction, so that answers arriving later find nobody to call.
     std::shared_ptr<bool> m_alive;

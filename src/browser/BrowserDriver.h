@@ -20,6 +20,21 @@ public:
     // rewritten afterwards.
     virtual void openWindow(const QString& address, BrowserCallback<Done> done) = 0;
 
+    // Shows `address` in the page `reuse` (a page this driver opened, as it answered) in place of
+    // what it showed, loads it afresh even when the address is the same, and brings its window
+    // up; when that page is no longer open (or `reuse` is empty), opens a new window as
+    // openWindow() does. Answers, once the page has loaded (or a bound of time has passed), with
+    // the page the address is shown in, for the next call; empty when the driver cannot tell.
+    // This default opens a new window every time.
+    virtual void openWindowReusing(const QString& address, const QString& reuse,
+                                   BrowserCallback<QString> done) {
+        Q_UNUSED(reuse);
+        openWindow(address, [done](BrowserStatus opened) {
+            done(opened.ok() ? BrowserResult<QString>::success(QString())
+                             : BrowserResult<QString>::failureOf(opened));
+        });
+    }
+
     // The open windows the seller sees in the browser this driver is connected to, the one used
     // last first, as the browser orders them: the window the seller looked at last is the one
     // meant. An empty list when no browser runs; never starts one.

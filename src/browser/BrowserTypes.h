@@ -21,6 +21,7 @@ enum class BrowserError {
     SessionGone,    // the browser no longer knows the page session the command was sent to
     NothingListens, // no program accepts connections on the port
     OtherProgram,   // a program answers on the port, but not as the browser expected
+    SessionTaken,   // the browser (Firefox) serves one session, and another client holds it
 };
 
 // The value of a browser call that can fail: the value, or the reason it failed and its kind.

@@ -141,43 +141,104 @@ void CdpBrowserDriver::finishConnect(const Connect& request, Reach reach, bool a
 // --- the interface ---------------------------------------------------------------------------------
 
 void CdpBrowserDriver::openWindow(const QString& address, BrowserCallback<Done> done) {
+    openWindowReusing(address, QString(), [done](BrowserResult<QString> opened) {
+        done(opened.ok() ? BrowserStatus::success({}) : BrowserStatus::failureOf(opened));
+    });
+}
+
+void CdpBrowserDriver::openWindowReusing(const QString& address, const QString& reuse,
+                                         BrowserCallback<QString> done) {
     const QString url = Cdp::addressFor(address);
     withConnection(
-        true, url, [this, url, done](Reach reach, bool addressOpened, const BrowserStatus& failure) {
+        true, url, [this, url, reuse, done](Reach reach, bool addressOpened, const BrowserStatus& failure) {
             if (reach != Reach::Connected) {
-                done(failure.ok() ? BrowserStatus::failure(u"応答するブラウザーがありません"_s) : failure);
+                done(BrowserResult<QString>::failureOf(
+                    failure.ok() ? BrowserStatus::failure(u"応答するブラウザーがありません"_s) : failure));
                 return;
             }
-            const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + m_loadTimeoutMs;
-            if (addressOpened) {
-                // The browser was started with the address: its first window shows it.
-                waitForFirstPage(deadline, done);
+            if (addressOpened || reuse.isEmpty()) {
+                openNew(url, addressOpened, done);
                 return;
             }
-            const QJsonObject params{{u"url"_s, url}, {u"newWindow"_s, true}};
-            m_connection.call(
-                u"Target.createTarget"_s, params, [this, done, deadline](BrowserResult<QJsonObject> created) {
-                    if (!created.ok()) {
-                        done(BrowserStatus::failure(
-                            u"ブラウザーで新しいウィンドウを開けませんでした（%1）。"_s.arg(created.error),
-                            created.kind));
+            currentTargets([this, url, reuse, done](BrowserResult<QList<Cdp::TargetInfo>> targets) {
+                const QList<Cdp::TargetInfo> all = targets.ok() ? targets.value : QList<Cdp::TargetInfo>();
+                const bool open = std::any_of(all.begin(), all.end(), [&](const Cdp::TargetInfo& target) {
+                    return target.targetId == reuse && Cdp::isSellerPage(target);
+                });
+                if (!open) {
+                    openNew(url, false, done);
+                    return;
+                }
+                // The same page, loaded afresh: a navigation to the same address reloads it.
+                pageSession(reuse, [this, url, reuse, done](BrowserResult<QString> session) {
+                    if (!session.ok()) {
+                        openNew(url, false, done);
                         return;
                     }
-                    waitForLoad(created.value.value(u"targetId"_s).toString(), deadline, done);
+                    m_connection.call(
+                        u"Page.navigate"_s, {{u"url"_s, url}}, session.value,
+                        [this, url, reuse, done](BrowserResult<QJsonObject> navigated) {
+                            if (navigated.kind == BrowserError::SessionGone)
+                                m_sessions.remove(reuse);
+                            if (!navigated.ok()) {
+                                openNew(url, false, done);
+                                return;
+                            }
+                            BrowserWindow window;
+                            window.targetId = reuse;
+                            // Brought up: restored when minimised, then in front of the browser's
+                            // other windows.
+                            showWindow(window, [this, reuse, done](BrowserStatus) {
+                                m_connection.call(
+                                    u"Target.activateTarget"_s, {{u"targetId"_s, reuse}},
+                                    [this, reuse, done](BrowserResult<QJsonObject>) {
+                                        const qint64 deadline =
+                                            QDateTime::currentMSecsSinceEpoch() + m_loadTimeoutMs;
+                                        waitForLoad(reuse, deadline, [reuse, done](BrowserStatus) {
+                                            done(BrowserResult<QString>::success(reuse));
+                                        });
+                                    });
+                            });
+                        });
                 });
+            });
         });
 }
 
-void CdpBrowserDriver::waitForFirstPage(qint64 deadline, BrowserCallback<Done> done) {
+void CdpBrowserDriver::openNew(const QString& url, bool addressOpened, BrowserCallback<QString> done) {
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + m_loadTimeoutMs;
+    if (addressOpened) {
+        // The browser was started with the address: its first window shows it.
+        waitForFirstPage(deadline, done);
+        return;
+    }
+    const QJsonObject params{{u"url"_s, url}, {u"newWindow"_s, true}};
+    m_connection.call(
+        u"Target.createTarget"_s, params, [this, done, deadline](BrowserResult<QJsonObject> created) {
+            if (!created.ok()) {
+                done(BrowserResult<QString>::failure(
+                    u"ブラウザーで新しいウィンドウを開けませんでした（%1）。"_s.arg(created.error),
+                    created.kind));
+                return;
+            }
+            const QString targetId = created.value.value(u"targetId"_s).toString();
+            waitForLoad(targetId, deadline,
+                        [targetId, done](BrowserStatus) { done(BrowserResult<QString>::success(targetId)); });
+        });
+}
+
+void CdpBrowserDriver::waitForFirstPage(qint64 deadline, BrowserCallback<QString> done) {
     currentTargets([this, deadline, done](BrowserResult<QList<Cdp::TargetInfo>> targets) {
         const QList<Cdp::TargetInfo> all = targets.ok() ? targets.value : QList<Cdp::TargetInfo>();
         const auto page = std::find_if(all.begin(), all.end(), Cdp::isSellerPage);
         if (page != all.end()) {
-            waitForLoad(page->targetId, deadline, done);
+            const QString targetId = page->targetId;
+            waitForLoad(targetId, deadline,
+                        [targetId, done](BrowserStatus) { done(BrowserResult<QString>::success(targetId)); });
             return;
         }
         if (QDateTime::currentMSecsSinceEpoch() >= deadline || !m_connection.isOpen()) {
-            done(BrowserStatus::success({}));
+            done(BrowserResult<QString>::success(QString()));
             return;
         }
         QTimer::singleShot(LoadPollMs, this, [this, deadline, done] { waitForFirstPage(deadline, done); });

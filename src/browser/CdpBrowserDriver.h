@@ -31,6 +31,8 @@ public:
     CdpBrowserDriver(const Settings& settings, ProgramPaths paths, QObject* parent = nullptr);
 
     void openWindow(const QString& address, BrowserCallback<Done> done) override;
+    void openWindowReusing(const QString& address, const QString& reuse,
+                           BrowserCallback<QString> done) override;
     void listWindows(BrowserCallback<QList<BrowserWindow>> done) override;
     void showWindow(const BrowserWindow& window, BrowserCallback<Done> done) override;
     // The document the window shows: its page session only (no call to the page).
@@ -66,7 +68,10 @@ private:
     void finishConnect(const Connect& request, Reach reach, bool addressOpened, const QString& error,
                        BrowserError kind = BrowserError::Failed);
 
-    void waitForFirstPage(qint64 deadline, BrowserCallback<Done> done);
+    // A new window at `url` (the browser started with it shows it already when `addressOpened`);
+    // answers with its page.
+    void openNew(const QString& url, bool addressOpened, BrowserCallback<QString> done);
+    void waitForFirstPage(qint64 deadline, BrowserCallback<QString> done);
     void waitForLoad(const QString& targetId, qint64 deadline, BrowserCallback<Done> done);
     // The browser's targets: kept up to date from its events when it reports them, else asked for.
     void currentTargets(BrowserCallback<QList<Cdp::TargetInfo>> done);

@@ -75,6 +75,9 @@ constexpr std::array<LineRule, 15> Lines{{
      }},
     {Each::Image, imageTicked,
      [](const Inputs& in, int i) -> QString {
+         // Without a seller ID there is no booth to lead to: the image stands alone.
+         if (in.settings.sellerId.isEmpty())
+             return u"<img src="_s + imageAddress(in.listing.images[i].url) + u" border=0 /><br><br>"_s;
          return u"<a href="_s + in.settings.addresses.boothUrlPrefix + u"><img src="_s +
                 imageAddress(in.listing.images[i].url) + u" border=0 /></a><br><br>"_s;
      }},

@@ -3,6 +3,7 @@
 #include "storage/ReplaceFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,6 +19,7 @@ namespace {
 
 const auto IconName = u"lotwright"_s;
 const auto MimeIconName = u"application-x-lotwright-listing"_s;
+const QByteArray RemovedSection = "[Removed Associations]";
 
 QString folderFromVariable(const char* name, const QString& fallback) {
     const QString value = qEnvironmentVariable(name);
@@ -66,8 +68,16 @@ std::unique_ptr<FileTypeAssociation> FileTypeAssociation::forProgram(const QStri
 
 FileTypeAssociationXdg::Folders FileTypeAssociationXdg::Folders::fromEnvironment() {
     const QString home = QDir::homePath();
-    return {folderFromVariable("XDG_DATA_HOME", home + u"/.local/share"_s),
-            folderFromVariable("XDG_CONFIG_HOME", home + u"/.config"_s)};
+    Folders folders{folderFromVariable("XDG_DATA_HOME", home + u"/.local/share"_s),
+                    folderFromVariable("XDG_CONFIG_HOME", home + u"/.config"_s)};
+    QStringList dirs;
+    for (const QString& dir : qEnvironmentVariable("XDG_DATA_DIRS").split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(dir))
+            dirs.append(QDir::cleanPath(dir));
+    }
+    if (!dirs.isEmpty())
+        folders.dataDirs = dirs;
+    return folders;
 }
 
 QString FileTypeAssociationXdg::mimeType() {
@@ -125,41 +135,189 @@ WriteResult FileTypeAssociationXdg::registerType() const {
 
     keepFirstFailure(result, writeAtomically(desktopEntryPath(), desktopEntry(m_executablePath)));
 
+    keepFirstFailure(result, editMimeAppsList(true));
+    return result;
+}
+
+WriteResult FileTypeAssociationXdg::editMimeAppsList(bool registering) const {
     QFile list(mimeAppsListPath());
     QByteArray before;
     if (list.exists()) {
-        if (!list.open(QIODevice::ReadOnly)) {
-            keepFirstFailure(result, WriteResult::failure(list.errorString()));
-            return result;
-        }
+        if (!list.open(QIODevice::ReadOnly))
+            return WriteResult::failure(list.errorString());
         before = list.readAll();
         list.close();
     }
-    const QByteArray after = withDefaultApplication(before, mimeType(), desktopId());
-    if (after != before || !list.exists())
-        keepFirstFailure(result, writeAtomically(mimeAppsListPath(), after));
-    return result;
+    QByteArray after = withDefaultApplication(before, mimeType(), registering ? desktopId() : QString());
+    // An installed package declares the type for every user: a removal unties this user from
+    // those entries too ([Removed Associations]); registering again takes that back.
+    const QStringList system = systemDeclarations(mimeType());
+    if (!system.isEmpty())
+        after = withAssociations(after, RemovedSection, mimeType(), system, !registering);
+    if (after == before && (list.exists() || !registering))
+        return WriteResult();
+    return writeAtomically(mimeAppsListPath(), after);
 }
 
 WriteResult FileTypeAssociationXdg::removeType() const {
     WriteResult result;
-    QFile package(mimePackagePath());
-    if (package.exists() && !package.remove())
-        keepFirstFailure(result, WriteResult::failure(package.errorString()));
-
-    QFile list(mimeAppsListPath());
-    if (!list.exists())
-        return result;
-    if (!list.open(QIODevice::ReadOnly)) {
-        keepFirstFailure(result, WriteResult::failure(list.errorString()));
-        return result;
+    const QString scalable = m_folders.dataHome + u"/icons/hicolor/scalable/"_s;
+    const QStringList files = {mimePackagePath(), desktopEntryPath(),
+                               scalable + u"apps/"_s + IconName + u".svg"_s,
+                               scalable + u"mimetypes/"_s + MimeIconName + u".svg"_s};
+    for (const QString& path : files) {
+        QFile file(path);
+        if (file.exists() && !file.remove())
+            keepFirstFailure(result, WriteResult::failure(file.errorString()));
     }
-    const QByteArray before = list.readAll();
-    list.close();
-    const QByteArray after = withDefaultApplication(before, mimeType(), QString());
-    if (after != before)
-        keepFirstFailure(result, writeAtomically(mimeAppsListPath(), after));
+
+    // The desktop database's cache names the entry until update-desktop-database runs again
+    // (which may be missing): its line goes now.
+    const QString cachePath = m_folders.dataHome + u"/applications/mimeinfo.cache"_s;
+    QFile cache(cachePath);
+    if (cache.exists() && cache.open(QIODevice::ReadOnly)) {
+        const QByteArray before = cache.readAll();
+        cache.close();
+        const QByteArray after = withoutCacheEntry(before, mimeType(), desktopId());
+        if (after != before)
+            keepFirstFailure(result, writeAtomically(cachePath, after));
+    }
+
+    keepFirstFailure(result, editMimeAppsList(false));
     return result;
+}
+
+QStringList FileTypeAssociationXdg::systemDeclarations(const QString& type) const {
+    QStringList ids;
+    const QByteArray wanted = type.toUtf8();
+    for (const QString& dir : m_folders.dataDirs) {
+        const QString root = dir + u"/applications"_s;
+        QDirIterator it(root, {u"*.desktop"_s}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile entry(path);
+            if (entry.size() > 1024 * 1024 || !entry.open(QIODevice::ReadOnly))
+                continue;
+            bool inEntry = false;
+            bool declares = false;
+            for (const QByteArray& raw : entry.readAll().split('\n')) {
+                const QByteArray line = raw.trimmed();
+                if (line.startsWith('['))
+                    inEntry = line == "[Desktop Entry]";
+                else if (inEntry && isEntryOf(line, "MimeType"))
+                    declares = line.mid(line.indexOf('=') + 1).split(';').contains(wanted);
+            }
+            const QString id = QDir(root).relativeFilePath(path).replace(u'/', u'-');
+            if (declares && id != desktopId() && !ids.contains(id))
+                ids.append(id);
+        }
+    }
+    return ids;
+}
+
+QByteArray FileTypeAssociationXdg::withAssociations(const QByteArray& mimeAppsList, const QByteArray& section,
+                                                    const QString& type, const QStringList& ids, bool add) {
+    const QByteArray key = type.toUtf8();
+    QList<QByteArray> lines = mimeAppsList.split('\n');
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < lines.size() && start < 0; ++i) {
+        if (lines[i].trimmed() == section)
+            start = i;
+    }
+    const auto joined = [&](const QList<QByteArray>& list) {
+        QByteArray value = key;
+        value += '=';
+        for (const QByteArray& id : list) {
+            value += id;
+            value += ';';
+        }
+        return value;
+    };
+    QList<QByteArray> wanted;
+    for (const QString& id : ids)
+        wanted.append(id.toUtf8());
+    if (start < 0) {
+        if (!add)
+            return mimeAppsList;
+        QByteArray out = mimeAppsList;
+        if (!out.isEmpty() && !out.endsWith('\n'))
+            out += '\n';
+        return out + section + '\n' + joined(wanted) + '\n';
+    }
+    qsizetype end = start + 1;
+    while (end < lines.size() && !lines[end].trimmed().startsWith('['))
+        ++end;
+    qsizetype at = -1;
+    for (qsizetype i = start + 1; i < end && at < 0; ++i) {
+        if (isEntryOf(lines[i], key))
+            at = i;
+    }
+    QList<QByteArray> present;
+    if (at >= 0) {
+        const QByteArray line = lines[at].trimmed();
+        for (const QByteArray& id : line.mid(line.indexOf('=') + 1).split(';')) {
+            if (!id.trimmed().isEmpty())
+                present.append(id.trimmed());
+        }
+    }
+    QList<QByteArray> next = present;
+    for (const QByteArray& id : wanted) {
+        if (add && !next.contains(id))
+            next.append(id);
+        else if (!add)
+            next.removeAll(id);
+    }
+    if (next == present)
+        return mimeAppsList;
+    if (at >= 0 && next.isEmpty()) {
+        lines.removeAt(at);
+    } else if (at >= 0) {
+        lines[at] = joined(next);
+    } else {
+        qsizetype insertAt = start + 1;
+        for (qsizetype i = start + 1; i < end; ++i) {
+            if (!lines[i].trimmed().isEmpty())
+                insertAt = i + 1;
+        }
+        lines.insert(insertAt, joined(next));
+    }
+    QByteArray out = lines.join('\n');
+    if (!out.endsWith('\n'))
+        out += '\n';
+    return out;
+}
+
+QByteArray FileTypeAssociationXdg::withoutCacheEntry(const QByteArray& cache, const QString& type,
+                                                     const QString& id) {
+    const QByteArray key = type.toUtf8();
+    const QByteArray ours = id.toUtf8();
+    QList<QByteArray> lines = cache.split('\n');
+    bool changed = false;
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (!isEntryOf(lines[i], key))
+            continue;
+        const QByteArray line = lines[i].trimmed();
+        QList<QByteArray> rest;
+        for (const QByteArray& each : line.mid(line.indexOf('=') + 1).split(';')) {
+            if (!each.trimmed().isEmpty() && each.trimmed() != ours)
+                rest.append(each.trimmed());
+        }
+        if (rest.isEmpty()) {
+            lines.removeAt(i);
+        } else {
+            QByteArray value = key;
+            value += '=';
+            for (const QByteArray& each : rest) {
+                value += each;
+                value += ';';
+            }
+            if (value == line)
+                continue;
+            lines[i] = value;
+        }
+        changed = true;
+    }
+    return changed ? lines.join('\n') : cache;
 }
 
 void FileTypeAssociationXdg::notifyDesktop() const {

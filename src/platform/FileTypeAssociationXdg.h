@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace lw {
 
@@ -13,14 +14,19 @@ namespace lw {
 //   <data>/icons/hicolor/scalable/{apps,mimetypes}/  the program's icon, for it and its files
 //   <config>/mimeapps.list                        the program as the type's default application
 // then update-mime-database and update-desktop-database on the two data folders stand in for the
-// shell's change notification. Removing deletes the *.qlx mapping and the default; the desktop
-// entry and icons stay, tied to nothing. Every file is replaced atomically; missing tools are
+// shell's change notification. Removing deletes all of it (the *.qlx mapping, the desktop entry
+// and its line in <data>/applications/mimeinfo.cache, the icons, the default); where a desktop
+// entry of the system's data folders (an installed package) declares the type, the user's
+// mimeapps.list lists it under [Removed Associations], so that nothing opens listings any more;
+// registering again takes those lines back. Every file is replaced atomically; missing tools are
 // not an error. System folders are never touched.
 class FileTypeAssociationXdg final : public FileTypeAssociation {
 public:
     struct Folders {
         QString dataHome;   // XDG_DATA_HOME, else ~/.local/share
         QString configHome; // XDG_CONFIG_HOME, else ~/.config
+        QStringList dataDirs = {QStringLiteral("/usr/local/share"),
+                                QStringLiteral("/usr/share")}; // XDG_DATA_DIRS
 
         // Relative values of the variables are ignored, as the base-directory rules require.
         static Folders fromEnvironment();
@@ -50,6 +56,20 @@ public:
     static QByteArray withDefaultApplication(const QByteArray& mimeAppsList, const QString& type,
                                              const QString& desktopEntry);
 
+    // `mimeAppsList` with `ids` added to (`add`) or taken from the list of `type` in `section`
+    // ("[Removed Associations]"): a list left empty loses its line, a missing section is added
+    // only to add. Every other line keeps its bytes. Pure.
+    static QByteArray withAssociations(const QByteArray& mimeAppsList, const QByteArray& section,
+                                       const QString& type, const QStringList& ids, bool add);
+
+    // A mimeinfo.cache (or any list of "type=id;id;" lines) without `id` in the line of `type`; the
+    // line goes when it names nothing else. Pure.
+    static QByteArray withoutCacheEntry(const QByteArray& cache, const QString& type, const QString& id);
+
+    // The desktop ids of the entries in the system's data folders whose MimeType names `type`
+    // (a file under a subfolder has the folders in its id, joined by "-"), each once.
+    QStringList systemDeclarations(const QString& type) const;
+
     // The bytes of the MIME package and of the desktop entry for `program`. Pure.
     static QByteArray mimePackage();
     static QByteArray desktopEntry(const QString& program);
@@ -57,6 +77,8 @@ public:
 private:
     WriteResult registerType() const;
     WriteResult removeType() const;
+    // The default and, where the system declares the type, its [Removed Associations] line.
+    WriteResult editMimeAppsList(bool registering) const;
     void notifyDesktop() const;
 
     QString m_executablePath;

@@ -36,6 +36,14 @@ const QList<SettingDefinition>& settingDefinitions() {
         {K::ListingFormAddress, D::Constant,
          u"https://auctions.yahoo.co.jp/sell/jp/show/submit?category={category}"},
         {K::CategoryPageAddress, D::Constant, u"https://auctions.yahoo.co.jp/sell/jp/show/topsubmit"},
+        {K::RecentFile[0], D::Constant, u""},
+        {K::RecentFile[1], D::Constant, u""},
+        {K::RecentFile[2], D::Constant, u""},
+        {K::RecentFile[3], D::Constant, u""},
+        {K::RecentFile[4], D::Constant, u""},
+        {K::RecentFile[5], D::Constant, u""},
+        {K::RecentFile[6], D::Constant, u""},
+        {K::RecentFile[7], D::Constant, u""},
     };
     return table;
 }

@@ -34,6 +34,10 @@ inline constexpr QStringView TitleLimit = u"TitleLimit";
 // page a listing without one opens (出品フォームを開く).
 inline constexpr QStringView ListingFormAddress = u"ListingFormAddress";
 inline constexpr QStringView CategoryPageAddress = u"CategoryPageAddress";
+// The listings used last, newest first (ファイル → 最近使ったファイル).
+inline constexpr std::array<QStringView, 8> RecentFile = {u"RecentFile1", u"RecentFile2", u"RecentFile3",
+                                                          u"RecentFile4", u"RecentFile5", u"RecentFile6",
+                                                          u"RecentFile7", u"RecentFile8"};
 } // namespace SettingsKey
 
 // One key of the settings file with the default every reader of it gets.

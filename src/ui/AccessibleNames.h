@@ -12,6 +12,11 @@ namespace lw {
 // need another call.
 void nameFieldControls(QWidget* root);
 
+// Names what shows no words of its own, `root` included: the row buttons ▲ ▼ ("項目を上へ",
+// "項目を下へ"), the options dialog ("オプション"; its caption stays the program's), and gives each
+// row's include box a tooltip that says what it does.
+void nameUnwordedControls(QWidget* root);
+
 // Gives the buddy of every label under `root` the label's text as its accessible name, without
 // the access key's "&" and without a closing "：" or ":".
 void nameAfterLabels(QWidget* root);

@@ -13,24 +13,30 @@
 #include "model/ChoiceLists.h"
 #include "model/ListingFields.h"
 #include "model/ProgramInfo.h"
+#include "platform/EverydayBrowser.h"
 #include "platform/TopMost.h"
 #include "storage/ListingFile.h"
 #include "storage/ProgramPaths.h"
+#include "storage/RecentFiles.h"
 #include "storage/Settings.h"
 #include "storage/SettingsKeys.h"
 #include "ui/AccessibleNames.h"
 #include "ui/BrowserSettingsDialog.h"
+#include "ui/ComboBoxAccessible.h"
 #include "ui/Controls.h"
 #include "ui/EditTarget.h"
 #include "ui/FieldCatalogue.h"
 #include "ui/FrameCaptionStyle.h"
 #include "ui/Icons.h"
+#include "ui/KeyboardGroups.h"
 #include "ui/ListingBinding.h"
 #include "ui/ListingFileDialog.h"
 #include "ui/MenuArrowStyle.h"
 #include "ui/OneLineBox.h"
 #include "ui/OptionsDialog.h"
+#include "ui/RecentFilesMenu.h"
 #include "ui/RecoveryQuestion.h"
+#include "ui/ScreenFit.h"
 #include "ui/SiteFormPage.h"
 #include "ui/StartingTextSelection.h"
 #include "ui/StatusLine.h"
@@ -55,6 +61,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
@@ -70,6 +77,17 @@ namespace {
 
 // The client area: 7815 x 6855 twips.
 constexpr QSize ClientSize(7815 / WindowPlacement::TwipsPerPixel, 6855 / WindowPlacement::TwipsPerPixel);
+
+// A warning before a save: `proceed` or キャンセル (the default, and Escape). True for `proceed`.
+bool askBeforeSaving(QWidget* parent, const QString& text, const QString& proceed) {
+    QMessageBox question(QMessageBox::Warning, programTitle(), text, QMessageBox::NoButton, parent);
+    QPushButton* yes = question.addButton(proceed, QMessageBox::AcceptRole);
+    QPushButton* cancel = question.addButton(u"キャンセル"_s, QMessageBox::RejectRole);
+    question.setDefaultButton(cancel);
+    question.setEscapeButton(cancel);
+    question.exec();
+    return question.clickedButton() == yes;
+}
 
 } // namespace
 
@@ -118,6 +136,9 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
 
     m_pageButtons = {m_ui->Option1_0, m_ui->Option1_1, m_ui->Option1_2, m_ui->Option1_3};
     m_pages = {m_ui->Frame1_0, m_ui->Frame1_1, m_ui->Frame1_2, m_ui->Frame1_3, m_ui->Frame1_4};
+    ComboBoxAccessible::install();
+    m_keyboardGroups = new KeyboardGroups(
+        {m_ui->Option1_0, m_ui->Option1_3, m_ui->Option1_1, m_ui->Option1_2, m_ui->Option1_4}, this);
     // Pages 1-3 are made once the window is first painted (ensurePagesMade): a window of fewer
     // widgets shows sooner.
     m_frameStyle = new FrameCaptionStyle;
@@ -147,6 +168,10 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     equipBoxes();
     // Placed before the native window exists, so that the place is the frame's (the window
     // system adds the frame when it shows the window); checked again with that frame once shown.
+    // A window larger than its screen's room (a large scale on a small screen) scrolls its
+    // client area instead; the frame is estimated until the window system has framed it.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    ScreenFit::fit(*this, QMargins(4, titleBar + 4, 4, 4));
     m_storedPlace = m_placement->restore(*this);
     winId(); // top-most mode acts on the native window: make sure it exists
     windowHandle()->installEventFilter(this);
@@ -155,6 +180,9 @@ MainWindow::MainWindow(Settings& settings, const ProgramPaths& paths, const QStr
     m_settings.setSellerId(m_settings.value(SettingsKey::SellerId));
     restorePage();
     LoadListing(arguments);
+    // A listing opened from the file manager or the command line is one used last too.
+    if (!arguments.isEmpty() && QFileInfo(arguments).isFile())
+        RecentFiles(m_settings).add(arguments);
 }
 
 MainWindow::~MainWindow() = default;
@@ -173,6 +201,7 @@ void MainWindow::equipBoxes() {
     // text is selected when it takes the focus. Each step skips the boxes that have it already.
     makeLineBoxesOneLine(this);
     nameFieldControls(this);
+    nameUnwordedControls(this);
     m_status->follow(this);
     m_startingText->follow(this);
 }
@@ -193,6 +222,9 @@ void MainWindow::ensurePagesMade() {
         fillChoiceLists(Controls(page));
     }
     setUpChecksAndFrames(m_ui->Frame1_4);
+    for (const QString& pair : {u"Option2"_s, u"Option3"_s})
+        m_keyboardGroups->followPair(findChild<QRadioButton*>(pair + u"_0"_s),
+                                     findChild<QRadioButton*>(pair + u"_1"_s));
     // What page 0's boxes got at start-up, before any value reaches them.
     equipBoxes();
     // Pages 1-3 are hidden whenever they are made (or the window is not shown yet), so their new
@@ -236,8 +268,19 @@ void MainWindow::connectCommands() {
         {m_ui->Command4_3, BrowserCommand::OpenForm},
     };
     for (const auto& [button, command] : browserButtons) {
-        connect(button, &QPushButton::clicked, this,
-                [this, command = command] { Q_EMIT browserCommandRequested(command, listing()); });
+        // A click leaves the keyboard in the box the seller typed in (what they type after a
+        // Preview goes on there); Tab still reaches the button.
+        button->setFocusPolicy(Qt::TabFocus);
+        connect(button, &QPushButton::clicked, this, [this, command = command] {
+            // The booth page is the seller's own: without the ID there is none to open.
+            if (command == BrowserCommand::BoothPage && m_settings.sellerId().isEmpty()) {
+                askForSellerId();
+                return;
+            }
+            // A failure shown before no longer says what the browser does.
+            m_status->clearCommandFailure();
+            Q_EMIT browserCommandRequested(command, listing());
+        });
     }
 
     // The platform's keys; where it has none for Save As (Windows), the common Ctrl+Shift+S.
@@ -250,6 +293,10 @@ void MainWindow::connectCommands() {
     connect(m_ui->mnuF_Save, &QAction::triggered, this, &MainWindow::saveFile);
     connect(m_ui->mnuF_Open_1, &QAction::triggered, this, &MainWindow::saveFileAs);
     connect(m_ui->mnuFileExit, &QAction::triggered, this, &QWidget::close);
+    auto* recent = new RecentFilesMenu(m_settings, m_ui->mnuF);
+    m_ui->mnuF->insertMenu(m_ui->mnuFileExit, recent);
+    m_ui->mnuF->insertSeparator(m_ui->mnuFileExit);
+    connect(recent, &RecentFilesMenu::chosen, this, &MainWindow::openRecentFile);
     connect(m_ui->mnuT_Option, &QAction::triggered, this, &MainWindow::openOptions);
     connect(m_ui->mnuT_Browser, &QAction::triggered, this, &MainWindow::openBrowserSettings);
     connect(m_ui->mnuT_CheckForm, &QAction::triggered, this,
@@ -340,6 +387,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         });
         QTimer::singleShot(0, this,
                            [this] { offerRecovery(std::nullopt); }); // above the window, once it shows
+        QTimer::singleShot(0, this, [this] {
+            const QRect outer = frameGeometry();
+            const QRect inner = geometry();
+            ScreenFit::fit(*this, QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                           outer.right() - inner.right(), outer.bottom() - inner.bottom()));
+        });
         if (m_storedPlace)
             QTimer::singleShot(0, this, [this] { m_placement->keepOnScreen(*this, *m_storedPlace); });
     }
@@ -460,16 +513,19 @@ bool MainWindow::SaveListing(const QString& path) {
     // Another program (or another window on the same file) wrote it since it was loaded or saved
     // here: its version is not replaced without asking.
     if (m_document->changedOnDisk(path)) {
-        QMessageBox question(
-            QMessageBox::Warning, programTitle(),
-            u"このファイルは読み込んだ後に別のプログラムで変更されています。上書きしますか？"_s,
-            QMessageBox::NoButton, dialogParent());
-        QPushButton* overwrite = question.addButton(u"上書き"_s, QMessageBox::AcceptRole);
-        QPushButton* cancel = question.addButton(u"キャンセル"_s, QMessageBox::RejectRole);
-        question.setDefaultButton(cancel);
-        question.setEscapeButton(cancel);
-        question.exec();
-        if (question.clickedButton() != overwrite)
+        if (!askBeforeSaving(
+                dialogParent(),
+                u"このファイルは読み込んだ後に別のプログラムで変更されています。上書きしますか？"_s,
+                u"上書き"_s))
+            return false;
+    }
+    // Characters the file cannot hold become "?": the seller says first whether that is all right.
+    ensurePagesMade(); // every page made: the status line knows every box
+    if (const QString outside = m_status->outsideCharacters(); !outside.isEmpty()) {
+        if (!askBeforeSaving(dialogParent(),
+                             u"次の文字はファイルに保存できず、「?」になります。保存しますか？\n\n"_s +
+                                 outside,
+                             u"保存"_s))
             return false;
     }
     const WriteResult result = m_document->saveAs(path);
@@ -522,8 +578,30 @@ bool MainWindow::openFile() {
     if (!chosen)
         return false; // cancelled: the listing, the current file and the settings stay
     LoadListing(*chosen);
-    m_settings.write(SettingsKey::ListingFolder, *chosen);
+    rememberFile();
     return true;
+}
+
+bool MainWindow::openRecentFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        RecentFiles(m_settings).remove(path);
+        QMessageBox::warning(dialogParent(), programTitle(),
+                             u"ファイルが見つかりません。最近使ったファイルの一覧から外しました。\n"_s +
+                                 QDir::toNativeSeparators(path));
+        return false;
+    }
+    if (!settleUnsaved())
+        return false;
+    m_lastChosenFile = path;
+    LoadListing(path);
+    rememberFile();
+    return true;
+}
+
+void MainWindow::rememberFile() {
+    // The next Open starts in this file's folder; the file leads the recent list.
+    m_settings.write(SettingsKey::ListingFolder, currentFilePath());
+    RecentFiles(m_settings).add(currentFilePath());
 }
 
 bool MainWindow::saveFile() {
@@ -540,7 +618,7 @@ bool MainWindow::saveFileAs() {
     // does not hold the listing.
     if (!SaveListing(*chosen))
         return false;
-    m_settings.write(SettingsKey::ListingFolder, *chosen);
+    rememberFile();
     return true;
 }
 
@@ -573,6 +651,13 @@ void MainWindow::openOptions() {
     m_options->activateWindow();
 }
 
+void MainWindow::askForSellerId() {
+    m_status->showCommandFailure(
+        u"出品中商品表示には出品者 ID が要ります。オプションの「ID」に入れてください。"_s);
+    openOptions();
+    m_options->focusSellerId();
+}
+
 void MainWindow::openBrowserSettings() {
     // The browser layer reads the two keys afresh at its next command.
     auto* dialog =
@@ -597,7 +682,10 @@ void MainWindow::showBrowserError(const QString& message) {
 }
 
 void MainWindow::showPasteReport(const PasteReport& report) {
-    m_status->showPasteReport(report);
+    // A form open in the seller's everyday browser is not one Paste can find: said so.
+    const bool everyday = !report.formFound && everydayBrowserRuns({m_paths.browserProfileFolder(),
+                                                                    m_paths.firefoxProfileFolder()});
+    m_status->showPasteReport(report, everyday);
     // A listing without a category takes the one the seller chose on the site.
     if (!report.checkOnly && !report.categoryFromPage.isEmpty()) {
         ensurePagesMade();

@@ -31,6 +31,7 @@ class SiteFormPage;
 class Controls;
 class EditTarget;
 class FrameCaptionStyle;
+class KeyboardGroups;
 class ListingBinding;
 class ListingDocument;
 class OptionsDialog;
@@ -147,6 +148,11 @@ private:
     bool openFile();
     bool saveFile();
     bool saveFileAs();
+    // ファイル → 最近使ったファイル: opens `path` as Open does, after the unsaved question; a file
+    // that is gone is taken off the list, with a message.
+    bool openRecentFile(const QString& path);
+    // The current file as the one used last: the Open dialog's folder and the recent list.
+    void rememberFile();
     // Unsaved changes before they would be lost: nothing to ask, or the question answered Yes
     // (and saved) or No give true; Cancel, or a save that did not happen, false.
     bool settleUnsaved();
@@ -156,6 +162,9 @@ private:
     // (all of them: of `file` alone when given) and whenever a file is loaded (that file's).
     void offerRecovery(const std::optional<QString>& file);
     void openOptions();
+    // 出品中商品表示 without a seller ID: the options dialog, its ID box focused, and a word on
+    // the status line.
+    void askForSellerId();
     void openBrowserSettings();
     void showAbout();
 
@@ -169,6 +178,7 @@ private:
     EditTarget* m_editTarget = nullptr;              // a child of the window
     StatusLine* m_status = nullptr;                  // a child of the window
     StartingTextSelection* m_startingText = nullptr; // a child of the window
+    KeyboardGroups* m_keyboardGroups = nullptr;      // a child of the window
 
     // Declared before the bindings, which follow it: they go first.
     std::unique_ptr<ListingDocument> m_document;

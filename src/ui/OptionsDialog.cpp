@@ -52,6 +52,7 @@ OptionsDialog::OptionsDialog(Settings& settings, const ProgramPaths& paths, QWid
 
     // Each box is named after its label for screen readers, and holds one line.
     nameAfterLabels(this);
+    nameUnwordedControls(this);
     makeLineBoxesOneLine(this);
 
     loadValues();
@@ -59,6 +60,11 @@ OptionsDialog::OptionsDialog(Settings& settings, const ProgramPaths& paths, QWid
 }
 
 OptionsDialog::~OptionsDialog() = default;
+
+void OptionsDialog::focusSellerId() {
+    m_ui->txtID->setFocus(Qt::OtherFocusReason);
+    m_ui->txtID->selectAll();
+}
 
 void OptionsDialog::loadValues() {
     winId(); // the native window has to exist for the stacking order to apply

@@ -36,6 +36,10 @@ public:
     OptionsDialog(Settings& settings, const ProgramPaths& paths, QWidget* parent = nullptr);
     ~OptionsDialog() override;
 
+    // Puts the focus in the seller ID's box, its text selected (a command that needs the ID asks
+    // for it this way).
+    void focusSellerId();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

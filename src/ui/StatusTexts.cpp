@@ -156,4 +156,18 @@ QString pasteOutcomeText(const PasteReport& report, const QStringList& missedNam
     return text;
 }
 
+QString everydayBrowserHint() {
+    return u"貼り付けは Lotwright のブラウザーの中だけを探します。出品フォームは Lotwright "
+           u"が開いたブラウザー（出品中商品表示やプレビューのウィンドウ）で開いてください"_s;
+}
+
+QString untickedRowsText(const QList<int>& rows) {
+    if (rows.isEmpty())
+        return QString();
+    QStringList names;
+    for (int row : rows)
+        names << u"項目"_s + QString::number(row + 1);
+    return names.join(u"、"_s) + u" は説明に入りません（チェックなし）"_s;
+}
+
 } // namespace lw

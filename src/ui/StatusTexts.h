@@ -49,6 +49,15 @@ QList<OutsideCharacter> charactersOutsideCodePage(const QList<NamedText>& fields
 // After `shown` characters the rest are counted ("… ほか 3 文字").
 QString outsideCharactersText(const QList<OutsideCharacter>& characters, int shown = 6);
 
+// Said after a Paste that found no form while the seller's everyday browser runs: Paste looks
+// only in Lotwright's browser, and where to open the form instead.
+QString everydayBrowserHint();
+
+// The rows that hold text but whose include box is not ticked, so that the description leaves them
+// out: "項目3 は説明に入りません（チェックなし）", several as "項目3、項目5 は…"; `rows` are row
+// numbers from 0, in order. The empty text for none.
+QString untickedRowsText(const QList<int>& rows);
+
 // What a Paste did, naming the window filled: "貼り付け 42/42 項目 — <its page title>", with the
 // fields it could not fill "貼り付け 39/42 項目 — <title> — 入力できなかった項目: 数量, 市区町村,
 // 最低落札価格" (not when none took a value: that would be every field); when no window held the

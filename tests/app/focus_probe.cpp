@@ -1,9 +1,12 @@
 // A stand-in for the window program on a real X display, for tst_browserplugin: it shows a window
-// with the keyboard focus, loads the built browser plugin and, on the line "paste" on its
-// standard input, runs one Paste. It prints "ready" once its window has the focus, and, a moment
-// after the Paste has reported, "focus 1" when its window has the focus again (else "focus 0").
-// It ends at the end of its standard input.
-// Arguments: the build folder (where the plugin is), the program folder of the run.
+// with a text box that has the keyboard focus, loads the built browser plugin and, on the line
+// "paste" on its standard input, runs one Paste. It prints "ready" once its window has the focus,
+// and, a moment after the Paste has reported, "focus 1" when its window has the focus again (else
+// "focus 0"). The line "preview" runs a Preview; "focus?" prints "focus 1" or "focus 0" at once;
+// "text?" prints "text " and what the box holds. With the argument "topmost" the window stays on
+// top, as the window program in top-most mode. It ends at the end of its standard input.
+// Arguments: the build folder (where the plugin is), the program folder of the run, and
+// optionally "topmost".
 #include "app/BrowserPluginLoader.h"
 #include "model/Listing.h"
 #include "storage/ProgramPaths.h"
@@ -11,6 +14,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -23,7 +27,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         return 2;
     lw::BrowserPluginLoader loader(QString::fromLocal8Bit(argv[1]));
     lw::BrowserPlugin* plugin = loader.plugin();
@@ -41,7 +45,12 @@ int main(int argc, char** argv) {
     QWidget window;
     window.setWindowTitle(u"lotwright focus probe"_s);
     window.resize(300, 200);
+    if (argc == 4 && QByteArray(argv[3]) == "topmost")
+        window.setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto* box = new QLineEdit(&window);
+    box->setGeometry(10, 10, 280, 30);
     window.show();
+    box->setFocus();
     window.activateWindow();
     const QDeadlineTimer patience(20000);
     while (!window.isActiveWindow() && !patience.hasExpired())
@@ -68,11 +77,19 @@ int main(int argc, char** argv) {
             app.quit();
             return;
         }
-        if (QByteArray(line).startsWith("paste")) {
+        const QByteArray said(line);
+        if (said.startsWith("paste")) {
             lw::Listing listing;
             listing.city = u"横浜市 中区"_s;
             session->run(lw::BrowserCommand::Paste, listing);
+        } else if (said.startsWith("preview")) {
+            session->run(lw::BrowserCommand::Preview, lw::Listing());
+        } else if (said.startsWith("focus?")) {
+            std::printf("focus %d\n", window.isActiveWindow() ? 1 : 0);
+        } else if (said.startsWith("text?")) {
+            std::printf("text %s\n", box->text().toUtf8().constData());
         }
+        std::fflush(stdout);
     });
     return app.exec();
 }

@@ -8,7 +8,6 @@
 #include "storage/SettingsKeys.h"
 #include "support/TempFolder.h"
 
-#include <QFile>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -47,16 +46,12 @@ public:
     }
 
     bool start() {
-        for (int n = 151; n < 200 && m_name.isEmpty(); ++n) {
-            if (!QFile::exists(u"/tmp/.X11-unix/X%1"_s.arg(n)) && !QFile::exists(u"/tmp/.X%1-lock"_s.arg(n)))
-                m_name = u":%1"_s.arg(n);
-        }
-        if (m_name.isEmpty())
+        // The server picks a free display itself and says which: no race with another test's.
+        m_server.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s,
+                                   u"-nolisten"_s, u"tcp"_s});
+        if (!QTest::qWaitFor([&] { return m_server.canReadLine(); }, Patience))
             return false;
-        m_server.start(u"Xvfb"_s,
-                       {m_name, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s, u"tcp"_s});
-        if (!QTest::qWaitFor([&] { return QFile::exists(u"/tmp/.X11-unix/X"_s + m_name.mid(1)); }, Patience))
-            return false;
+        m_name = u':' + QString::fromLatin1(m_server.readLine().trimmed());
         m_windowManager.setProcessEnvironment(environment());
         m_windowManager.start(u"openbox"_s, {});
         return QTest::qWaitFor(
@@ -90,6 +85,32 @@ private:
     QString m_name;
     QProcess m_server;
     QProcess m_windowManager;
+};
+
+// A Chromium with real windows on `display`, on `profile`.
+bool startOnDisplay(lw::test::HeadlessChromium& chromium, const XDisplay& display, const QString& profile) {
+    qputenv("LOTWRIGHT_TEST_HEADFUL", "1");
+    qputenv("DISPLAY", display.name().toLocal8Bit());
+    const bool started = chromium.start(profile);
+    qunsetenv("LOTWRIGHT_TEST_HEADFUL");
+    return started;
+}
+
+// What the focus probe says on its standard output, gathered as it comes.
+struct ProbeOutput {
+    QProcess& program;
+    QByteArray said;
+
+    // Waits until the probe has said `word` (or has ended).
+    bool waitFor(const QByteArray& word) {
+        return QTest::qWaitFor(
+                   [&] {
+                       said += program.readAllStandardOutput();
+                       return said.contains(word) || program.state() == QProcess::NotRunning;
+                   },
+                   Patience) &&
+               said.contains(word);
+    }
 };
 
 } // namespace
@@ -148,11 +169,8 @@ private Q_SLOTS:
         const lw::ProgramPaths paths = pathsIn(folder.path());
         // A browser with real windows on that display, with the form in a minimised window.
         lw::test::HeadlessChromium chromium;
-        qputenv("LOTWRIGHT_TEST_HEADFUL", "1");
-        qputenv("DISPLAY", display.name().toLocal8Bit());
-        const bool started = chromium.start(paths.browserProfileFolder());
-        qunsetenv("LOTWRIGHT_TEST_HEADFUL");
-        QVERIFY2(started, qPrintable(chromium.error()));
+        QVERIFY2(startOnDisplay(chromium, display, paths.browserProfileFolder()),
+                 qPrintable(chromium.error()));
         chromium.closeAllPages();
         const QString form =
             chromium.open(QUrl::fromLocalFile(lw::test::fixturePath(u"browser/form.html"_s)).toString());
@@ -164,16 +182,11 @@ private Q_SLOTS:
         program.start(qEnvironmentVariable("LOTWRIGHT_BUILD_DIR") + u"/tests/focus_probe"_s,
                       {qEnvironmentVariable("LOTWRIGHT_BUILD_DIR"), folder.path()});
         QVERIFY(program.waitForStarted(Patience));
-        QByteArray said;
+        ProbeOutput probeSaid{program, {}};
         const auto waitFor = [&](const QByteArray& word) {
-            return QTest::qWaitFor(
-                       [&] {
-                           said += program.readAllStandardOutput();
-                           return said.contains(word) || program.state() == QProcess::NotRunning;
-                       },
-                       Patience) &&
-                   said.contains(word);
+            return probeSaid.waitFor(word);
         };
+        const QByteArray& said = probeSaid.said;
         QVERIFY2(waitFor("ready"), program.readAllStandardError().constData());
         QCOMPARE(display.focusedWindowName(), QByteArray("lotwright focus probe"));
 
@@ -186,6 +199,70 @@ private Q_SLOTS:
         QVERIFY2(said.contains("pasted 42"), said.constData()); // the report reached the program
         QVERIFY2(said.contains("focus 1"), said.constData());
         QCOMPARE(display.focusedWindowName(), QByteArray("lotwright focus probe"));
+        program.closeWriteChannel();
+        QVERIFY(program.waitForFinished(Patience));
+        chromium.stop();
+    }
+
+    // With the program's window on top (常に手前に表示), a Preview's browser window opens behind
+    // it, and the keyboard stays with the window the seller sees: what they type reaches its box.
+    // Without top-most mode the browser window comes in front and has the keyboard.
+    void previewKeyboardFollowsWhatIsSeen_data() {
+        QTest::addColumn<bool>("topMost");
+        QTest::newRow("top-most: the program keeps the keyboard") << true;
+        QTest::newRow("not top-most: the browser in front has it") << false;
+    }
+
+    void previewKeyboardFollowsWhatIsSeen() {
+        QFETCH(bool, topMost);
+        XDisplay display;
+        QVERIFY2(display.start(), "no X display with a window manager");
+        lw::test::TempFolder folder;
+        const lw::ProgramPaths paths = pathsIn(folder.path());
+        lw::test::HeadlessChromium chromium;
+        QVERIFY2(startOnDisplay(chromium, display, paths.browserProfileFolder()),
+                 qPrintable(chromium.error()));
+        chromium.closeAllPages();
+
+        QProcess program;
+        program.setProcessEnvironment(display.environment());
+        QStringList arguments{qEnvironmentVariable("LOTWRIGHT_BUILD_DIR"), folder.path()};
+        if (topMost)
+            arguments << u"topmost"_s;
+        program.start(qEnvironmentVariable("LOTWRIGHT_BUILD_DIR") + u"/tests/focus_probe"_s, arguments);
+        QVERIFY(program.waitForStarted(Patience));
+        ProbeOutput probeSaid{program, {}};
+        const auto waitFor = [&](const QByteArray& word) {
+            return probeSaid.waitFor(word);
+        };
+        const QByteArray& said = probeSaid.said;
+        QVERIFY2(waitFor("ready"), program.readAllStandardError().constData());
+        const QByteArray probe("lotwright focus probe");
+        QCOMPARE(display.run(u"xdotool"_s, {u"getactivewindow"_s, u"getwindowname"_s}), probe);
+
+        program.write("preview\n");
+        const QString previewUrl = QUrl::fromLocalFile(paths.previewPath()).toString();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QJsonObject& page : chromium.pages()) {
+                    if (page.value(u"url"_s).toString() == previewUrl)
+                        return true;
+                }
+                return false;
+            }(),
+            Patience);
+        QTest::qWait(2500); // the window manager has given the keyboard away, or not, and taken it back
+        const QByteArray active = display.run(u"xdotool"_s, {u"getactivewindow"_s, u"getwindowname"_s});
+        if (topMost) {
+            QCOMPARE(active, probe);
+            QCOMPARE(display.focusedWindowName(), probe);
+            display.run(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"50"_s, u"abc"_s});
+            QTest::qWait(500);
+            program.write("text?\n");
+            QVERIFY2(waitFor("text abc"), said.constData());
+        } else {
+            QVERIFY2(active != probe, active.constData());
+        }
         program.closeWriteChannel();
         QVERIFY(program.waitForFinished(Patience));
         chromium.stop();

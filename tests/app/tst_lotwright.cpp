@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -116,9 +117,8 @@ QString output(const QStringList& command, const QProcessEnvironment& env) {
 }
 
 // Starts an X server of the test's own; it prints the display it chose on its standard output.
-void startXvfb(QProcess& xvfb) {
-    xvfb.start(u"Xvfb"_s,
-               {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s});
+void startXvfb(QProcess& xvfb, const QString& size = u"1280x1024x24"_s) {
+    xvfb.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, size});
 }
 
 // Ends a program the test started, by force when it does not end within 10 s.
@@ -176,6 +176,7 @@ private Q_SLOTS:
 #ifndef Q_OS_WIN
     void x11WhenNoPlatformIsSet(); // Windows: tests/windows/window-under-wine
     void inputModuleFromXModifiers();
+    void largeScaleOnASmallScreen();
 #endif
     void pluginBesideTheProgramOrInstalled();
 };
@@ -346,6 +347,90 @@ void TestLotwright::inputModuleFromXModifiers() {
     const QString chosen = libraryLog(folder, display, {u"XMODIFIERS=@im=ibus"_s, u"QT_IM_MODULE=compose"_s});
     QVERIFY2(!chosen.contains(ibusModule), qPrintable(chosen));
 
+    end(xvfb);
+}
+#endif
+
+#ifndef Q_OS_WIN
+// At twice the scale on a 1280 x 800 screen the window (1042 x 1006 pixels with its frame) is
+// larger than the screen: it comes up whole on it, title bar and status line included, with its
+// client area scrolled.
+void TestLotwright::largeScaleOnASmallScreen() {
+    QProcess xvfb;
+    startXvfb(xvfb, u"1280x800x24"_s);
+    QVERIFY2(xvfb.waitForStarted(), "Xvfb is missing");
+    QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 20000);
+    const QString display = u':' + QString::fromLatin1(xvfb.readLine().trimmed());
+    QProcessEnvironment xEnv = QProcessEnvironment::systemEnvironment();
+    xEnv.insert(u"DISPLAY"_s, display);
+    QProcess windowManager;
+    windowManager.setProcessEnvironment(xEnv);
+    windowManager.start(u"openbox"_s, {});
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return output({u"xprop"_s, u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}, xEnv)
+                .contains(u"window id"_s);
+        },
+        30000));
+
+    lw::test::TempFolder folder;
+    QProcessEnvironment env = xEnv;
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"QT_SCALE_FACTOR"_s, u"2"_s);
+    env.insert(u"XDG_DATA_HOME"_s, folder.file(u"data"_s));
+    const QString program = lw::test::copyProgram(u"lotwright"_s, folder.path());
+    QProcess window;
+    window.setProcessEnvironment(env);
+    window.start(program, {});
+    QVERIFY(window.waitForStarted());
+
+    // The frame's place and size once the window manager has framed the window (its frame
+    // extents set) and the window has settled.
+    QString id;
+    QList<int> extents;
+    QRect client;
+    QRect last;
+    const QDeadlineTimer deadline(60000);
+    while (window.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        if (id.isEmpty())
+            id = output({u"xdotool"_s, u"search"_s, u"--onlyvisible"_s, u"--class"_s, u"^Lotwright$"_s}, xEnv)
+                     .section(u'\n', 0, 0);
+        if (!id.isEmpty()) {
+            extents.clear();
+            const QString frame = output({u"xprop"_s, u"-id"_s, id, u"_NET_FRAME_EXTENTS"_s}, xEnv);
+            for (const QString& number : frame.section(u'=', 1).split(u',', Qt::SkipEmptyParts))
+                extents.append(number.trimmed().toInt());
+            QRect now;
+            for (const QString& line : output({u"xwininfo"_s, u"-id"_s, id}, xEnv).split(u'\n')) {
+                const QString value = line.section(u':', 1).trimmed();
+                if (line.contains(u"Absolute upper-left X"_s))
+                    now.moveLeft(value.toInt());
+                else if (line.contains(u"Absolute upper-left Y"_s))
+                    now.moveTop(value.toInt());
+                else if (line.trimmed().startsWith(u"Width:"_s))
+                    now.setWidth(value.toInt());
+                else if (line.trimmed().startsWith(u"Height:"_s))
+                    now.setHeight(value.toInt());
+            }
+            if (extents.size() == 4 && now == last && now.isValid()) {
+                client = now;
+                break;
+            }
+            last = now;
+        }
+        QTest::qWait(500);
+    }
+    QVERIFY2(client.isValid(), window.readAllStandardError().constData());
+    const QRect outer = client.adjusted(-extents[0], -extents[2], extents[1], extents[3]);
+    QVERIFY2(outer.top() >= 0 && outer.left() >= 0,
+             qPrintable(u"%1,%2"_s.arg(outer.left()).arg(outer.top())));
+    QVERIFY2(
+        outer.bottom() < 800 && outer.right() < 1280,
+        qPrintable(
+            u"%1 x %2 at %3,%4"_s.arg(outer.width()).arg(outer.height()).arg(outer.left()).arg(outer.top())));
+    QVERIFY(client.height() < 1006 - extents[2] - extents[3]); // the client area scrolls
+    end(window);
+    end(windowManager);
     end(xvfb);
 }
 #endif

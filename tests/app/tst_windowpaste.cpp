@@ -74,8 +74,9 @@ private Q_SLOTS:
         QTest::newRow("the form, then a preview used last")
             << QStringList{u"form.html"_s, u"preview"_s}
             << u"貼り付け 42/42 項目（従来のフォーム）— listing form"_s;
+        // (A second Preview shows itself in the first one's window.)
         QTest::newRow("three windows without the form")
-            << QStringList{u"preview"_s, u"about:blank"_s, u"preview"_s}
+            << QStringList{u"preview"_s, u"about:blank"_s, u"about:blank"_s}
             << u"貼り付け: 出品フォームが見つかりませんでした（ウィンドウ 3 個を調べました）"_s;
     }
 

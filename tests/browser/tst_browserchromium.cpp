@@ -467,18 +467,15 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 2 * Patience);
         QCOMPARE(failed.count(), 0);
 
+        // One Preview window: it shows the description of the Preview given last.
         HeadlessChromium started;
         QVERIFY2(started.attach(fresh.paths.browserProfileFolder()), qPrintable(started.error()));
         const QList<QJsonObject> pages = started.pages();
-        QCOMPARE(pages.size(), 2);
-        const QString shownFirst =
+        QCOMPARE(pages.size(), 1);
+        const QString shown =
             started.evaluate(pages.at(0).value(u"targetId"_s).toString(), u"document.body.innerText"_s)
                 .toString();
-        const QString shownSecond =
-            started.evaluate(pages.at(1).value(u"targetId"_s).toString(), u"document.body.innerText"_s)
-                .toString();
-        QVERIFY2(shownFirst.contains(u"一件目の説明"_s), qPrintable(shownFirst.left(200)));
-        QVERIFY2(shownSecond.contains(u"二件目の説明"_s), qPrintable(shownSecond.left(200)));
+        QVERIFY2(shown.contains(u"二件目の説明"_s), qPrintable(shown.left(200)));
     }
 
     void noWindowOpensAfterTheNoAnswerMessage_data() {
@@ -572,15 +569,26 @@ private Q_SLOTS:
     }
 
     void windowDriverPicksTheChromiumThatAnswers() {
-        // The window's driver on the same program folder: the program named says Firefox, but a
-        // Chromium answers on the profile, and that is the one driven.
-        m_lotwright->settings->write(lw::SettingsKey::BrowserPath, u"/usr/bin/firefox-esr"_s);
+        // The window's driver on the same program folder. On 自動 the Chromium that answers on
+        // the profile is the one driven; with Firefox chosen it is not (the setting wins), and
+        // Paste looks in Firefox, where no form is open.
         lw::AnyBrowserDriver driver(*m_lotwright->settings, m_lotwright->paths);
         lw::BrowserCommands commands(*m_lotwright->settings, m_lotwright->paths, driver);
         const QString form = m_chromium.open(fixtureUrl(u"form.html"_s));
         QVERIFY(!form.isEmpty());
         QSignalSpy pasted(&commands, &lw::BrowserCommands::pasted);
         QSignalSpy failed(&commands, &lw::BrowserCommands::failed);
+        m_lotwright->settings->write(lw::SettingsKey::BrowserPath, u"/usr/bin/firefox-esr"_s);
+        commands.paste(sampleListing());
+        QTRY_VERIFY_WITH_TIMEOUT(pasted.count() + failed.count() > 0, Patience);
+        if (!pasted.isEmpty())
+            QVERIFY(!pasted.at(0).at(0).value<lw::PasteReport>().formFound);
+        QVERIFY(driver.current() != &driver.devTools());
+        QCOMPARE(valueOf(formState(m_chromium, form), u"city"_s), u"old city"_s); // as the form came
+
+        m_lotwright->settings->write(lw::SettingsKey::BrowserPath, QString());
+        pasted.clear();
+        failed.clear();
         commands.paste(sampleListing());
         QVERIFY(pasted.wait(Patience));
         QCOMPARE(failed.count(), 0);

@@ -3,6 +3,7 @@
 // checked and started. What every browser shows the same (Preview, the booth and home pages, Paste
 // into the fixture forms) is in tst_browsers.
 #include "FormFixtures.h"
+#include "HeadlessChromium.h"
 #include "HeadlessFirefox.h"
 #include "LoopbackHttpServer.h"
 #include "browser/AnyBrowserDriver.h"
@@ -17,7 +18,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -157,6 +160,93 @@ private Q_SLOTS:
         QCOMPARE(m_lotwright->report->filled, 42);
     }
 
+    // With Lotwright's Firefox running, Chromium chosen in the settings is the one Preview uses
+    // (started, as none of Lotwright's runs); back on 自動, the Firefox that answers is used.
+    void chosenBrowserIsTheOneUsed() {
+        Lotwright fresh(m_root.path(), true); // on the profile of the Firefox that runs
+        const auto restore = qScopeGuard([&] {
+            fresh.settings->write(lw::SettingsKey::BrowserPath, u"/usr/bin/firefox-esr"_s);
+            fresh.settings->write(lw::SettingsKey::BrowserArguments,
+                                  HeadlessFirefox::standardSwitches().join(u' '));
+        });
+        fresh.settings->write(lw::SettingsKey::BrowserPath, u"/usr/bin/chromium"_s);
+        QStringList switches = lw::test::HeadlessChromium::standardSwitches();
+        switches.removeAll(u"--no-sandbox"_s); // Lotwright adds it itself as root
+        fresh.settings->write(lw::SettingsKey::BrowserArguments, switches.join(u' '));
+        const qsizetype firefoxWindows = m_firefox.contexts().size();
+        QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+        lw::test::HeadlessChromium started;
+        const bool attached = started.attach(fresh.paths.browserProfileFolder());
+        const auto stopChromium = qScopeGuard([&] {
+            if (attached)
+                started.stop();
+        });
+        QVERIFY2(fresh.messages.isEmpty(), qPrintable(fresh.messages.join(u'\n')));
+        QVERIFY(fresh.anyDriver->current() == &fresh.anyDriver->devTools());
+        QVERIFY2(attached, qPrintable(started.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QJsonObject& page : started.pages()) {
+                    if (page.value(u"url"_s).toString() ==
+                        QUrl::fromLocalFile(fresh.paths.previewPath()).toString())
+                        return true;
+                }
+                return false;
+            }(),
+            Patience);
+        QCOMPARE(m_firefox.contexts().size(), firefoxWindows); // nothing opened in Firefox
+
+        // 自動: whichever of Lotwright's browsers answers (the DevTools one is asked first).
+        started.stop();
+        fresh.settings->write(lw::SettingsKey::BrowserPath, QString());
+        fresh.settings->write(lw::SettingsKey::BrowserArguments,
+                              HeadlessFirefox::standardSwitches().join(u' '));
+        QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+        QVERIFY2(fresh.messages.isEmpty(), qPrintable(fresh.messages.join(u'\n')));
+        QVERIFY(fresh.anyDriver->current() == &fresh.anyDriver->bidi());
+        QCOMPARE(m_firefox.contexts().size(), firefoxWindows + 1);
+    }
+
+    // Two tabs of one window with the form: the tab the window shows is the one filled, though
+    // the other was opened later.
+    void shownTabOfTheFrontWindowFirst() {
+        const int front = m_firefox.open(fixtureUrl(u"form.html"_s));
+        QVERIFY(front >= 0);
+        bool opened = false;
+        QVERIFY(m_firefox.inSession([&](const HeadlessFirefox::Caller& caller) {
+            const std::optional<QJsonObject> tree =
+                caller(u"browsingContext.getTree"_s, {{u"maxDepth"_s, 0}});
+            const QJsonArray all = tree ? tree->value(u"contexts"_s).toArray() : QJsonArray();
+            const QString shown = all.at(front).toObject().value(u"context"_s).toString();
+            const std::optional<QJsonObject> tab =
+                caller(u"browsingContext.create"_s,
+                       {{u"type"_s, u"tab"_s}, {u"referenceContext"_s, shown}, {u"background"_s, true}});
+            const QString hidden = tab ? tab->value(u"context"_s).toString() : QString();
+            opened = !hidden.isEmpty() &&
+                     caller(u"browsingContext.navigate"_s, {{u"context"_s, hidden},
+                                                            {u"url"_s, fixtureUrl(u"form.html"_s)},
+                                                            {u"wait"_s, u"complete"_s}}) &&
+                     caller(u"browsingContext.activate"_s, {{u"context"_s, shown}});
+        }));
+        QVERIFY(opened);
+        const qsizetype tabs = m_firefox.contexts().size();
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
+        QVERIFY(m_lotwright->report && m_lotwright->report->formFound);
+        QCOMPARE(valueOf(lw::test::parsedObject(m_firefox.evaluate(front, lw::test::formStateScript())),
+                         u"city"_s),
+                 u"横浜市 中区"_s);
+        // The other copy (the tab after it among the contexts) is left as it was.
+        int other = -1;
+        for (int i = 0; i < int(tabs); ++i) {
+            if (i != front &&
+                m_firefox.evaluate(i, u"document.getElementsByName('Title').length"_s).toInt() > 0)
+                other = i;
+        }
+        QVERIFY(other >= 0);
+        QVERIFY(valueOf(lw::test::parsedObject(m_firefox.evaluate(other, lw::test::formStateScript())),
+                        u"city"_s) != u"横浜市 中区"_s);
+    }
+
     void windowDriverPicksFirefox_data() {
         QTest::addColumn<bool>(
             "fixedPort"); // the test's Firefox on "BrowserPort", else one of Lotwright's own
@@ -244,14 +334,23 @@ private Q_SLOTS:
         HeadlessFirefox again;
         QVERIFY2(again.attach(profile), qPrintable(again.error()));
 
-        // A client that lost its session locks the browser: Paste says so at once.
+        // Restarted after it was killed: a fresh window, no offer to restore the last session.
+        for (const QJsonObject& context : again.contexts())
+            QVERIFY2(!context.value(u"url"_s).toString().startsWith(u"about:sessionrestore"_s),
+                     qPrintable(context.value(u"url"_s).toString()));
+
+        // A client that lost its session locks the browser: Paste asks again for about 2 s (a
+        // client that lets go in that time is no trouble), then says so, without sending the
+        // seller to quit Firefox first (that would close their form tabs).
         QVERIFY(again.loseSession());
         QElapsedTimer timer;
         timer.start();
         QVERIFY(fresh.run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
-        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(timer.elapsed() >= 1800);
+        QVERIFY(timer.elapsed() < 8000);
         QCOMPARE(fresh.messages.size(), 1);
-        QVERIFY2(fresh.messages.at(0).contains(u"いったん終了"_s), qPrintable(fresh.messages.at(0)));
+        QVERIFY2(!fresh.messages.at(0).startsWith(u"Firefox を終了"_s), qPrintable(fresh.messages.at(0)));
+        QVERIFY2(fresh.messages.at(0).contains(u"少し待ってから"_s), qPrintable(fresh.messages.at(0)));
 
         // The profile keeps the browser's safety settings.
         const QString newLock = QFile::symLinkTarget(profile + u"/lock"_s);

@@ -184,15 +184,47 @@ private Q_SLOTS:
         QVERIFY(lotwright.description().startsWith(
             u"<META http-equiv=Content-Type content=\"text/html; charset=Shift_JIS\">"_s));
 
-        // A second Preview opens a window of its own; the first keeps what it showed.
-        listing.title = u"二度目のプレビュー"_s;
+        // Two Previews more: the same window shows each, loaded afresh; no other window opens.
+        for (const QString& title : {u"二度目のプレビュー"_s, u"三度目のプレビュー"_s}) {
+            listing.title = title;
+            QVERIFY(lotwright.run([&](lw::BrowserCommands& c) { c.preview(listing); }));
+            QVERIFY2(lotwright.messages.isEmpty(), qPrintable(lotwright.messages.join(u'\n')));
+            QCOMPARE(browser.urls(), (QStringList{u"about:blank"_s, previewUrl}));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                browser.evaluate(1, u"document.body.innerText"_s).toString().contains(title), Patience);
+        }
+
+        // That window closed: the next Preview opens one again.
+        browser.closeAllPages();
+        listing.title = u"四度目のプレビュー"_s;
         QVERIFY(lotwright.run([&](lw::BrowserCommands& c) { c.preview(listing); }));
         QVERIFY2(lotwright.messages.isEmpty(), qPrintable(lotwright.messages.join(u'\n')));
-        QCOMPARE(browser.urls(), (QStringList{u"about:blank"_s, previewUrl, previewUrl}));
+        QCOMPARE(browser.urls(), (QStringList{u"about:blank"_s, previewUrl}));
         QVERIFY(
-            browser.evaluate(2, u"document.body.innerText"_s).toString().contains(u"二度目のプレビュー"_s));
-        QVERIFY(
-            browser.evaluate(1, u"document.body.innerText"_s).toString().contains(u"一度目のプレビュー"_s));
+            browser.evaluate(1, u"document.body.innerText"_s).toString().contains(u"四度目のプレビュー"_s));
+    }
+
+    // The booth page has a window of its own: shown again there, and a Preview does not take it.
+    void boothPageWindowOfItsOwn_data() { browserRows(); }
+
+    void boothPageWindowOfItsOwn() {
+        QFETCH(QString, browserName);
+        Lotwright& lotwright = *m_lotwrights.at(browserName);
+        TestBrowser& browser = *m_browsers.at(browserName);
+        lw::test::LoopbackHttpServer site;
+        QVERIFY(site.start());
+        lotwright.settings->write(lw::SettingsKey::AuctionSiteOrigin,
+                                  u"http://127.0.0.1:%1"_s.arg(site.port()));
+        lotwright.settings->setSellerId(u"taro_01"_s);
+        const QString booth = u"http://127.0.0.1:%1/jp/booth/taro_01"_s.arg(site.port());
+        const QString previewUrl = QUrl::fromLocalFile(lotwright.paths.previewPath()).toString();
+        QVERIFY(lotwright.run([&](lw::BrowserCommands& c) { c.openBoothPage(sampleListing()); }));
+        QVERIFY(lotwright.run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+        QVERIFY(lotwright.run([&](lw::BrowserCommands& c) { c.openBoothPage(sampleListing()); }));
+        QVERIFY(lotwright.run([&](lw::BrowserCommands& c) { c.preview(sampleListing()); }));
+        QVERIFY2(lotwright.messages.isEmpty(), qPrintable(lotwright.messages.join(u'\n')));
+        QCOMPARE(browser.urls(), (QStringList{u"about:blank"_s, booth, previewUrl}));
+        QTRY_VERIFY_WITH_TIMEOUT(site.requestLines().size() >= 2, Patience); // shown again: asked again
     }
 
     void boothPageAddress_data() {

@@ -192,7 +192,7 @@ void TestHtmlLines::lines_data() {
         l.images[0].url = u"http://x.test/a.jpg?a=1&b=2"_s;
         l.images[0].included = Ticked;
         QTest::newRow("markup, & and < go in unescaped")
-            << l << dimensions(u"\"90%\""_s, u" 20 "_s, u"<x>"_s)
+            << l << dimensions(u"\"90%\""_s, u" 20 "_s, u"<x>"_s, u"seller1"_s)
             << QStringList{Meta,
                            Center,
                            u"<a href=http://booth.test/jp/booth/><img src=http://x.test/a.jpg?a=1&b=2 "
@@ -230,6 +230,17 @@ void TestHtmlLines::lines_data() {
                            Br,
                            Footer,
                            EndCenter}
+                   .join(u'\n');
+    }
+    {
+        Listing l;
+        l.images[2].url = u"http://x.test/2.jpg"_s;
+        l.images[2].included = Ticked;
+        QTest::newRow("images without a seller ID: no booth link")
+            << l << noSettings()
+            << QStringList{Meta,       Center,        u"<img src=http://x.test/2.jpg border=0 /><br><br>"_s,
+                           EmptyTable, EmptyTitleRow, EndTable,
+                           Br,         Footer,        EndCenter}
                    .join(u'\n');
     }
     {
@@ -341,7 +352,7 @@ void TestHtmlLines::imageAddressBlanks() {
     l.images[3].url = url;
     l.images[3].included = Ticked;
     l.title = url; // other texts keep their blanks
-    const QStringList lines = htmlLines(l, noSettings());
+    const QStringList lines = htmlLines(l, dimensions({}, {}, {}, u"seller1"_s));
     QCOMPARE(lines.at(2),
              u"<a href=http://booth.test/jp/booth/><img src="_s + src + u" border=0 /></a><br><br>"_s);
     QCOMPARE(lines.at(4), u"<tr><td colspan=2 align=center bgcolor=#FFFFFF>"_s + url + u"</td></tr>"_s);

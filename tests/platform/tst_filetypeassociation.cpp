@@ -166,6 +166,7 @@ private Q_SLOTS:
 
     void registerOpensListingsWithProgram_data();
     void registerOpensListingsWithProgram();
+    void removeUntiesTypeAndKeepsOtherDefaults_data();
     void removeUntiesTypeAndKeepsOtherDefaults();
     void leaveAloneTouchesNothing();
     void failedStepDoesNotStopTheOthers();
@@ -296,7 +297,31 @@ void TestFileTypeAssociation::registerOpensListingsWithProgram() {
     QCOMPARE(waitForRecord(m_recordPath), (QStringList{programPath, listingPath}));
 }
 
+// Unticking unties the type fully: nothing of this build names it any more (the desktop entry
+// and its cache line included), and an installed package's declaration of it is hidden from this
+// user; the seller's own lines stay. Ticking again brings it all back.
+void TestFileTypeAssociation::removeUntiesTypeAndKeepsOtherDefaults_data() {
+    QTest::addColumn<bool>("systemDeclares");
+    QTest::newRow("no system declaration") << false;
+    QTest::newRow("an installed package declares the type") << true;
+}
+
 void TestFileTypeAssociation::removeUntiesTypeAndKeepsOtherDefaults() {
+    QFETCH(bool, systemDeclares);
+    const QString type = FileTypeAssociationXdg::mimeType();
+    const QString packageId = u"org.lotwright.Lotwright.desktop"_s;
+    const QString programPath = installProgram(u"bin/lotwright"_s);
+    if (systemDeclares) {
+        // A private system data folder, as the package installs into /usr/share.
+        const QString system = m_home->file(u"system"_s);
+        m_home->write(u"system/applications/"_s + packageId,
+                      "[Desktop Entry]\nType=Application\nName=Lotwright\nExec=" + programPath.toUtf8() +
+                          " %f\nMimeType=application/x-lotwright-listing;\n");
+        m_home->write(u"system/mime/packages/lotwright.xml"_s, FileTypeAssociationXdg::mimePackage());
+        QCOMPARE(run(u"update-mime-database"_s, {system + u"/mime"_s}).exitCode, 0);
+        QCOMPARE(run(u"update-desktop-database"_s, {system + u"/applications"_s}).exitCode, 0);
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(system + u":/usr/share"_s));
+    }
     const QByteArray others = "# chosen by the seller\n"
                               "[Default Applications]\n"
                               "text/plain=org.gnome.gedit.desktop\n"
@@ -304,22 +329,47 @@ void TestFileTypeAssociation::removeUntiesTypeAndKeepsOtherDefaults() {
                               "[Added Associations]\n"
                               "application/x-lotwright-listing=other.desktop;\n";
     m_home->write(u"config/mimeapps.list"_s, others);
-    const QString programPath = installProgram(u"bin/lotwright"_s);
     const QString listingPath = m_home->write(u"a listing.qlx"_s, "[basicsetting]\r\n");
+    const auto gioMime = [&] {
+        return run(u"gio"_s, {u"mime"_s, type}).out;
+    };
 
-    auto type = association(programPath);
-    QVERIFY(type.apply(FileTypeAction::Register).ok);
-    QCOMPARE(fileTypeOf(listingPath), FileTypeAssociationXdg::mimeType());
+    auto type0 = association(programPath);
+    QVERIFY(type0.apply(FileTypeAction::Register).ok);
+    QCOMPARE(fileTypeOf(listingPath), type);
+    const QString cache = m_home->file(u"data/applications/mimeinfo.cache"_s);
+    QVERIFY(readAll(cache).contains("lotwright-listing.desktop"));
+    QVERIFY(gioMime().contains(u"lotwright-listing.desktop"_s));
+    QCOMPARE(gioMime().contains(packageId), systemDeclares);
 
-    QVERIFY(type.apply(FileTypeAction::Remove).ok);
-    QVERIFY(fileTypeOf(listingPath) != FileTypeAssociationXdg::mimeType());
-    QVERIFY(!QFileInfo::exists(type.mimePackagePath()));
-    QCOMPARE(readAll(type.mimeAppsListPath()), others);
-    QVERIFY(QFileInfo::exists(type.desktopEntryPath()));
+    QVERIFY(type0.apply(FileTypeAction::Remove).ok);
+    QVERIFY(!QFileInfo::exists(type0.mimePackagePath()));
+    QVERIFY(!QFileInfo::exists(type0.desktopEntryPath()));
+    QVERIFY2(!readAll(cache).contains("lotwright-listing.desktop"), readAll(cache).constData());
+    QVERIFY(!QFileInfo::exists(m_home->file(u"data/icons/hicolor/scalable/apps/lotwright.svg"_s)));
+    const QString after = gioMime();
+    QVERIFY2(!after.contains(u"lotwright-listing.desktop"_s), qPrintable(after));
+    QVERIFY2(!after.contains(packageId), qPrintable(after));
+    if (systemDeclares) {
+        QCOMPARE(readAll(type0.mimeAppsListPath()),
+                 others + "[Removed Associations]\napplication/x-lotwright-listing=" + packageId.toUtf8() +
+                     ";\n");
+    } else {
+        QVERIFY(fileTypeOf(listingPath) != type);
+        QCOMPARE(readAll(type0.mimeAppsListPath()), others);
+    }
 
-    // Removing what is not there is no error and creates nothing.
-    QVERIFY(type.apply(FileTypeAction::Remove).ok);
-    QCOMPARE(readAll(type.mimeAppsListPath()), others);
+    // Removing what is not there is no error and changes nothing.
+    const QByteArray removed = readAll(type0.mimeAppsListPath());
+    QVERIFY(type0.apply(FileTypeAction::Remove).ok);
+    QCOMPARE(readAll(type0.mimeAppsListPath()), removed);
+
+    // Ticked again: the program is the default, and the package's entry is no longer hidden.
+    QVERIFY(type0.apply(FileTypeAction::Register).ok);
+    QCOMPARE(defaultFor(type), FileTypeAssociationXdg::desktopId());
+    QVERIFY(!readAll(type0.mimeAppsListPath()).contains(packageId.toUtf8()));
+    if (systemDeclares)
+        QVERIFY2(gioMime().contains(packageId), qPrintable(gioMime()));
 }
 
 void TestFileTypeAssociation::leaveAloneTouchesNothing() {

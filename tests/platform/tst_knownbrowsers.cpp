@@ -1,10 +1,12 @@
 // Which browser Lotwright uses with an empty "BrowserPath", and which kind of browser a program
 // starts: over a table of desktop answers and installed programs, the real xdg-settings, and
 // launchers of the seller's own.
+#include "platform/EverydayBrowser.h"
 #include "platform/KnownBrowsers.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSet>
 #include <QTest>
 
@@ -33,6 +35,53 @@ class KnownBrowsersTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Which processes count as the seller's everyday browser (Paste does not look there).
+    void everydayBrowserProcess_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<bool>("everyday");
+        const QString own = u"/home/s/.local/share/Lotwright/firefox-profile"_s;
+        QTest::newRow("Firefox on the seller's own profile")
+            << u"/usr/lib/firefox-esr/firefox-esr"_s << u"/usr/lib/firefox-esr/firefox-esr"_s << true;
+        QTest::newRow("Lotwright's Firefox")
+            << u"/usr/lib/firefox-esr/firefox-esr"_s
+            << u"firefox-esr --profile "_s + own + u" --remote-debugging-port 0"_s << false;
+        QTest::newRow("a content process")
+            << u"/usr/lib/firefox-esr/firefox-esr"_s
+            << u"/usr/lib/firefox-esr/firefox-esr -contentproc -childID 3"_s << false;
+        QTest::newRow("Chromium") << u"/usr/lib/chromium/chromium"_s << u"/usr/lib/chromium/chromium"_s
+                                  << true;
+        QTest::newRow("a Chromium renderer")
+            << u"/usr/lib/chromium/chromium"_s << u"/usr/lib/chromium/chromium --type=renderer"_s << false;
+        QTest::newRow("no browser") << u"/usr/bin/sleep"_s << u"sleep 60"_s << false;
+    }
+
+    void everydayBrowserProcess() {
+        QFETCH(QString, program);
+        QFETCH(QString, commandLine);
+        QFETCH(bool, everyday);
+        QCOMPARE(lw::isEverydayBrowserProcess(program, commandLine,
+                                              {u"/home/s/.local/share/Lotwright/firefox-profile"_s,
+                                               u"/home/s/.local/share/Lotwright/browser-profile"_s}),
+                 everyday);
+    }
+
+#ifndef Q_OS_WIN
+    // A running program of a browser's name is seen through /proc.
+    void everydayBrowserRunsIsSeen() {
+        lw::test::TempFolder folder;
+        const QString fake = folder.file(u"firefox"_s);
+        QVERIFY(QFile::copy(u"/bin/sleep"_s, fake));
+        QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcess browser;
+        browser.start(fake, {u"60"_s});
+        QVERIFY(browser.waitForStarted());
+        QVERIFY(lw::everydayBrowserRuns({folder.file(u"firefox-profile"_s)}));
+        browser.kill();
+        browser.waitForFinished();
+    }
+#endif
+
     void defaultBrowser_data() {
         QTest::addColumn<QString>("answer"); // of xdg-settings get default-web-browser
         QTest::addColumn<QStringList>("installed");

@@ -134,6 +134,7 @@ void TestSettings::defaults_data() {
         << u"https://auctions.yahoo.co.jp/sell/jp/show/submit?category={category}"_s;
     QTest::newRow("category page address")
         << K::CategoryPageAddress.toString() << u"https://auctions.yahoo.co.jp/sell/jp/show/topsubmit"_s;
+    QTest::newRow("recent files") << K::RecentFile[7].toString() << QString();
     QTest::newRow("window place is the caller's") << K::Left.toString() << QString();
 }
 

@@ -9,6 +9,7 @@
 #include "storage/ListingFile.h"
 #include "ui/Contrast.h"
 #include "ui/Controls.h"
+#include "ui/OptionsDialog.h"
 #include "ui/WidgetValues.h"
 
 #include <QAction>
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void browserCommandsCarryTheListing_data();
     void browserCommandsCarryTheListing();
     void browserError();
+    void boothPageAsksForTheSellerId();
 };
 
 // ---- controls
@@ -477,7 +479,7 @@ void TestWindowControls::browserCommandsCarryTheListing_data() {
 void TestWindowControls::browserCommandsCarryTheListing() {
     QFETCH(QString, button);
     QFETCH(lw::BrowserCommand, command);
-    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s});
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_0=True"_s, u"txtID=seller_1"_s});
     QVERIFY(f.showActive());
     QSignalSpy requested(&f.window(), &MainWindow::browserCommandRequested);
     clickInto(f, 1);
@@ -489,6 +491,7 @@ void TestWindowControls::browserCommandsCarryTheListing() {
     QApplication::sendEvent(caption, &typed);
 
     QTest::mouseClick(f.find<QPushButton>(button), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), caption); // what is typed next goes on in the box
     QCOMPARE(requested.size(), 1);
     QCOMPARE(requested.at(0).at(0).value<lw::BrowserCommand>(), command);
     QCOMPARE(requested.at(0).at(1).value<Listing>().rows[1].label, u"状態"_s);
@@ -513,6 +516,30 @@ void TestWindowControls::browserError() {
               [&] { f.window().showBrowserError(u"ブラウザを起動できませんでした。"_s); });
     QCOMPARE(title, u"Lotwright"_s);
     QCOMPARE(text, u"ブラウザを起動できませんでした。"_s);
+}
+
+// 出品中商品表示 without a seller ID opens no booth page: it asks for the ID in the options dialog,
+// its ID box focused; with the ID typed and stored, the next click opens the page.
+void TestWindowControls::boothPageAsksForTheSellerId() {
+    WindowFixture f(QStringList{u"TopMost=False"_s});
+    QVERIFY(f.showActive());
+    QSignalSpy requested(&f.window(), &MainWindow::browserCommandRequested);
+    QTest::mouseClick(f.find<QPushButton>(u"Command4_2"_s), Qt::LeftButton);
+    QCOMPARE(requested.size(), 0);
+    OptionsDialog* options = f.window().optionsDialog();
+    QVERIFY(options);
+    QVERIFY(options->isVisible());
+    auto* id = options->findChild<QLineEdit*>(u"txtID"_s);
+    QTRY_COMPARE(QApplication::focusWidget(), id);
+    QVERIFY(f.window().statusBar()->accessibleName().contains(u"出品者 ID"_s));
+
+    // The ID, as OK would hold it.
+    options->close();
+    QTRY_VERIFY(!f.window().optionsDialog());
+    f.settings().setSellerId(u"seller_2"_s);
+    QTest::mouseClick(f.find<QPushButton>(u"Command4_2"_s), Qt::LeftButton);
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(requested.at(0).at(0).value<lw::BrowserCommand>(), lw::BrowserCommand::BoothPage);
 }
 
 QTEST_MAIN(TestWindowControls)

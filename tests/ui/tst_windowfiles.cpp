@@ -5,6 +5,8 @@
 #include "WindowProbes.h"
 
 #include "LotwrightConfig.h"
+#include "storage/RecentFiles.h"
+#include "ui/RecentFilesMenu.h"
 #include "ui/WindowPlacement.h"
 
 #include <QAction>
@@ -96,6 +98,7 @@ private Q_SLOTS:
     void cancelChangesNothing();
     void openAndSaveAs_data();
     void openAndSaveAs();
+    void recentFiles();
     void saveAsAsksBeforeReplacing_data();
     void saveAsAsksBeforeReplacing();
     void saveCommand_data();
@@ -611,6 +614,79 @@ void TestWindowFiles::openAndSaveAs() {
     QVERIFY(!f.window().isUnsaved());
     if (index == 1)
         QVERIFY(!QFile::exists(files.file(choose)) || choose == expectedPath);
+}
+
+// ファイル → 最近使ったファイル: the last eight listings, newest first; one chosen opens as Open
+// does; one that is gone leaves the list with a message; Open starts in the last one's folder.
+void TestWindowFiles::recentFiles() {
+    test::TempFolder files;
+    QVERIFY(QDir(files.path()).mkpath(u"sub"_s));
+    for (int n = 0; n < 10; ++n)
+        files.write(u"sub/%1.qlx"_s.arg(n), WindowFixture::iniBytes({u"Text3=listing %1"_s.arg(n)}));
+    WindowFixture f(QStringList{u"TopMost=False"_s}, files.file(u"sub/0.qlx"_s));
+    QVERIFY(f.showActive());
+    auto* menu = f.find<RecentFilesMenu>(u"mnuF_Recent"_s);
+    QVERIFY(menu);
+    const auto shown = [&] {
+        menu->refresh(); // as when it opens
+        QStringList paths;
+        for (QAction* action : menu->actions())
+            paths << (action->data().isValid() ? action->data().toString() : action->text());
+        return paths;
+    };
+    QCOMPARE(shown(), QStringList{files.file(u"sub/0.qlx"_s)}); // the command line's listing
+
+    // Ten listings used: the last eight stay, newest first, each once.
+    RecentFiles recent(f.settings());
+    for (int n = 1; n < 10; ++n)
+        QVERIFY(recent.add(files.file(u"sub/%1.qlx"_s.arg(n))));
+    QVERIFY(recent.add(files.file(u"sub/5.qlx"_s)));
+    QStringList expected;
+    for (int n : {5, 9, 8, 7, 6, 4, 3, 2})
+        expected << files.file(u"sub/%1.qlx"_s.arg(n));
+    QCOMPARE(shown(), expected);
+    QCOMPARE(readKey(f.settingsPath(), u"RecentFile1"_s), expected[0]);
+    QCOMPARE(readKey(f.settingsPath(), u"RecentFile8"_s), expected[7]);
+
+    // Chosen: loaded as by Open, and first in the list; the next Open starts in its folder.
+    menu->refresh();
+    QAction* third = menu->actions().at(2);
+    QVERIFY(third->text().startsWith(u"&3 8.qlx"_s));
+    QStringList seen = answering({}, [&] { third->trigger(); });
+    QCOMPARE(seen, QStringList());
+    QCOMPARE(f.window().currentFilePath(), files.file(u"sub/8.qlx"_s));
+    QCOMPARE(f.window().listing().title, u"listing 8"_s);
+    QCOMPARE(shown().first(), files.file(u"sub/8.qlx"_s));
+    QCOMPARE(readKey(f.settingsPath(), u"QLXFILEPATH"_s), files.file(u"sub/8.qlx"_s));
+    QString folder;
+    seen = answering({[&](QWidget* dialog) {
+                         folder = qobject_cast<QFileDialog*>(dialog)->directory().absolutePath();
+                         qobject_cast<QDialog*>(dialog)->reject();
+                     }},
+                     [&] { f.find<QAction>(u"mnuF_Open_0"_s)->trigger(); });
+    QCOMPARE(seen, QStringList{u"QFileDialog"_s});
+    QCOMPARE(folder, files.file(u"sub"_s));
+
+    // A listing that is gone: a message naming it, off the list, the listing shown stays.
+    QVERIFY(QFile::remove(files.file(u"sub/9.qlx"_s)));
+    menu->refresh();
+    QAction* gone = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->data().toString() == files.file(u"sub/9.qlx"_s))
+            gone = action;
+    }
+    QVERIFY(gone);
+    QString text;
+    seen = answering({[&](QWidget* dialog) {
+                         text = qobject_cast<QMessageBox*>(dialog)->text();
+                         qobject_cast<QMessageBox*>(dialog)->accept();
+                     }},
+                     [&] { gone->trigger(); });
+    QCOMPARE(seen, QStringList{u"QMessageBox"_s});
+    QVERIFY2(text.contains(QDir::toNativeSeparators(files.file(u"sub/9.qlx"_s))), qPrintable(text));
+    QVERIFY(!shown().contains(files.file(u"sub/9.qlx"_s)));
+    QCOMPARE(shown().size(), 7);
+    QCOMPARE(f.window().currentFilePath(), files.file(u"sub/8.qlx"_s));
 }
 
 // Save As onto an existing file, the name typed without its ".qlx": the dialog asks first, and No

@@ -5,9 +5,11 @@
 #include "WindowProbes.h"
 
 #include "LotwrightConfig.h"
+#include "model/ProgramInfo.h"
 #include "ui/BrowserSettingsDialog.h"
 #include "ui/OptionsDialog.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -83,6 +85,10 @@ private Q_SLOTS:
     void hiddenBoxesTakeNoFocus_data();
     void hiddenBoxesTakeNoFocus();
     void pageSwitching();
+    void arrowsSwitchPages();
+    void optionPairIsOneTabStop_data();
+    void optionPairIsOneTabStop();
+    void unwordedControlsHaveNames();
     void topMostWithAboutAndOptions_data();
     void topMostWithAboutAndOptions();
     void optionsDialogIsOneAndModeless();
@@ -220,6 +226,7 @@ void TestWindowNavigation::menus_data() {
     QTest::newRow("mnuF_Open_0") << u"mnuF_Open_0"_s << u"開く(&O)"_s;
     QTest::newRow("mnuF_Save") << u"mnuF_Save"_s << u"上書き保存(&S)"_s;
     QTest::newRow("mnuF_Open_1") << u"mnuF_Open_1"_s << u"名前を付けて保存(&A)"_s;
+    QTest::newRow("mnuF_Recent") << u"mnuF_Recent"_s << u"最近使ったファイル(&R)"_s;
     QTest::newRow("mnuFileExit") << u"mnuFileExit"_s << u"終了(&X)"_s;
     QTest::newRow("mnuT") << u"mnuT"_s << u"ツール(&T)"_s;
     QTest::newRow("mnuT_Option") << u"mnuT_Option"_s << u"オプション(&O)"_s;
@@ -264,11 +271,14 @@ void TestWindowNavigation::menus() {
     if (object.startsWith(u"mnuF_"))
         QVERIFY(!action->shortcut().isEmpty());
     QCOMPARE(action->isCheckable(), object == u"mnuT_TopMost"_s);
-    // The File menu holds Open, Save, Save As, a separator and Exit; the Tools menu its seven lines.
+    // The File menu holds Open, Save, Save As, a separator, the recent files, a separator and
+    // Exit; the Tools menu its seven lines.
     const QList<QAction*> file = f.find<QMenu>(u"mnuF"_s)->actions();
-    QCOMPARE(file.size(), 5);
+    QCOMPARE(file.size(), 7);
     QCOMPARE(file.at(1)->objectName(), u"mnuF_Save"_s);
     QVERIFY(file.at(3)->isSeparator());
+    QCOMPARE(file.at(4)->menu(), f.find<QMenu>(u"mnuF_Recent"_s));
+    QVERIFY(file.at(5)->isSeparator());
     QCOMPARE(f.find<QMenu>(u"mnuT"_s)->actions().size(), 7);
     // バージョン情報 stays the last line of the Tools menu; the Help menu holds 使い方 alone.
     QCOMPARE(f.find<QMenu>(u"mnuT"_s)->actions().last()->objectName(), u"mnuH_About"_s);
@@ -499,6 +509,97 @@ void TestWindowNavigation::pageSwitching() {
     QCOMPARE(shownPages(f), QList<int>{3});
     QCOMPARE(f.window().listing().amounts[StartPrice], u"1200"_s); // hidden pages keep their values
     QCOMPARE(f.window().activeField(), 3);
+}
+
+// The page buttons are a group of their own: the arrows go from button to button, left to right
+// as shown, switching the page, and never into a page (shown or hidden).
+void TestWindowNavigation::arrowsSwitchPages() {
+    WindowFixture f;
+    QVERIFY(f.showActive());
+    f.window().ensurePagesMade();
+    auto* first = f.find<QRadioButton>(u"Option1_0"_s);
+    first->setFocus(Qt::TabFocusReason);
+    const QStringList leftToRight = {u"Option1_3"_s, u"Option1_1"_s, u"Option1_2"_s};
+    for (const QString& next : leftToRight) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(focusedKey(f), next);
+        QVERIFY(f.find<QRadioButton>(next)->isChecked());
+        QCOMPARE(shownPages(f), QList<int>{next.back().digitValue()});
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right); // past the last: stays in the group
+    QVERIFY(qobject_cast<QRadioButton*>(QApplication::focusWidget()));
+    QVERIFY(focusedKey(f).startsWith(u"Option1_"_s));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(focusedKey(f), u"Option1_0"_s);
+    QCOMPARE(shownPages(f), QList<int>{0});
+    // Nothing of the listing changed on the way.
+    QCOMPARE(f.window().listing().shippingPayer, Listing().shippingPayer);
+    QCOMPARE(f.window().listing().shipTiming, Listing().shipTiming);
+    QVERIFY(!f.window().isUnsaved());
+}
+
+// Tab reaches each option pair once: its first button while neither is selected, else the
+// selected one; Space there selects it.
+void TestWindowNavigation::optionPairIsOneTabStop_data() {
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QStringList>("stops");
+    QTest::newRow("neither selected") << QString() << QStringList{u"Option2_0"_s, u"Option3_0"_s};
+    QTest::newRow("the second buttons selected") << u"_1"_s << QStringList{u"Option2_1"_s, u"Option3_1"_s};
+}
+
+void TestWindowNavigation::optionPairIsOneTabStop() {
+    QFETCH(QString, selected);
+    QFETCH(QStringList, stops);
+    WindowFixture f(QStringList{u"TopMost=False"_s, u"Option1_1=True"_s});
+    QVERIFY(f.showActive());
+    if (!selected.isEmpty()) {
+        f.find<QRadioButton>(u"Option2"_s + selected)->setChecked(true);
+        f.find<QRadioButton>(u"Option3"_s + selected)->setChecked(true);
+    }
+    QApplication::processEvents();
+    f.find<QCheckBox>(u"Check3_11"_s)->setFocus(Qt::TabFocusReason); // その他, before the pairs
+    QStringList reached;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (focusedKey(f).startsWith(u"Option"_s))
+            reached << focusedKey(f);
+    }
+    QCOMPARE(reached, stops);
+    if (selected.isEmpty()) {
+        auto* first = f.find<QRadioButton>(u"Option2_0"_s);
+        first->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(first, Qt::Key_Space);
+        QVERIFY(first->isChecked());
+        QCOMPARE(f.window().listing().shippingPayer, 0);
+    }
+}
+
+// The controls that show a symbol, or a list's value, are read by what they are for.
+void TestWindowNavigation::unwordedControlsHaveNames() {
+    WindowFixture f;
+    QVERIFY(f.showActive());
+    const auto name = [](QObject* object) {
+        return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+    };
+    QCOMPARE(name(f.find<QPushButton>(u"Command3_0"_s)), u"項目を上へ"_s);
+    QCOMPARE(name(f.find<QPushButton>(u"Command3_1"_s)), u"項目を下へ"_s);
+    auto* prefecture = f.find<QComboBox>(u"Combo1_4"_s);
+    prefecture->setCurrentIndex(0);
+    QCOMPARE(name(prefecture), u"都道府県"_s);
+    QCOMPARE(QAccessible::queryAccessibleInterface(prefecture)->text(QAccessible::Value),
+             prefecture->currentText());
+    QCOMPARE(QAccessible::queryAccessibleInterface(prefecture)->role(), QAccessible::ComboBox);
+    auto* box = f.find<QCheckBox>(u"Check1_2"_s);
+    QCOMPARE(name(box), u"項目3 表示"_s);
+    QCOMPARE(box->toolTip(), u"項目3 を説明に入れる"_s);
+    f.find<QAction>(u"mnuT_Option"_s)->trigger();
+    OptionsDialog* options = f.window().optionsDialog();
+    QVERIFY(options);
+    QCOMPARE(name(options), u"オプション"_s);
+    QCOMPARE(options->windowTitle(), programCaption());
+    QVERIFY(options->findChild<QCheckBox*>(u"Check1_0"_s)->toolTip().isEmpty());
+    options->close();
 }
 
 void TestWindowNavigation::topMostWithAboutAndOptions_data() {

@@ -1,16 +1,19 @@
 // What the main window tells the seller, on the real widgets (offscreen) with a real settings file:
 // the status line, the accessible names, one-line boxes, and the Save dialog's folder check.
 #include "WindowFixture.h"
+#include "support/TempFolder.h"
 
 #include "storage/FormProfile.h"
 #include "storage/ProfileFile.h"
 #include "ui/FieldCatalogue.h"
 #include "ui/FieldControls.h"
 #include "ui/OptionsDialog.h"
+#include "ui/StatusTexts.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -25,6 +28,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -122,8 +126,15 @@ private Q_SLOTS:
     void outsideCharacters_data();
     void outsideCharacters();
     void outsideCharactersOfALoadedListing();
+    void untickedRowsNamed_data();
+    void untickedRowsNamed();
+    void saveAsksAboutOutsideCharacters_data();
+    void saveAsksAboutOutsideCharacters();
     void pasteOutcome_data();
     void pasteOutcome();
+    void formNotFoundWithTheEverydayBrowser();
+    void longMessagesKeepTheWidth_data();
+    void longMessagesKeepTheWidth();
     void accessibleNames_data();
     void accessibleNames();
     void everyBoxHasAName();
@@ -259,6 +270,10 @@ void TestWindowStatus::outsideCharacters_data() {
         << QStringList{u"Text6_0"_s, u"Text4_1"_s, u"Text2_2"_s, u"Text3"_s}
         << QStringList{u"http://x/☺.jpg"_s, u"横浜市♡"_s, u"😀"_s, u"♡"_s}
         << u"Shift_JIS にない文字: ♡ (タイトル), 😀 (項目3 本文), ♡ (市区町村), ☺ (外部画像1)"_s;
+    // toPlainText() would have made it a blank.
+    QTest::newRow("a no-break space in a body")
+        << QStringList{u"Text2_2"_s} << QStringList{u"新品\u00A0未使用"_s}
+        << u"Shift_JIS にない文字: U+00A0 (項目3 本文)"_s;
     QTest::newRow("code page 932 characters are not named")
         << QStringList{u"Text3"_s, u"Text5_0"_s} << QStringList{u"①㈱髙～ニコン"_s, u"１０００"_s}
         << QString();
@@ -313,6 +328,99 @@ void TestWindowStatus::outsideCharactersOfALoadedListing() {
     QCOMPARE(statusText(f), u"タイトル 0/65"_s);
 }
 
+// A row with text whose include box is not ticked is left out of the description: the line says so.
+void TestWindowStatus::untickedRowsNamed_data() {
+    QTest::addColumn<QStringList>("boxes"); // typed into with "text", in order
+    QTest::addColumn<QList<int>>("ticked"); // rows ticked afterwards
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a caption typed") << QStringList{u"Text1_2"_s} << QList<int>{}
+                                     << u"項目3 は説明に入りません（チェックなし）"_s;
+    QTest::newRow("a body typed") << QStringList{u"Text2_0"_s} << QList<int>{}
+                                  << u"項目1 は説明に入りません（チェックなし）"_s;
+    QTest::newRow("two rows, in row order") << QStringList{u"Text2_4"_s, u"Text1_1"_s} << QList<int>{}
+                                            << u"項目2、項目5 は説明に入りません（チェックなし）"_s;
+    QTest::newRow("ticked: nothing said") << QStringList{u"Text1_2"_s} << QList<int>{2} << QString();
+    QTest::newRow("one of two ticked") << QStringList{u"Text1_2"_s, u"Text2_3"_s} << QList<int>{3}
+                                       << u"項目3 は説明に入りません（チェックなし）"_s;
+}
+
+void TestWindowStatus::untickedRowsNamed() {
+    QFETCH(QStringList, boxes);
+    QFETCH(QList<int>, ticked);
+    QFETCH(QString, shown);
+    WindowFixture f;
+    QVERIFY(f.showActive());
+    QVERIFY(!statusText(f).contains(u"チェックなし"_s)); // the rows' starting "　" is no text
+    for (const QString& key : boxes) {
+        QWidget* box = f.box(key);
+        box->setFocus();
+        replaceText(box, u"新品です"_s);
+    }
+    for (int row : ticked)
+        QTest::mouseClick(f.find<QCheckBox>(u"Check1_%1"_s.arg(row)), Qt::LeftButton, Qt::KeyboardModifiers(),
+                          QPoint(8, 8));
+    if (shown.isEmpty()) {
+        QVERIFY2(!statusText(f).contains(u"チェックなし"_s), qPrintable(statusText(f)));
+        return;
+    }
+    QLabel* part = statusPart(f, u"項目");
+    QVERIFY(part);
+    QCOMPARE(part->text(), shown);
+    QVERIFY(isWarning(f, part));
+    // Ticking the rows named, or emptying them, takes it away.
+    const int first = shown.mid(2, shown.indexOf(u' ') - 2).section(u'、', 0, 0).toInt() - 1;
+    auto* box = f.find<QCheckBox>(u"Check1_%1"_s.arg(first));
+    box->setCheckState(Qt::PartiallyChecked); // greyed (from a file): still left out
+    QVERIFY(statusText(f).contains(u"項目%1 "_s.arg(first + 1)) ||
+            statusText(f).contains(u"項目%1、"_s.arg(first + 1)));
+    box->setCheckState(Qt::Checked);
+    QVERIFY(!statusText(f).contains(u"項目%1 は"_s.arg(first + 1)));
+    QVERIFY(!statusText(f).contains(u"項目%1、"_s.arg(first + 1)));
+}
+
+// Save with characters the file cannot hold asks first, naming them as the line does; キャンセル
+// writes nothing.
+void TestWindowStatus::saveAsksAboutOutsideCharacters_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("answer"); // empty: no question expected
+    QTest::addColumn<QString>("stored"); // the key's value in the file afterwards
+    QTest::newRow("a heart, saved") << u"Text3"_s << u"可愛い♡"_s << u"保存"_s << u"可愛い?"_s;
+    QTest::newRow("a heart, cancelled") << u"Text3"_s << u"可愛い♡"_s << u"キャンセル"_s << u"元のタイトル"_s;
+    QTest::newRow("a no-break space in a body, saved")
+        << u"Text2_0"_s << u"新品\u00A0未使用"_s << u"保存"_s << u"新品?未使用"_s;
+    QTest::newRow("what the code page maps: no question")
+        << u"Text3"_s << u"①㈱髙～"_s << QString() << u"①㈱髙～"_s;
+}
+
+void TestWindowStatus::saveAsksAboutOutsideCharacters() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, answer);
+    QFETCH(QString, stored);
+    test::TempFolder files;
+    files.write(u"item.qlx"_s, WindowFixture::iniBytes({u"Text3=元のタイトル"_s, u"Text2_0=元の本文"_s}));
+    const QString path = files.file(u"item.qlx"_s);
+    WindowFixture f(QStringList{u"TopMost=False"_s}, path);
+    QVERIFY(f.showActive());
+    QWidget* target = f.box(box);
+    target->setFocus();
+    replaceText(target, text);
+    QString asked;
+    const QStringList seen = answering(
+        answer.isEmpty() ? QList<test::Answer>{} : QList<test::Answer>{test::clickText(answer, &asked)},
+        [&] { f.find<QAction>(u"mnuF_Save"_s)->trigger(); });
+    QCOMPARE(seen, answer.isEmpty() ? QStringList() : QStringList{u"QMessageBox"_s});
+    if (!answer.isEmpty()) {
+        QLabel* named = statusPart(f, u"Shift_JIS");
+        QVERIFY(named);
+        QVERIFY2(asked.contains(named->text()), qPrintable(asked));
+    }
+    const QString key = box == u"Text3"_s ? box : u"Text2_0"_s;
+    QCOMPARE(readKey(path, key), stored);
+    QCOMPARE(f.window().isUnsaved(), answer == u"キャンセル"_s);
+}
+
 void TestWindowStatus::pasteOutcome_data() {
     QTest::addColumn<bool>("formFound");
     QTest::addColumn<int>("filled");
@@ -327,6 +435,40 @@ void TestWindowStatus::pasteOutcome_data() {
     QTest::newRow("no form")
         << false << 0 << QStringList()
         << u"貼り付け: 出品フォームが見つかりませんでした（ウィンドウ 2 個を調べました）"_s << true;
+}
+
+// No form found while the seller's everyday browser runs (here a program of a browser's name):
+// the line says that Paste looks only in Lotwright's browser, and where to open the form.
+void TestWindowStatus::formNotFoundWithTheEverydayBrowser() {
+#ifdef Q_OS_WIN
+    QSKIP("the everyday browser is not looked for on Windows");
+#else
+    test::TempFolder folder;
+    const QString fake = folder.file(u"chromium"_s);
+    QVERIFY(QFile::copy(u"/bin/sleep"_s, fake));
+    QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess browser;
+    browser.start(fake, {u"60"_s});
+    QVERIFY(browser.waitForStarted());
+    WindowFixture f;
+    QVERIFY(f.showActive());
+    PasteReport report;
+    report.formFound = false;
+    report.rows = 42;
+    report.windowsLookedAt = 1;
+    f.window().showPasteReport(report);
+    QVERIFY2(statusText(f).contains(u"Lotwright のブラウザーの中だけを探します"_s),
+             qPrintable(statusText(f)));
+    QVERIFY(statusText(f).contains(u"出品中商品表示"_s));
+    PasteReport found;
+    found.formFound = true;
+    found.rows = 42;
+    found.filled = 42;
+    f.window().showPasteReport(found);
+    QVERIFY(!statusText(f).contains(u"だけを探します"_s));
+    browser.kill();
+    browser.waitForFinished();
+#endif
 }
 
 void TestWindowStatus::pasteOutcome() {
@@ -350,6 +492,9 @@ void TestWindowStatus::pasteOutcome() {
     QVERIFY2(seen.isEmpty(), qPrintable(seen.join(u", "))); // no dialog
     QLabel* part = statusPart(f, u"貼り付け");
     QVERIFY(part);
+    // Without the form, a browser of the machine's may add where to open it (tested below).
+    if (!formFound && part->text() != shown)
+        shown += u" — "_s + everydayBrowserHint();
     QCOMPARE(part->text(), shown);
     QCOMPARE(isWarning(f, part), warning);
     // Every part in the one line a screen reader reads, in their order on screen.
@@ -379,6 +524,77 @@ void TestWindowStatus::pasteOutcome() {
     QVERIFY(failed);
     QCOMPARE(failed->text(), u"ブラウザーを起動できませんでした。 設定を確かめてください。"_s);
     QVERIFY(isWarning(f, failed));
+
+    // The next Preview runs: the failure no longer holds (a new one would say so again).
+    QTest::mouseClick(f.find<QPushButton>(u"Command4_0"_s), Qt::LeftButton);
+    QVERIFY2(!statusText(f).contains(u"ブラウザー"_s), qPrintable(statusText(f)));
+    QCOMPARE(statusText(f), u"Shift_JIS にない文字: ♡ (タイトル)　タイトル 1/65"_s);
+}
+
+// The longest things the line says: the window keeps its width, the text is cut on screen only,
+// and the whole of it is in the line's tooltip and accessible description.
+void TestWindowStatus::longMessagesKeepTheWidth_data() {
+    QTest::addColumn<bool>("failure");
+    QTest::addColumn<int>("missedRows");
+    QTest::newRow("a Paste that filled nothing of the form") << false << 42;
+    QTest::newRow("a Paste that missed one field") << false << 1;
+    QTest::newRow("no browser on the machine") << true << 0;
+}
+
+void TestWindowStatus::longMessagesKeepTheWidth() {
+    QFETCH(bool, failure);
+    QFETCH(int, missedRows);
+
+    WindowFixture f;
+    QVERIFY(f.showActive());
+    MainWindow& w = f.window();
+    const QSize before = w.size();
+    QCOMPARE(before.width(), 7815 / 15);
+    // Characters outside the code page in a long title: a second long part on the line.
+    f.find<QLineEdit>(u"Text3"_s)->setText(u"♡♢♤♧☀☁☂☃★☆♪♫ とても長いタイトルの商品"_s);
+    if (failure) {
+        answering({test::clickButton(QMessageBox::Ok)}, [&] {
+            w.showBrowserError(u"ブラウザーが見つかりません。Chromium、Google Chrome、Microsoft Edge、Brave "
+                               u"のどれかをインストールするか、設定ファイル「"_s +
+                               f.settingsPath() +
+                               u"」の BrowserPath にブラウザーのプログラムのパスを書いてください。"_s);
+        });
+    } else {
+        PasteReport report;
+        report.formFound = true;
+        report.rows = 42;
+        report.filled = 42 - missedRows;
+        for (const ProfileRow& row : builtInProfile(u"classic")->rows) {
+            if (report.missed.size() < missedRows)
+                report.missed.append(row.field);
+        }
+        report.windowTitle = u"オークション - 商品の出品 - とても長いウィンドウのタイトル"_s;
+        w.showPasteReport(report);
+    }
+    QStatusBar* line = w.statusBar();
+    const QString whole = statusText(f);
+    QVERIFY(whole.contains(failure ? u"ブラウザー"_s : u"貼り付け"_s));
+    QApplication::processEvents();
+    QTRY_COMPARE(w.size(), before);
+    QCOMPARE(line->width(), before.width());
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    // The count is whole and inside the line.
+    QLabel* count = statusPart(f, u"タイトル");
+    QVERIFY(count);
+    QVERIFY(count->width() >= count->fontMetrics().horizontalAdvance(count->text()));
+    QVERIFY(count->mapTo(line, QPoint(count->width(), 0)).x() <= line->width());
+    // Too long for the line: cut on screen, whole for the tooltip and the screen reader.
+    QTRY_COMPARE(line->toolTip(), whole);
+    QCOMPARE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Description), whole);
+    // A short outcome afterwards leaves nothing cut and no tooltip.
+    f.find<QLineEdit>(u"Text3"_s)->setText(u"短い"_s);
+    PasteReport full;
+    full.formFound = true;
+    full.rows = 42;
+    full.filled = 42;
+    w.showPasteReport(full);
+    QTRY_COMPARE(line->toolTip(), QString());
+    QCOMPARE(w.size(), before);
 }
 
 // ---- accessible names
