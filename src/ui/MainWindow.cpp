@@ -196,12 +196,11 @@ void MainWindow::setUpChecksAndFrames(QWidget* root) {
 }
 
 void MainWindow::equipBoxes() {
-    // Line boxes (the drop-down lists' line edits included) hold one line, every box carries its
-    // field's name for screen readers, the status line follows what is typed, and a box's starting
-    // text is selected when it takes the focus. Each step skips the boxes that have it already.
+    // Line boxes (the drop-down lists' line edits included) hold one line, the status line follows
+    // what is typed, and a box's starting text is selected when it takes the focus. Each step
+    // skips the boxes that have it already. The names for screen readers come with the pages
+    // (ensurePagesMade): no screen reader asks for them before the first frame.
     makeLineBoxesOneLine(this);
-    nameFieldControls(this);
-    nameUnwordedControls(this);
     m_status->follow(this);
     m_startingText->follow(this);
 }
@@ -225,8 +224,11 @@ void MainWindow::ensurePagesMade() {
     for (const QString& pair : {u"Option2"_s, u"Option3"_s})
         m_keyboardGroups->followPair(findChild<QRadioButton*>(pair + u"_0"_s),
                                      findChild<QRadioButton*>(pair + u"_1"_s));
-    // What page 0's boxes got at start-up, before any value reaches them.
+    // What page 0's boxes got at start-up, before any value reaches them; and every control's name
+    // for screen readers, page 0's included.
     equipBoxes();
+    nameFieldControls(this);
+    nameUnwordedControls(this);
     // Pages 1-3 are hidden whenever they are made (or the window is not shown yet), so their new
     // controls show the listing as it is now when they show.
     for (QWidget* page : {m_ui->Frame1_4, m_ui->Frame1_1, m_ui->Frame1_2, m_ui->Frame1_3}) {

@@ -128,8 +128,7 @@ private:
     // from a file, and the frames' captions sit on their top lines.
     void setUpChecksAndFrames(QWidget* root);
     // The window-wide steps for the boxes made so far, at start-up and again once the pages are
-    // made: one line each, their fields' names for screen readers, the status line's watch, the
-    // starting text selected on focus.
+    // made: one line each, the status line's watch, the starting text selected on focus.
     void equipBoxes();
     void connectCommands();
     void fillChoiceLists(const Controls& controls);
