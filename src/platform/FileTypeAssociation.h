@@ -30,6 +30,12 @@ public:
     // returned, but the program reports none of them to the user. Never throws.
     virtual WriteResult apply(FileTypeAction action) = 0;
 
+    // Whether opening a listing file starts a program of the desktop's choosing as things stand:
+    // a registration of this user's (by this program or an installer), or on Linux an installed
+    // package's declaration that this user has not removed. Reads only; never fails (false when
+    // it cannot tell).
+    virtual bool opensListings() const = 0;
+
     // The registration for this platform: opening a listing file runs `executablePath` with the
     // file's full path; `iconSource` (a file or a Qt resource path; may be missing) is the icon the
     // desktop shows for the program and its files.

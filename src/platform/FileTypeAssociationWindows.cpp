@@ -84,6 +84,16 @@ QString FileTypeAssociationWindows::iconSource(const QString& executablePath) {
     return programFile(executablePath);
 }
 
+bool FileTypeAssociationWindows::opensListings() const {
+    const std::wstring path = classesKey(u".qlx"_s);
+    wchar_t value[64] = {};
+    DWORD size = sizeof(value);
+    if (RegGetValueW(HKEY_CURRENT_USER, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) !=
+        ERROR_SUCCESS)
+        return false;
+    return QString::fromWCharArray(value) == u"qlxfile"_s;
+}
+
 WriteResult FileTypeAssociationWindows::apply(FileTypeAction action) {
     WriteResult result;
     auto keep = [&result](const WriteResult& next) {

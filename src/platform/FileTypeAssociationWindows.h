@@ -20,6 +20,8 @@ public:
     explicit FileTypeAssociationWindows(QString executablePath);
 
     WriteResult apply(FileTypeAction action) override;
+    // ".qlx" names a type of the user's classes (HKEY_CURRENT_USER\Software\Classes).
+    bool opensListings() const override;
 
     // The default values of the two qlxfile keys for `executablePath`. Pure.
     static QString openCommand(const QString& executablePath);

@@ -121,6 +121,19 @@ WriteResult FileTypeAssociationXdg::apply(FileTypeAction action) {
     return result;
 }
 
+bool FileTypeAssociationXdg::opensListings() const {
+    if (QFileInfo::exists(desktopEntryPath()))
+        return true;
+    const QStringList system = systemDeclarations(mimeType());
+    if (system.isEmpty())
+        return false;
+    // An installed package's entries open listings unless this user removed every one of them:
+    // removing them again then changes nothing in the list.
+    QFile list(mimeAppsListPath());
+    const QByteArray before = list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
+    return withAssociations(before, RemovedSection, mimeType(), system, true) != before;
+}
+
 WriteResult FileTypeAssociationXdg::registerType() const {
     WriteResult result;
     keepFirstFailure(result, writeAtomically(mimePackagePath(), mimePackage()));

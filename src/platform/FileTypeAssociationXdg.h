@@ -40,6 +40,7 @@ public:
     FileTypeAssociationXdg(QString executablePath, QString iconSource, Folders folders);
 
     WriteResult apply(FileTypeAction action) override;
+    bool opensListings() const override;
 
     QString mimePackagePath() const;
     QString desktopEntryPath() const;

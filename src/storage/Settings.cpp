@@ -15,6 +15,12 @@ QString Settings::read(QStringView key, const QString& defaultValue, int bufferS
     return ProfileFile::read(m_path, ProfileFile::BasicSection, key, defaultValue, bufferSize);
 }
 
+bool Settings::contains(QStringView key) const {
+    // No stored value holds this character: a read that gives it back found no key.
+    static const QString absent = u"\u0001"_s;
+    return read(key, absent) != absent;
+}
+
 QString Settings::value(QStringView key, int bufferSize) const {
     return read(key, settingDefault(key), bufferSize);
 }

@@ -47,6 +47,8 @@ public:
     // A read with a default the caller supplies: only for the keys whose default is not constant
     // (SettingDefinition::Default::CallerSupplied: "Left", "Top"). Every other key uses value().
     QString read(QStringView key, const QString& defaultValue, int bufferSize = DefaultBufferSize) const;
+    // Whether the settings file holds `key` (an empty value counts); false for a missing file.
+    bool contains(QStringView key) const;
     // value(key) read as a Boolean of the settings file, by parseSettingsBoolean() (TextHelpers.h):
     // the one way to read "TopMost" and the tab entries. Never fails.
     bool boolean(QStringView key) const;

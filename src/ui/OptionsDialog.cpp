@@ -80,8 +80,14 @@ void OptionsDialog::loadValues() {
     m_ui->Text1_1->setText(values[1]);
     m_ui->Text1_2->setText(values[2]);
 
-    // Any stored state besides the three the box has shows unticked.
-    const QString& state = values[3];
+    // Any stored state besides the three the box has shows unticked. A box never stored shows
+    // the type as it stands (an installer or an installed package may have tied it to the
+    // program), so that the first OK does not untie what the seller did not untick.
+    QString state = values[3];
+    if (!m_settings.contains(SettingsKey::FileTypeBox))
+        state = FileTypeAssociation::forProgram(m_paths.executablePath, ProgramIcon)->opensListings()
+                    ? u"1"_s
+                    : u"0"_s;
     if (state == u"2")
         m_ui->Check1_0->setCheckState(Qt::PartiallyChecked);
     else

@@ -335,7 +335,11 @@ void TestFileTypeAssociation::removeUntiesTypeAndKeepsOtherDefaults() {
     };
 
     auto type0 = association(programPath);
+    // What the options dialog shows for a box never stored: the package's declaration opens
+    // listings before anything is registered.
+    QCOMPARE(type0.opensListings(), systemDeclares);
     QVERIFY(type0.apply(FileTypeAction::Register).ok);
+    QVERIFY(type0.opensListings());
     QCOMPARE(fileTypeOf(listingPath), type);
     const QString cache = m_home->file(u"data/applications/mimeinfo.cache"_s);
     QVERIFY(readAll(cache).contains("lotwright-listing.desktop"));
@@ -343,6 +347,7 @@ void TestFileTypeAssociation::removeUntiesTypeAndKeepsOtherDefaults() {
     QCOMPARE(gioMime().contains(packageId), systemDeclares);
 
     QVERIFY(type0.apply(FileTypeAction::Remove).ok);
+    QVERIFY(!type0.opensListings());
     QVERIFY(!QFileInfo::exists(type0.mimePackagePath()));
     QVERIFY(!QFileInfo::exists(type0.desktopEntryPath()));
     QVERIFY2(!readAll(cache).contains("lotwright-listing.desktop"), readAll(cache).constData());
@@ -368,6 +373,7 @@ void TestFileTypeAssociation::removeUntiesTypeAndKeepsOtherDefaults() {
     QVERIFY(type0.apply(FileTypeAction::Register).ok);
     QCOMPARE(defaultFor(type), FileTypeAssociationXdg::desktopId());
     QVERIFY(!readAll(type0.mimeAppsListPath()).contains(packageId.toUtf8()));
+    QVERIFY(type0.opensListings());
     if (systemDeclares)
         QVERIFY2(gioMime().contains(packageId), qPrintable(gioMime()));
 }

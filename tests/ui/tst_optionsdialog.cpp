@@ -145,6 +145,8 @@ void TestOptionsDialog::init() {
     qputenv("HOME", QFile::encodeName(home));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home + u"/data"_s));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + u"/config"_s));
+    // No machine-wide launchers: a package installed on the machine declares no type here.
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(home + u"/system"_s));
     m_home->write(u"bin/lotwright"_s, "");
     m_paths = lw::ProgramPaths::forExecutable(m_home->file(u"bin/lotwright"_s));
     m_settings = std::make_unique<lw::Settings>(m_paths.settingsPath);
@@ -242,23 +244,37 @@ void TestOptionsDialog::opensTopMostCentredWithCloseBoxOnly() {
 void TestOptionsDialog::loadShowsStoredValues_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("shownState");
+    QTest::addColumn<bool>("registered"); // the type tied to the program beforehand (an installer)
 
-    QTest::newRow("no settings file") << QByteArray() << int(Qt::Unchecked);
-    QTest::newRow("unticked") << QByteArray("[basicsetting]\r\nForm2Check1_0=0\r\n") << int(Qt::Unchecked);
-    QTest::newRow("ticked") << QByteArray("[basicsetting]\r\nForm2Check1_0=1\r\n") << int(Qt::Checked);
+    QTest::newRow("no settings file") << QByteArray() << int(Qt::Unchecked) << false;
+    // A box never stored shows the type as it stands, so that the first OK keeps what an
+    // installer registered; a stored state wins.
+    QTest::newRow("no settings file, the type registered") << QByteArray() << int(Qt::Checked) << true;
+    QTest::newRow("unticked, the type registered")
+        << QByteArray("[basicsetting]\r\nForm2Check1_0=0\r\n") << int(Qt::Unchecked) << true;
+    QTest::newRow("no box stored, the type registered")
+        << QByteArray("[basicsetting]\r\ntxtID=seller_1\r\n") << int(Qt::Checked) << true;
+    QTest::newRow("unticked") << QByteArray("[basicsetting]\r\nForm2Check1_0=0\r\n") << int(Qt::Unchecked)
+                              << false;
+    QTest::newRow("ticked") << QByteArray("[basicsetting]\r\nForm2Check1_0=1\r\n") << int(Qt::Checked)
+                            << false;
     QTest::newRow("greyed") << QByteArray("[basicsetting]\r\nForm2Check1_0=2\r\n")
-                            << int(Qt::PartiallyChecked);
+                            << int(Qt::PartiallyChecked) << false;
     QTest::newRow("unknown state") << QByteArray("[basicsetting]\r\nForm2Check1_0=7\r\n")
-                                   << int(Qt::Unchecked);
-    QTest::newRow("empty state") << QByteArray("[basicsetting]\r\nForm2Check1_0=\r\n") << int(Qt::Unchecked);
+                                   << int(Qt::Unchecked) << false;
+    QTest::newRow("empty state") << QByteArray("[basicsetting]\r\nForm2Check1_0=\r\n") << int(Qt::Unchecked)
+                                 << false;
     QTest::newRow("texts and ID") << QByteArray("[basicsetting]\r\nForm2Text1_0=600\r\nForm2Text1_1=abc\r\n"
                                                 "Form2Text1_2=\x82\x54\r\ntxtID=seller_1\r\n")
-                                  << int(Qt::Unchecked);
+                                  << int(Qt::Unchecked) << false;
 }
 
 void TestOptionsDialog::loadShowsStoredValues() {
     QFETCH(QByteArray, file);
     QFETCH(int, shownState);
+    QFETCH(bool, registered);
+    if (registered)
+        QVERIFY(m_type->apply(lw::FileTypeAction::Register).ok);
     if (!file.isNull())
         m_home->write(u"bin/lotwright.ini"_s, file);
     m_settings->setSellerId(u"in memory only"_s);

@@ -170,6 +170,7 @@ private Q_SLOTS:
         const QString program = u"C:/Program Files/ロットライト/lotwright.exe"_s;
         const auto association = lw::FileTypeAssociation::forProgram(program, QString());
         QVERIFY(association->apply(lw::FileTypeAction::Register).ok);
+        QVERIFY(association->opensListings()); // what a never-stored box of the options shows
         QCOMPARE(defaultOf(u".qlx"_s), u"qlxfile"_s);
         QCOMPARE(defaultOf(u"qlxfile"_s), u"Lotwright 出品データ"_s);
         QCOMPARE(defaultOf(u"qlxfile\\shell\\open\\command"_s),
@@ -182,6 +183,7 @@ private Q_SLOTS:
         const QStringList keys = QSettings(classes, QSettings::NativeFormat).childGroups();
         QVERIFY(!keys.contains(u".qlx"_s));
         QVERIFY(!keys.contains(u"qlxfile"_s));
+        QVERIFY(!association->opensListings());
         QVERIFY(association->apply(lw::FileTypeAction::Remove).ok); // nothing left to remove
     }
 
