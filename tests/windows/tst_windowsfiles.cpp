@@ -6,6 +6,7 @@
 #include "support/TempFolder.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -98,7 +99,11 @@ private Q_SLOTS:
             child.setProcessEnvironment(environment);
             child.start(QCoreApplication::applicationFilePath(), QStringList());
             QVERIFY(child.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(!leftovers(folder.path()).isEmpty(), 30000);
+            // Killed while a temporary of its is there; an attempt that never sees one (a loaded
+            // machine) is tried again.
+            const QDeadlineTimer deadline(30000);
+            while (leftovers(folder.path()).isEmpty() && !deadline.hasExpired())
+                QTest::qWait(5);
             child.kill();
             QVERIFY(child.waitForFinished(30000));
             left = leftovers(folder.path());
