@@ -31,7 +31,7 @@ bool isTrailByte(std::uint8_t b) {
 // codes per call; writing inverts that table and picks among duplicates as the converter does
 // (the tests hold both against the converter asked code by code). Made this way they take under a
 // millisecond, where asking one code or unit at a time took over four. Lookups afterwards are
-// plain array reads: the listing loader decodes every value of 144 profile reads.
+// plain array reads: the listing loader decodes every value of its profile reads.
 struct Tables {
     std::array<char16_t, 256> single{};         // Replacement for lead bytes and unused bytes
     std::array<char16_t, 65536> twin{};         // indexed by lead << 8 | trail

@@ -141,7 +141,7 @@ const QList<ListingEntry>& siteFormEntries() {
 
 namespace {
 
-// Every entry a listing file may hold, the 144 first, in the writing order.
+// Every entry a listing file may hold, those of the first file format first, in the writing order.
 const QList<ListingEntry>& allEntries() {
     static const QList<ListingEntry> all = listingEntries() + siteFormEntries();
     return all;
