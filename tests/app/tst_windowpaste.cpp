@@ -39,13 +39,9 @@ class TestWindowPaste : public QObject {
     Q_OBJECT
 
     lw::BrowserPlugin* m_plugin = nullptr;
-    // The windows' recovery copies: each window here ends with unsaved typing, and a copy that an
-    // earlier run left behind would be offered to the next one in a dialog nobody answers.
-    lw::test::TempFolder m_data;
 
 private Q_SLOTS:
     void initTestCase() {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
         lw::BrowserPluginLoader loader(qEnvironmentVariable("LOTWRIGHT_BUILD_DIR"));
         m_plugin = loader.plugin();
         QVERIFY2(m_plugin, qPrintable(loader.failureMessage()));
@@ -85,6 +81,10 @@ private Q_SLOTS:
         QFETCH(QString, shown);
 
         lw::test::TempFolder folder;
+        // The window's recovery copies in a data folder of its own: each window here ends with
+        // unsaved typing, and a copy that an earlier window (or run) left behind would be offered
+        // to the next one in a dialog nobody answers.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder.file(u"data"_s)));
         lw::ProgramPaths paths;
         paths.executablePath = folder.file(u"lotwright"_s);
         paths.programFolder = folder.path() + u'/';
