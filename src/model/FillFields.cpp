@@ -1,6 +1,7 @@
 #include "model/FillFields.h"
 
 #include "model/ChoiceLists.h"
+#include "model/ListingFields.h"
 #include "model/SiteForm.h"
 
 #include <QHash>
@@ -47,24 +48,26 @@ FillValue option(int position) {
     return v;
 }
 
-const char16_t* const choiceIds[Listing::ChoiceCount] = {
-    u"quantity", u"duration", u"closingTime", u"resubmitCount", u"prefecture", u"attentionIcon", u"fontSize"};
-const char16_t* const amountIds[Listing::AmountCount] = {u"startPrice", u"desiredPrice", u"featuredAmount",
-                                                         u"buyNowPrice", u"reservePrice"};
-const char16_t* const flagIds[Listing::FlagCount] = {
-    u"easyPayment",           u"bankTransfer",      u"netBanking",         u"eBank",
-    u"japanNetBank",          u"mizuhoBank",        u"mufgBank",           u"postalTransfer",
-    u"registeredCash",        u"cashOnDelivery",    u"creditCard",         u"otherPayment",
-    u"shipsAbroad",           u"parcelDelivery",    u"auctionCheckEscrow", u"regiAuctionEscrow",
-    u"hundredYenShowcase",    u"whiteDayShowcase",  u"newLifeShowcase",    u"boldTitle",
-    u"highlightedBackground", u"freeShippingIcon",  u"giftIcon",           u"affiliate",
-    u"bidderRatingLimit",     u"automaticExtension"};
-const char16_t* const shipIds[SiteForm::ShipMethodCount] = {
-    u"shipNekoposu",         u"shipTaqbinCompact", u"shipTaqbin", u"shipYupacket",
-    u"shipYupacketPostMini", u"shipYupacketPlus",  u"shipYupack", u"shipOther"};
+// The id of the field of the table (model/ListingFields) that holds `value`, a member of `probe`;
+// empty for none. The ids are the table's: none is spelt here again.
+QString idOfFieldHolding(Listing& probe, const void* value) {
+    using Kind = ListingField::Kind;
+    for (const ListingField& field : listingFields()) {
+        if (field.isArray())
+            continue;
+        const bool text = field.kind == Kind::Text || field.kind == Kind::Body;
+        const void* held = text ? static_cast<const void*>(&field.text(probe, 0))
+                                : static_cast<const void*>(&field.number(probe, 0));
+        if (held == value)
+            return field.id;
+    }
+    return {};
+}
 
-QString idOf(const char16_t* const* ids, int count, int n) {
-    return n >= 0 && n < count ? QString::fromUtf16(ids[n]) : QString();
+// A listing whose members' places the look-up compares; nothing writes to it.
+Listing& probe() {
+    static Listing listing;
+    return listing;
 }
 
 // The listing's length: "2 日" … "7 日" at positions 0 … 5.
@@ -168,19 +171,20 @@ const QHash<QString, Field>& fields() {
 } // namespace
 
 QString choiceFieldId(int n) {
-    return idOf(choiceIds, Listing::ChoiceCount, n);
+    return n >= 0 && n < Listing::ChoiceCount ? idOfFieldHolding(probe(), &probe().choices[n]) : QString();
 }
 
 QString amountFieldId(int n) {
-    return idOf(amountIds, Listing::AmountCount, n);
+    return n >= 0 && n < Listing::AmountCount ? idOfFieldHolding(probe(), &probe().amounts[n]) : QString();
 }
 
 QString flagFieldId(int n) {
-    return idOf(flagIds, Listing::FlagCount, n);
+    return n >= 0 && n < Listing::FlagCount ? idOfFieldHolding(probe(), &probe().flags[n]) : QString();
 }
 
 QString shipMethodFieldId(int n) {
-    return idOf(shipIds, SiteForm::ShipMethodCount, n);
+    return n >= 0 && n < SiteForm::ShipMethodCount ? idOfFieldHolding(probe(), &probe().site.shipMethods[n])
+                                                   : QString();
 }
 
 std::optional<FillFieldKind> fillFieldKind(const QString& id) {
