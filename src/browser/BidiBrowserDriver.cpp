@@ -42,6 +42,10 @@ constexpr int EndTimeoutMs = 2000;
 constexpr int SessionNewTimeoutMs = 5000;
 // Which tab a window shows is asked with a short bound: a page that is busy keeps its place.
 constexpr int TabQuestionTimeoutMs = 1000;
+// A fill that has not answered within a moment is asked after, and again each time: the page
+// answers the look within the second bound even while its own dialog holds the fill.
+constexpr int PageEventsTimeoutMs = 1500;
+constexpr int PageLookTimeoutMs = 1000;
 constexpr qint64 MaxServerFile = 4096;
 
 QString serverFilePath(const BrowserConfig& config) {
@@ -373,14 +377,15 @@ void BidiBrowserDriver::sendNext() {
     Command next = m_commands.takeFirst();
     m_commandOut = true;
     // A connection that closed answers at once, so the waiting commands fail in turn.
-    m_connection.call(next.method, next.params, next.timeoutMs,
-                      [this, done = std::move(next.done)](BrowserResult<QJsonObject> answer) {
-                          m_commandOut = false;
-                          // Those waiting go first, before what the answer asks for next.
-                          sendNext();
-                          done(std::move(answer));
-                          endWhenIdle();
-                      });
+    m_commandOutId =
+        m_connection.call(next.method, next.params, next.timeoutMs,
+                          [this, done = std::move(next.done)](BrowserResult<QJsonObject> answer) {
+                              m_commandOut = false;
+                              // Those waiting go first, before what the answer asks for next.
+                              sendNext();
+                              done(std::move(answer));
+                              endWhenIdle();
+                          });
 }
 
 void BidiBrowserDriver::endWhenIdle() {
@@ -638,8 +643,45 @@ void BidiBrowserDriver::document(const BrowserWindow& window, BrowserCallback<Br
         this, [done, found] { done(BrowserResult<BrowserDocument>::success(found)); }, Qt::QueuedConnection);
 }
 
+QString BidiBrowserDriver::pageDialogMessage() {
+    return u"フォームのページでダイアログが開いています。閉じてからもう一度押してください。"_s;
+}
+
 void BidiBrowserDriver::applyWrites(const BrowserDocument& document, const FillRequest& request,
                                     BrowserCallback<WriteOutcomes> done) {
+    // Firefox runs the fill while the page's own dialog is open, but the fill then waits with the
+    // page until the seller closes it. A fill that has not answered after a moment is asked after,
+    // beside it: one that waits so is given up and the seller told.
+    auto answered = std::make_shared<bool>(false);
+    fill(document, request, [answered, done](BrowserResult<WriteOutcomes> outcomes) {
+        *answered = true;
+        done(std::move(outcomes));
+    });
+    lookForHeldFill(document.context, answered);
+}
+
+void BidiBrowserDriver::lookForHeldFill(const QString& context, const std::shared_ptr<bool>& answered) {
+    QTimer::singleShot(PageEventsTimeoutMs, this, [this, context, answered] {
+        if (*answered || !m_connection.isOpen())
+            return;
+        // Beside the fill, which is the command out. One held is answered at once with the
+        // seller's message, so the session ends without waiting for the dialog to be closed.
+        m_connection.call(u"script.evaluate"_s, Bidi::evaluateParams(context, FillHeldExpression),
+                          PageLookTimeoutMs, [this, context, answered](BrowserResult<QJsonObject> look) {
+                              if (*answered)
+                                  return;
+                              if (look.ok() && Bidi::parseCallResult(look.value).value.toBool())
+                                  m_connection.giveUp(m_commandOutId,
+                                                      BrowserResult<QJsonObject>::failure(
+                                                          pageDialogMessage(), BrowserError::PageDialog));
+                              else
+                                  lookForHeldFill(context, answered);
+                          });
+    });
+}
+
+void BidiBrowserDriver::fill(const BrowserDocument& document, const FillRequest& request,
+                             BrowserCallback<WriteOutcomes> done) {
     // In the document the window shows as the call reaches it: the look for the form and the
     // writes are that one call, so no reload can come between them. The request goes as one JSON
     // text, which the page parses: Firefox turns a structured argument into objects value by

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace lw {
@@ -69,6 +70,7 @@ public:
 
     // The seller's messages, shared with the driver that picks a browser.
     static QString sessionTakenMessage(const BrowserConfig& config);
+    static QString pageDialogMessage();
 
 private:
     enum class State { None, Opening, Active, Ending };
@@ -102,6 +104,11 @@ private:
     void endWhenIdle();
     void endSession();
     void navigate(const QString& context, const QString& url, BrowserCallback<Done> done);
+    void fill(const BrowserDocument& document, const FillRequest& request,
+              BrowserCallback<WriteOutcomes> done);
+    // Until the fill in `context` has answered, asks now and then whether it waits held by the
+    // page's own dialog (FillHeldExpression); if so, gives it up with BrowserError::PageDialog.
+    void lookForHeldFill(const QString& context, const std::shared_ptr<bool>& answered);
     // The windows of the tree in the order of their use, with their titles.
     void listed(const QList<Bidi::Context>& contexts, const QList<Bidi::ClientWindow>& clientWindows,
                 BrowserCallback<QList<BrowserWindow>> done);
@@ -123,6 +130,7 @@ private:
     };
     QList<Command> m_commands;               // waiting for the one out to be answered
     bool m_commandOut = false;               // a command awaits its answer
+    int m_commandOutId = 0;                  // its id on the connection
     QHash<QString, QString> m_clientWindows; // context id -> its client window, of this session
 };
 

@@ -79,8 +79,8 @@ void BidiConnection::close() {
         Q_EMIT closed();
 }
 
-void BidiConnection::call(const QString& method, const QJsonObject& params, int timeoutMs,
-                          BrowserCallback<QJsonObject> done) {
+int BidiConnection::call(const QString& method, const QJsonObject& params, int timeoutMs,
+                         BrowserCallback<QJsonObject> done) {
     if (!isOpen()) {
         QMetaObject::invokeMethod(
             this,
@@ -88,11 +88,21 @@ void BidiConnection::call(const QString& method, const QJsonObject& params, int 
                 done(BrowserResult<QJsonObject>::failure(u"ブラウザーに接続していません"_s));
             },
             Qt::QueuedConnection);
-        return;
+        return 0;
     }
     const int id = m_nextId++;
     awaitAnswer(this, m_pending, id, method, timeoutMs, std::move(done));
     m_socket.sendTextMessage(QString::fromUtf8(Bidi::command(id, method, params)));
+    return id;
+}
+
+void BidiConnection::giveUp(int id, const BrowserResult<QJsonObject>& failure) {
+    const auto found = m_pending.find(id);
+    if (found == m_pending.end())
+        return;
+    BrowserCallback<QJsonObject> done = std::move(found.value());
+    m_pending.erase(found);
+    done(failure);
 }
 
 void BidiConnection::callAndWait(const QString& method, const QJsonObject& params, int timeoutMs) {

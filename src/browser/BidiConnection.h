@@ -36,9 +36,12 @@ public:
     void close();
 
     // Sends one command, answered within `timeoutMs`. A failed answer's reason is "<error code>:
-    // <message>".
-    void call(const QString& method, const QJsonObject& params, int timeoutMs,
-              BrowserCallback<QJsonObject> done);
+    // <message>". Returns the command's id (0 when the connection is not open).
+    int call(const QString& method, const QJsonObject& params, int timeoutMs,
+             BrowserCallback<QJsonObject> done);
+    // Answers the command `id`, if it still waits, with `failure` now; its answer, should it come,
+    // is dropped.
+    void giveUp(int id, const BrowserResult<QJsonObject>& failure);
     // Sends one last command and waits for its answer (or `timeoutMs`) before it returns, running
     // the event loop meanwhile: for the end of a session when the connection's owner goes, as the
     // browser ends no session whose connection closes first.

@@ -212,11 +212,15 @@ QString exceptionText(const QJsonObject& result) {
 
 } // namespace
 
-QJsonObject tabShownParams(const QString& context) {
-    return {{u"expression"_s, u"document.visibilityState"_s},
+QJsonObject evaluateParams(const QString& context, const QString& expression) {
+    return {{u"expression"_s, expression},
             {u"target"_s, QJsonObject{{u"context"_s, context}}},
             {u"awaitPromise"_s, false},
             {u"resultOwnership"_s, u"none"_s}};
+}
+
+QJsonObject tabShownParams(const QString& context) {
+    return evaluateParams(context, u"document.visibilityState"_s);
 }
 
 bool parseTabShown(const QJsonObject& result) {

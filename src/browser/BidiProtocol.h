@@ -77,6 +77,9 @@ QList<ClientWindow> parseClientWindows(const QJsonObject& result);
 // as the browser tells it: those of the active window first, then the others newest first.
 QList<Context> lastUsedFirst(const QList<Context>& contexts, const QList<ClientWindow>& windows);
 
+// The parameters of script.evaluate of `expression` in `context`, its value not awaited.
+QJsonObject evaluateParams(const QString& context, const QString& expression);
+
 // The parameters of script.evaluate that ask whether `context` is the tab its window shows, and
 // what the answer says (document.visibilityState "visible"; false for a failed script).
 QJsonObject tabShownParams(const QString& context);

@@ -283,6 +283,13 @@ void BrowserCommands::fill(const std::shared_ptr<FormSearch>& search, const Brow
     m_driver.applyWrites(
         page, search->request,
         guarded<WriteOutcomes>(m_alive, [this, search, window, page](BrowserResult<WriteOutcomes> outcomes) {
+            // The form's page shows a dialog of its own: the seller closes it first.
+            if (outcomes.kind == BrowserError::PageDialog) {
+                m_driver.release(page);
+                Q_EMIT failed(outcomes.error);
+                end();
+                return;
+            }
             // A page that could not be reached is not known to hold the form either.
             if (!outcomes.ok() || !outcomes.value.formFound) {
                 m_driver.release(page);

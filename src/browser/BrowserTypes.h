@@ -22,6 +22,8 @@ enum class BrowserError {
     NothingListens, // no program accepts connections on the port
     OtherProgram,   // a program answers on the port, but not as the browser expected
     SessionTaken,   // the browser (Firefox) serves one session, and another client holds it
+    PageDialog,     // the page's own dialog (alert(), confirm()) is open: it runs nothing of its own
+                    // until the seller closes it
 };
 
 // The value of a browser call that can fail: the value, or the reason it failed and its kind.

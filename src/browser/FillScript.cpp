@@ -49,9 +49,20 @@ const QString FindElements = uR"js(
   };
 )js"_s;
 
+// Resolves after the page's own scripts: a message comes after their promise jobs and, unlike a
+// timer, is not slowed in a window in the background.
+const QString AfterPageScripts = uR"js(
+  const afterPageScripts = () => new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(0);
+  });
+)js"_s;
+
 } // namespace
 
-const QString ApplyWritesFunction = u"async function (requestText) {"_s + FindElements + uR"js(
+const QString ApplyWritesFunction =
+    u"async function (requestText) {"_s + FindElements + AfterPageScripts + uR"js(
   const request = JSON.parse(requestText);
   // The document the call was made on, or the one the window shows.
   const doc = this && this.nodeType === 9 ? this : document;
@@ -59,6 +70,22 @@ const QString ApplyWritesFunction = u"async function (requestText) {"_s + FindEl
   if (candidate < 0)
     return { p: -1 };
   const profile = request.p[candidate];
+  // Waits for `promise` with the window marked meanwhile. In Firefox a page whose own dialog
+  // (alert(), confirm()) is open runs the driver's calls but none of its own promise jobs: the
+  // wait lasts until the seller closes the dialog, and a driver that sees the mark meanwhile
+  // tells the seller and gives the fill up (FillHeldExpression), which then ends there (false).
+  const mark = Symbol.for('lotwright.fillWaits');
+  const waited = async (promise) => {
+    const turn = { since: performance.now() };
+    window[mark] = turn;
+    await promise;
+    const kept = window[mark] === turn;
+    if (kept)
+      delete window[mark];
+    return kept;
+  };
+  if (!(await waited(null)))
+    return { p: -2 };
   const lines = (text) => String(text).replace(/\r\n?/g, '\n');
   const showsValue = (el, text) => {
     // A one-line field drops line breaks, a text area gives them back as LF.
@@ -179,13 +206,8 @@ const QString ApplyWritesFunction = u"async function (requestText) {"_s + FindEl
         outcomes.push(false);
       }
     });
-    await new Promise((resolve) => {
-      // After the page's own scripts: a message comes after their promise jobs and, unlike a timer,
-      // is not slowed in a window in the background.
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => resolve();
-      channel.port2.postMessage(0);
-    });
+    if (!(await waited(afterPageScripts())))
+      return { p: -2 };
   } finally {
     doc.removeEventListener('submit', noSubmit, true);
   }
@@ -213,6 +235,15 @@ const QString ApplyWritesFunction = u"async function (requestText) {"_s + FindEl
   return { p: candidate, t: String(doc.title || ''), a: String(doc.URL), f: bits(rows), w: bits(outcomes), u: uncovered,
            v: doc.visibilityState === 'visible' };
 })js"_s;
+
+const QString FillHeldExpression = uR"js((() => {
+  const mark = Symbol.for('lotwright.fillWaits');
+  const since = window[mark] && window[mark].since;
+  const held = typeof since === 'number' && performance.now() - since > 1000;
+  if (held)
+    window[mark] = 'given up';
+  return held;
+})())js"_s;
 
 const QString FindElementFunction =
     u"function (lookupText) {"_s + FindElements +

@@ -19,8 +19,17 @@ namespace lw {
 // covers, "v": whether the page is shown}. The look and the writes are one step in the page, so it cannot
 // change in between. Values go in as typing puts them (the element's native setter, then input and change); a
 // checked state that must change gets one click on that element; a click, of a switch or of a box,
-// never submits a form or leaves the page (a link to another page keeps its address).
+// never submits a form or leaves the page (a link to another page keeps its address). Once the form
+// is found, and again before the writes are read back, it waits for the page's own scripts with the
+// window marked (FillHeldExpression); the first wait is one promise job, which no reload can come
+// before. A fill given up while it waits answers {"p": -2} when it goes on, and writes nothing more.
 extern const QString ApplyWritesFunction;
+
+// An expression, in the window's document: whether a fill there has waited for the page's own
+// scripts for more than a second (true), as it does while the page's own dialog (alert(),
+// confirm()) is open; the fill is then given up, and writes nothing more once the dialog is
+// closed. A wait that began just now is only a wait.
+extern const QString FillHeldExpression;
 
 // `this` = document; (lookupText) with an element lookup as JSON ([by, key, position]): the
 // element, or null. For the drivers that hand files to a file input.

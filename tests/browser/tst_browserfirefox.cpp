@@ -8,6 +8,7 @@
 #include "LoopbackHttpServer.h"
 #include "browser/AnyBrowserDriver.h"
 #include "browser/BidiBrowserDriver.h"
+#include "browser/BidiConnection.h"
 #include "browser/BidiProtocol.h"
 #include "browser/BrowserCommands.h"
 #include "storage/Settings.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -106,6 +108,62 @@ private Q_SLOTS:
     }
 
     void init() { m_firefox.closeAllPages(); }
+
+    // A dialog of the page's own (alert()) holds the form's page: Paste says so at once and writes
+    // nothing, and fills it once the dialog is closed. A dialog on a page without the form keeps
+    // nobody from the form in another window.
+    void pageDialogOnTheFormIsReported_data() {
+        QTest::addColumn<bool>("onTheForm");
+        QTest::newRow("on the form's page") << true;
+        QTest::newRow("on another page") << false;
+    }
+    void pageDialogOnTheFormIsReported() {
+        QFETCH(bool, onTheForm);
+        const int form = m_firefox.open(fixtureUrl(u"form.html"_s));
+        const int other = m_firefox.open(u"data:text/html,<title>other</title>"_s);
+        QVERIFY2(form >= 0 && other >= 0, qPrintable(m_firefox.error()));
+        const int withDialog = onTheForm ? form : other;
+        // The page answers the driver's scripts while its dialog is open.
+        QCOMPARE(
+            m_firefox.evaluate(withDialog, u"setTimeout(() => { window.asked = true; alert('確認'); }), 1"_s)
+                .toInt(),
+            1);
+        QVERIFY(QTest::qWaitFor([&] { return m_firefox.evaluate(withDialog, u"window.asked"_s).toBool(); },
+                                Patience));
+        const auto city = [&] {
+            return valueOf(lw::test::parsedObject(m_firefox.evaluate(form, lw::test::formStateScript())),
+                           u"city"_s);
+        };
+        const QString cityBefore = city();
+
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
+        if (!onTheForm) {
+            QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
+            QVERIFY(m_lotwright->report && m_lotwright->report->formFound);
+            QCOMPARE(city(), u"横浜市 中区"_s);
+            return;
+        }
+        QCOMPARE(m_lotwright->messages, QStringList{lw::BidiBrowserDriver::pageDialogMessage()});
+        QVERIFY(!m_lotwright->report);
+        QCOMPARE(city(), cityBefore);
+
+        bool closed = false; // context ids are the session's own
+        QVERIFY(m_firefox.inSession([&](const HeadlessFirefox::Caller& caller) {
+            const std::optional<QJsonObject> tree =
+                caller(u"browsingContext.getTree"_s, {{u"maxDepth"_s, 0}});
+            const QJsonValue context =
+                tree ? tree->value(u"contexts"_s).toArray().at(form).toObject().value(u"context"_s)
+                     : QJsonValue();
+            closed =
+                caller(u"browsingContext.handleUserPrompt"_s, {{u"context"_s, context}, {u"accept"_s, true}})
+                    .has_value();
+        }));
+        QVERIFY2(closed, qPrintable(m_firefox.error()));
+        QVERIFY(m_lotwright->run([&](lw::BrowserCommands& c) { c.paste(sampleListing()); }));
+        QVERIFY2(m_lotwright->messages.isEmpty(), qPrintable(m_lotwright->messages.join(u'\n')));
+        QVERIFY(m_lotwright->report && m_lotwright->report->formFound);
+        QCOMPARE(city(), u"横浜市 中区"_s);
+    }
 
     void windowsAreListedLastUsedFirst() {
         for (const QString& page : {u"form.html"_s, u"form-partial.html"_s, u"form-scripted.html"_s})
